@@ -1,0 +1,84 @@
+// Lumisk: depth-of-field blur for Direct3D 11 renderers.
+//
+// Fill in a LUMISK_DESC, call Lumisk_Initialize once and Lumisk_Resize for the
+// frame size, then one of the three frame calls per frame; Lumisk_Release at the
+// end. The frame calls record four compute passes on the caller's immediate
+// context and return at once; later commands on that context see the output.
+// All calls must come from one thread at a time. Nothing is logged, nothing
+// throws: every call reports through its LUMISK_RETURN_CODE.
+#pragma once
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(LUMISK_BUILDING_LIBRARY)
+#define LUMISK_API __declspec(dllexport)
+#else
+#define LUMISK_API __declspec(dllimport)
+#endif
+#else
+#define LUMISK_API __attribute__((visibility("default")))
+#endif
+
+struct ID3D11Device;
+struct ID3D11DeviceContext;
+struct ID3D11ShaderResourceView;
+struct ID3D11UnorderedAccessView;
+
+namespace ORBIQ {
+
+struct LumiskState;
+
+enum LUMISK_RETURN_CODE : int32_t {
+  LUMISK_RETURN_CODE_SUCCESS = 0,
+  LUMISK_RETURN_CODE_FAIL = 1,                // the device refused to create an object, or a call
+                                              // came before a successful Lumisk_Initialize
+  LUMISK_RETURN_CODE_INVALID_SIZE = 2,        // width or height above 16384, or radius above 64
+  LUMISK_RETURN_CODE_NO_DEVICE = 3,           // device is null
+  LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT = 4,   // deviceContext is null
+  LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL = 5,   // the frame does not fit the last Lumisk_Resize
+};
+
+struct LUMISK_DESC {
+  // Nulls device, deviceContext and cocView and ties the descriptor to the one
+  // effect instance of the process; fill in every other field yourself.
+  LUMISK_API LUMISK_DESC();
+
+  uint32_t sourceWidth;    // size of the colour, circle-of-confusion and result images
+  uint32_t sourceHeight;
+  int32_t scaleExponent;   // fixed-point scale 2^scaleExponent, clamped to 0..31
+  uint32_t maxRadius;      // largest blur radius in pixels, at most 64
+  ID3D11Device* device;                   // not owned
+  ID3D11DeviceContext* deviceContext;     // immediate context; not owned
+  ID3D11ShaderResourceView* cocView;      // first channel: radius in pixels, sign ignored
+  ID3D11ShaderResourceView* colorView;    // four float channels; red, green, blue are used
+  ID3D11UnorderedAccessView* resultView;  // four float channels, receives the gamma-encoded blur
+  LumiskState* state;                     // set by the constructor, never by the caller
+};
+
+// Writes 1, 0, 0. All three pointers must be valid, else returns FAIL and writes nothing.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* patch);
+
+// Creates the kernels, constant buffer and sampler on desc.device. Needs device and
+// deviceContext; a second call releases the first call's objects before creating new ones.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_Initialize(const LUMISK_DESC& desc);
+
+// Creates the accumulation buffers for sourceWidth x sourceHeight and maxRadius. Needs
+// device; call again whenever the size or the radius changes.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_Resize(const LUMISK_DESC& desc);
+
+// Tent (Bartlett) footprints at full resolution. Needs a successful Lumisk_Initialize and a
+// Lumisk_Resize at least as large as the descriptor, and the three views of this frame.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_Render(const LUMISK_DESC& desc);
+
+// Box footprints at full resolution; same preconditions as Lumisk_Render.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderBox(const LUMISK_DESC& desc);
+
+// Tent footprints, merging 2x2 blocks whose four pixels all have |coc| above 2 into one
+// spread; same preconditions as Lumisk_Render.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderQuarterRes(const LUMISK_DESC& desc);
+
+// Releases every GPU object the library holds; harmless when there are none.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_Release(const LUMISK_DESC& desc);
+
+}  // namespace ORBIQ
