@@ -1,3 +1,9 @@
-#include "common.hlsli"
+// Spread pass of the box variant: one thread per pixel.
+#include "spread.hlsli"
 
-[numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {}
+[numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {
+  int2 pixel = int2(id.xy);
+  if (!InsideImage(pixel)) return;
+  int c = ClampedRadius(tCoc.Load(int3(pixel, 0)));
+  SpreadBox(pixel, c, tColor.Load(int3(pixel, 0)).rgb);
+}

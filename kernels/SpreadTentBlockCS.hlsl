@@ -1,3 +1,38 @@
-#include "common.hlsli"
+// Spread pass of the block variant: one thread per 2x2 block. A block whose
+// four pixels are all strongly blurred is spread once, as one pixel with their
+// mean colour and largest radius; any other block spreads its pixels one by one.
+#include "spread.hlsli"
 
-[numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {}
+SamplerState pointSampler : register(s0);
+
+[numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {
+  int2 topLeft = int2(id.xy) * 2;
+  if (!InsideImage(topLeft)) return;
+
+  // Gathers at the corner the four pixels share return them in the order lower
+  // left, lower right, upper right, upper left; clamp addressing repeats the
+  // last column or row where the image is odd-sized.
+  float2 corner = (float2(topLeft) + 1.0f) * invSourceResolution;
+  float4 coc = tCoc.GatherRed(pointSampler, corner);
+  float4 red = tColor.GatherRed(pointSampler, corner);
+  float4 green = tColor.GatherGreen(pointSampler, corner);
+  float4 blue = tColor.GatherBlue(pointSampler, corner);
+
+  float4 blurred = float4(abs(coc) > 2.0f);
+  float count = dot(blurred, blurred);
+  if (count >= 3.9f) {
+    float largest = max(max(abs(coc.x), abs(coc.y)), max(abs(coc.z), abs(coc.w)));
+    float3 mean = float3(dot(blurred, red), dot(blurred, green), dot(blurred, blue)) / count;
+    SpreadTent(topLeft, ClampedRadius(largest), mean);
+    return;
+  }
+
+  // Each image pixel is spread exactly once: the clamped copies read beyond
+  // an odd-sized image are skipped.
+  const int2 offsets[4] = {int2(0, 1), int2(1, 1), int2(1, 0), int2(0, 0)};
+  for (int i = 0; i < 4; ++i) {
+    int2 pixel = topLeft + offsets[i];
+    if (!InsideImage(pixel)) continue;
+    SpreadTent(pixel, ClampedRadius(coc[i]), float3(red[i], green[i], blue[i]));
+  }
+}
