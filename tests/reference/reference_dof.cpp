@@ -1,0 +1,187 @@
+#include "reference_dof.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+namespace reference {
+namespace {
+
+using Sums64 = std::array<int64_t, 4>;
+
+struct Accumulator {
+  const Settings& settings;
+  uint32_t padding;
+  uint32_t width;
+  uint32_t height;
+  std::vector<Sums64> sums;
+  std::vector<bool> ambiguous;
+
+  void Add(int64_t i, int64_t j, const std::array<int32_t, 4>& value, int64_t weight,
+           bool isAmbiguous) {
+    if (i < 0 || j < 0 || i >= width || j >= height) return;
+    const size_t index = static_cast<size_t>(j) * width + static_cast<size_t>(i);
+    for (int k = 0; k < 4; ++k) sums[index][k] += int64_t{value[k]} * weight;
+    if (isAmbiguous) ambiguous[index] = true;
+  }
+};
+
+std::array<int32_t, 4> FixedPoint(const std::array<float, 3>& color, float f) {
+  return {SaturateToInt(color[0] * f), SaturateToInt(color[1] * f), SaturateToInt(color[2] * f),
+          SaturateToInt(f)};
+}
+
+// True when f one ulp either way gives another fixed-point value.
+bool NearTie(const std::array<float, 3>& color, float f) {
+  const float inf = std::numeric_limits<float>::infinity();
+  return FixedPoint(color, std::nextafter(f, inf)) != FixedPoint(color, f) ||
+         FixedPoint(color, std::nextafter(f, -inf)) != FixedPoint(color, f);
+}
+
+float ScaleFactor(int32_t exponent) {
+  return std::ldexp(1.0f, exponent < 0 ? 0 : exponent > 31 ? 31 : exponent);
+}
+
+// scale / (c + 1)^4, formed as the kernels form it.
+float TentFactor(const Settings& settings, int c) {
+  float q = static_cast<float>(c + 1);
+  q = q * q;
+  q = q * q;
+  return ScaleFactor(settings.scaleExponent) / q;
+}
+
+// A tent of half-width c: V * (c + 1 - |i|) * (c + 1 - |j|) around the pixel.
+void AddTent(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<float, 3>& color,
+             bool alsoAmbiguous = false) {
+  const float f = TentFactor(acc.settings, c);
+  const auto value = FixedPoint(color, f);
+  const bool isAmbiguous = alsoAmbiguous || NearTie(color, f);
+  for (int j = -c; j <= c; ++j)
+    for (int i = -c; i <= c; ++i)
+      acc.Add(x + acc.padding + i, y + acc.padding + j, value,
+              int64_t{c + 1 - std::abs(i)} * (c + 1 - std::abs(j)), isAmbiguous);
+}
+
+// A box of side 2c + 1: V on every element.
+void AddBox(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<float, 3>& color) {
+  const float f = ScaleFactor(acc.settings.scaleExponent) / static_cast<float>(2 * c + 1);
+  const auto value = FixedPoint(color, f);
+  const bool isAmbiguous = NearTie(color, f);
+  for (int j = -c; j <= c; ++j)
+    for (int i = -c; i <= c; ++i)
+      acc.Add(x + acc.padding + i, y + acc.padding + j, value, 1, isAmbiguous);
+}
+
+std::array<float, 3> Rgb(const Image& image, uint32_t x, uint32_t y) {
+  const auto& c = image.color[y * image.width + x];
+  return {c[0], c[1], c[2]};
+}
+
+// A 2x2 block: merged into one tent from its top-left pixel when all four
+// |coc| exceed 2 (the edge clamp repeats the last column or row of an odd
+// image), else its image pixels one by one.
+void AddBlock(Accumulator& acc, const Image& image, uint32_t bx, uint32_t by) {
+  float largest = 0.0f;
+  bool merged = true;
+  for (uint32_t dy = 0; dy < 2; ++dy)
+    for (uint32_t dx = 0; dx < 2; ++dx) {
+      const uint32_t x = std::min(bx + dx, image.width - 1);
+      const uint32_t y = std::min(by + dy, image.height - 1);
+      const float magnitude = std::fabs(image.coc[y * image.width + x]);
+      merged = merged && magnitude > 2.0f;
+      largest = std::fmax(largest, magnitude);
+    }
+  if (!merged) {
+    for (uint32_t dy = 0; dy < 2; ++dy)
+      for (uint32_t dx = 0; dx < 2; ++dx) {
+        const uint32_t x = bx + dx, y = by + dy;
+        if (x >= image.width || y >= image.height) continue;
+        AddTent(acc, x, y, ClampedRadius(image.coc[y * image.width + x], acc.settings.maxRadius),
+                Rgb(image, x, y));
+      }
+    return;
+  }
+  // Summed in the gather order (lower left, lower right, upper right, upper
+  // left); a GPU that adds in pairs instead may round the mean differently.
+  const uint32_t order[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  std::array<float, 3> rgb[4];
+  for (int n = 0; n < 4; ++n)
+    rgb[n] = Rgb(image, std::min(bx + order[n][0], image.width - 1),
+                 std::min(by + order[n][1], image.height - 1));
+  std::array<float, 3> mean, pairwiseMean;
+  for (int k = 0; k < 3; ++k) {
+    mean[k] = (((rgb[0][k] + rgb[1][k]) + rgb[2][k]) + rgb[3][k]) / 4.0f;
+    pairwiseMean[k] = ((rgb[0][k] + rgb[1][k]) + (rgb[2][k] + rgb[3][k])) / 4.0f;
+  }
+  const int c = ClampedRadius(largest, acc.settings.maxRadius);
+  const float f = TentFactor(acc.settings, c);
+  AddTent(acc, bx, by, c, mean, FixedPoint(mean, f) != FixedPoint(pairwiseMean, f));
+}
+
+}  // namespace
+
+int ClampedRadius(float coc, uint32_t maxRadius) {
+  if (std::isnan(coc)) return 0;
+  return static_cast<int>(std::fmin(std::fabs(coc), static_cast<float>(maxRadius)));
+}
+
+int32_t SaturateToInt(float x) {
+  if (std::isnan(x)) return 0;
+  const float r = std::nearbyint(x);  // the default rounding mode: nearest, ties to even
+  if (r >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (r <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(r);
+}
+
+Grid Accumulate(const Image& image, const Settings& settings, Variant variant) {
+  const uint32_t padding = settings.maxRadius + 2;
+  Accumulator acc{settings, padding, image.width + 2 * padding, image.height + 2 * padding, {}, {}};
+  acc.sums.assign(size_t{acc.width} * acc.height, Sums64{});
+  acc.ambiguous.assign(acc.sums.size(), false);
+
+  if (variant == Variant::kBlock) {
+    for (uint32_t y = 0; y < image.height; y += 2)
+      for (uint32_t x = 0; x < image.width; x += 2) AddBlock(acc, image, x, y);
+  } else {
+    for (uint32_t y = 0; y < image.height; ++y)
+      for (uint32_t x = 0; x < image.width; ++x) {
+        const int c = ClampedRadius(image.coc[y * image.width + x], settings.maxRadius);
+        if (variant == Variant::kTent)
+          AddTent(acc, x, y, c, Rgb(image, x, y));
+        else
+          AddBox(acc, x, y, c, Rgb(image, x, y));
+      }
+  }
+
+  Grid grid{acc.width, acc.height, padding, {}, std::move(acc.ambiguous)};
+  grid.sums.reserve(acc.sums.size());
+  for (const auto& s : acc.sums)
+    grid.sums.push_back({static_cast<int32_t>(static_cast<uint32_t>(s[0])),
+                         static_cast<int32_t>(static_cast<uint32_t>(s[1])),
+                         static_cast<int32_t>(static_cast<uint32_t>(s[2])),
+                         static_cast<int32_t>(static_cast<uint32_t>(s[3]))});
+  return grid;
+}
+
+std::vector<std::array<float, 4>> Resolve(const Grid& grid, uint32_t width, uint32_t height) {
+  const float gamma = 0.45454547f;
+  std::vector<std::array<float, 4>> out;
+  out.reserve(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto& s = grid.At(x + grid.padding, y + grid.padding);
+      if (s[3] == 0) {
+        out.push_back({0.0f, 0.0f, 0.0f, 1.0f});
+        continue;
+      }
+      std::array<float, 4> pixel{0.0f, 0.0f, 0.0f, 1.0f};
+      for (int k = 0; k < 3; ++k) {
+        const float mean = static_cast<float>(s[k]) / static_cast<float>(s[3]);
+        pixel[k] = std::exp2(std::log2(std::fabs(mean)) * gamma);
+      }
+      out.push_back(pixel);
+    }
+  return out;
+}
+
+}  // namespace reference
