@@ -117,6 +117,23 @@ std::vector<uint8_t> ReadBuffer(ID3D11Device* device, ID3D11DeviceContext* conte
   return bytes;
 }
 
+void ExpectGridMatches(const std::vector<Sums>& gpuSums, const reference::Grid& expected) {
+  ASSERT_EQ(gpuSums.size(), expected.sums.size());
+  int mismatches = 0;
+  for (uint32_t j = 1; j < expected.height; ++j)
+    for (uint32_t i = 1; i < expected.width; ++i) {
+      const size_t index = size_t{j} * expected.width + i;
+      if (expected.ambiguous[index] || gpuSums[index] == expected.sums[index]) continue;
+      if (++mismatches > 5) continue;
+      const Sums& g = gpuSums[index];
+      const Sums& r = expected.sums[index];
+      ADD_FAILURE() << "element (" << i << ", " << j << "): gpu " << g[0] << ' ' << g[1] << ' '
+                    << g[2] << ' ' << g[3] << ", reference " << r[0] << ' ' << r[1] << ' ' << r[2]
+                    << ' ' << r[3];
+    }
+  EXPECT_EQ(mismatches, 0);
+}
+
 void CreateStructuredBuffer(ID3D11Device* device, const std::vector<Sums>& contents,
                             Ref<ID3D11Buffer>& buffer, Ref<ID3D11UnorderedAccessView>& view) {
   D3D11_BUFFER_DESC desc = {};

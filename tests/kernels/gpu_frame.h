@@ -67,6 +67,10 @@ class Frame {
 std::vector<uint8_t> ReadBuffer(ID3D11Device* device, ID3D11DeviceContext* context,
                                 ID3D11Buffer* buffer);
 
+// Compares every element but row 0 and column 0, which are never integrated
+// and hold no footprint, skipping those the reference marks as ambiguous.
+void ExpectGridMatches(const std::vector<Sums>& gpuSums, const reference::Grid& expected);
+
 // A default-usage structured buffer of int4 elements with UAV binding.
 void CreateStructuredBuffer(ID3D11Device* device, const std::vector<Sums>& contents,
                             Ref<ID3D11Buffer>& buffer, Ref<ID3D11UnorderedAccessView>& view);

@@ -23,24 +23,6 @@ std::vector<gpu::Sums> GpuGrid(const reference::Image& image, const reference::S
   return frame.ReadAccumulation();
 }
 
-// Row 0 and column 0 of the grid are never part of a footprint and are not
-// integrated, so only the rest is compared.
-void ExpectGridEquals(const std::vector<gpu::Sums>& gpuSums, const reference::Grid& expected) {
-  ASSERT_EQ(gpuSums.size(), expected.sums.size());
-  int mismatches = 0;
-  for (uint32_t j = 1; j < expected.height; ++j)
-    for (uint32_t i = 1; i < expected.width; ++i) {
-      const size_t index = size_t{j} * expected.width + i;
-      if (expected.ambiguous[index]) continue;
-      if (gpuSums[index] != expected.sums[index] && ++mismatches <= 5)
-        ADD_FAILURE() << "element (" << i << ", " << j << "): gpu " << gpuSums[index][0] << ' '
-                      << gpuSums[index][1] << ' ' << gpuSums[index][2] << ' ' << gpuSums[index][3]
-                      << ", reference " << expected.sums[index][0] << ' ' << expected.sums[index][1]
-                      << ' ' << expected.sums[index][2] << ' ' << expected.sums[index][3];
-    }
-  EXPECT_EQ(mismatches, 0);
-}
-
 // One red pixel, coc 2.7, scale 2^9 in an 11 x 11 black image.
 reference::Image OneRedPixel(float coc) {
   reference::Image image = test_images::Black(11, 11);
@@ -95,7 +77,7 @@ TEST_P(SpreadsLike, BothKinds) {
     const auto actual = GpuGrid(OneRedPixel(GetParam().coc), settings, variant);
     const auto expected = GpuGrid(OneRedPixel(GetParam().equivalent), settings, variant);
     EXPECT_EQ(actual, expected) << (variant == Variant::kTent ? "tent" : "box");
-    ExpectGridEquals(actual,
+    gpu::ExpectGridMatches(actual,
                      reference::Accumulate(OneRedPixel(GetParam().equivalent), settings, variant));
   }
 }
@@ -121,7 +103,7 @@ TEST(Spread, LastPixelWithHugeCocStaysInsideItsRows) {
   for (Variant variant : {Variant::kTent, Variant::kBox, Variant::kBlock}) {
     const auto sums = GpuGrid(image, settings, variant);
     const auto expected = reference::Accumulate(image, settings, variant);
-    ExpectGridEquals(sums, expected);
+    gpu::ExpectGridMatches(sums, expected);
     // Nothing above the footprint's first row, in any column.
     for (uint32_t j = 0; j < 9 + expected.padding - 3; ++j)
       for (uint32_t i = 0; i < expected.width; ++i)
@@ -154,7 +136,7 @@ TEST_P(RandomImages, GridMatchesReferenceExactly) {
   const reference::Settings settings{c.maxRadius, c.scaleExponent};
   for (Variant variant : {Variant::kTent, Variant::kBox, Variant::kBlock}) {
     SCOPED_TRACE(variant == Variant::kTent ? "tent" : variant == Variant::kBox ? "box" : "block");
-    ExpectGridEquals(GpuGrid(image, settings, variant),
+    gpu::ExpectGridMatches(GpuGrid(image, settings, variant),
                      reference::Accumulate(image, settings, variant));
   }
 }
