@@ -1,0 +1,46 @@
+// The Direct3D 11 compute subset of <d3d11.h> implemented on Vulkan 1.3.
+//
+// One factory creates a device and its immediate context. The device runs
+// the SPIR-V our kernel build makes from HLSL, with registers mapped to
+// bindings b# -> #, t# -> 10 + #, s# -> 20 + #, u# -> 30 + #.
+//
+// Environment:
+//   LUMISK_VK_DEVICE=<index>   pick a physical device by its enumeration index
+//                              (default: the first discrete GPU, else the first
+//                              device of any kind, which is lavapipe here)
+//   LUMISK_VK_VALIDATION=1     enable VK_LAYER_KHRONOS_validation where it is
+//                              installed and count its messages
+#pragma once
+
+#include <d3d11.h>
+
+#include <cstdint>
+
+// Creates a device and its immediate context, each holding one reference.
+// E_FAIL when no Vulkan device with the features the layer needs exists.
+HRESULT CreateVulkanD3D11Device(ID3D11Device** ppDevice, ID3D11DeviceContext** ppContext);
+
+namespace d3d11vk {
+
+// Validation-layer warnings and errors reported since the process started.
+uint64_t ValidationMessageCount();
+
+// Device objects (buffers, textures, views, samplers, shaders, devices and
+// contexts) of every device that are alive now.
+uint64_t LiveObjectCount();
+
+// Test-only fault injection: the nth Vulkan object creation or memory
+// allocation from now on (1 = the next one) fails as if out of memory, and
+// the D3D11 call that needed it returns E_OUTOFMEMORY. 0 switches it off.
+void FailNthAllocation(uint64_t n);
+
+// Vulkan object creations and allocations made so far, for finding the
+// range of n a sequence of calls reaches.
+uint64_t AllocationCount();
+
+// Milliseconds the device spent executing the commands submitted by the last
+// Flush, or by the last Map that had to submit work; false when the device
+// has no timestamps or nothing has been submitted yet.
+bool LastSubmissionDeviceMilliseconds(ID3D11DeviceContext* context, double* milliseconds);
+
+}  // namespace d3d11vk
