@@ -1,0 +1,67 @@
+#include "tracked_object.h"
+
+#include "recording_device.h"
+
+namespace lumisk_test {
+
+const char* KindName(ObjectKind kind) {
+  switch (kind) {
+    case ObjectKind::kBuffer: return "Buffer";
+    case ObjectKind::kTexture2D: return "Texture2D";
+    case ObjectKind::kShaderResourceView: return "SRV";
+    case ObjectKind::kUnorderedAccessView: return "UAV";
+    case ObjectKind::kSamplerState: return "Sampler";
+    case ObjectKind::kComputeShader: return "ComputeShader";
+  }
+  return "Object";
+}
+
+TrackedObject::TrackedObject(RecordingDevice& device, ObjectKind kind, int id)
+    : device_(device), kind_(kind), id_(id) {}
+
+std::string TrackedObject::label() const {
+  if (!name_.empty()) return name_;
+  return KindName(kind_) + ("#" + std::to_string(id_));
+}
+
+ULONG TrackedObject::CountAddRef() {
+  device_.Record({.name = "AddRef", .args = {handle()}});
+  ++addRefCalls_;
+  if (!live()) {
+    device_.ReportProblem("AddRef on released " + label());
+    return 0;
+  }
+  return ++refCount_;
+}
+
+ULONG TrackedObject::CountRelease() {
+  device_.Record({.name = "Release", .args = {handle()}});
+  ++releaseCalls_;
+  if (!live()) {
+    // Counted and reported, never wrapped below zero.
+    device_.ReportProblem("Release on released " + label());
+    return 0;
+  }
+  return --refCount_;
+}
+
+HRESULT TrackedObject::RefuseQueryInterface(void** object) {
+  // d3d11.h declares no interface ids, so no query can be answered.
+  device_.Record({.name = "QueryInterface", .args = {handle()}, .result = E_NOINTERFACE});
+  if (object) *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+void TrackedObject::RecordQuery(const char* method) {
+  device_.Record({.name = method, .args = {handle()}});
+  if (!live()) device_.ReportProblem(std::string(method) + " on released " + label());
+}
+
+void TrackedObject::HandOutDevice(ID3D11Device** out) {
+  RecordQuery("GetDevice");
+  // COM hands out a counted reference.
+  device_.AddRef();
+  *out = &device_;
+}
+
+}  // namespace lumisk_test
