@@ -78,6 +78,8 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   ID3D11Device* device = desc.device;
 
   for (int id = 0; id < kKernelCount; ++id) {
+    // A build that carries no kernels has nothing to hand the device.
+    if (!kKernels[id].code) return 1;
     if (device->CreateComputeShader(kKernels[id].code, kKernels[id].size, nullptr,
                                     KernelSlot(state, id)) != S_OK)
       return 1;
