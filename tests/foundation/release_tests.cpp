@@ -1,0 +1,51 @@
+// Lumisk_Release: every object the state holds goes, in a fixed order, once.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lumisk_fixture.h"
+
+namespace lumisk_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using ReleaseTest = LumiskTest;
+
+TEST_F(ReleaseTest, ReleasesEveryObjectInOrderAndKeepsTheGeometry) {
+  MakeReady();
+  EXPECT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+
+  EXPECT_THAT(
+      CallLines(),
+      ElementsAre("Release(accumulationA)", "Release(accumulationB)", "Release(accumulationAView)",
+                  "Release(accumulationBView)", "Release(paramsBuffer)", "Release(clampSampler)",
+                  "Release(SpreadTentCS)", "Release(SpreadTentBlockCS)", "Release(SpreadBoxCS)",
+                  "Release(ResolveCS)", "Release(IntegrateOnceCS)", "Release(IntegrateTwiceCS)"));
+  EXPECT_THAT(HeldByState(), IsEmpty());
+  EXPECT_EQ(state.padding, 6u);
+  EXPECT_EQ(state.bufferWidth, 112u);
+  EXPECT_EQ(state.bufferHeight, 72u);
+  ExpectReleasedOnce(LibraryObjects());
+}
+
+TEST_F(ReleaseTest, ASecondReleaseFindsNothingToDo) {
+  MakeReady();
+  ASSERT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+
+  EXPECT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_THAT(CallLines(), IsEmpty());
+}
+
+TEST_F(ReleaseTest, TheLibraryCanStartAgainAfterwards) {
+  MakeReady();
+  ASSERT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+
+  MakeReady();
+  EXPECT_EQ(HeldByState().size(), 12u);
+  EXPECT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+}
+
+}  // namespace
+}  // namespace lumisk_test
