@@ -1,0 +1,217 @@
+#include "core.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "context.h"
+#include "counters.h"
+#include "device.h"
+#include "vk_result.h"
+
+namespace d3d11vk {
+
+HRESULT Core::Create(std::shared_ptr<Core>* out) {
+  auto core = std::make_shared<Core>();
+  VkResult result = CreateVulkanHandles(&core->vk_);
+  if (result == VK_SUCCESS) result = core->CreateShared();
+  if (result == VK_SUCCESS) {
+    core->device_ = std::make_unique<Device>(*core);
+    core->context_ = std::make_unique<Context>(*core);
+    result = core->context_->CreateCommandBuffers();
+  }
+  if (result != VK_SUCCESS) return ToHresult(result);  // the core's destructor cleans up
+  *out = std::move(core);
+  return S_OK;
+}
+
+VkResult Core::CreateShared() {
+  VkSemaphoreTypeCreateInfo type = {VK_STRUCTURE_TYPE_SEMAPHORE_TYPE_CREATE_INFO};
+  type.semaphoreType = VK_SEMAPHORE_TYPE_TIMELINE;
+  VkSemaphoreCreateInfo semaphore = {VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO, &type};
+  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
+  VkResult result = vkCreateSemaphore(vk_.device, &semaphore, nullptr, &timeline_);
+  if (result != VK_SUCCESS) return result;
+
+  VkCommandPoolCreateInfo pool = {VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+  pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+  pool.queueFamilyIndex = vk_.queueFamily;
+  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
+  result = vkCreateCommandPool(vk_.device, &pool, nullptr, &oneShotPool_);
+  if (result != VK_SUCCESS) return result;
+
+  VkSamplerCreateInfo sampler = {VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+  sampler.magFilter = VK_FILTER_LINEAR;
+  sampler.minFilter = VK_FILTER_LINEAR;
+  sampler.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+  sampler.addressModeU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+  sampler.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+  sampler.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+  sampler.maxLod = VK_LOD_CLAMP_NONE;
+  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
+  return vkCreateSampler(vk_.device, &sampler, nullptr, &defaultSampler_);
+}
+
+Core::~Core() {
+  if (vk_.device) vkDeviceWaitIdle(vk_.device);  // the context's command buffers may be running
+  context_.reset();
+  device_.reset();
+  if (vk_.device) {
+    for (Retired& retired : retired_) retired.destroy(vk_.device);
+    retired_.clear();
+    for (Layout& layout : layouts_) {
+      vkDestroyPipelineLayout(vk_.device, layout.pipelineLayout, nullptr);
+      vkDestroyDescriptorSetLayout(vk_.device, layout.setLayout, nullptr);
+    }
+    layouts_.clear();
+    if (defaultSampler_) vkDestroySampler(vk_.device, defaultSampler_, nullptr);
+    defaultSampler_ = VK_NULL_HANDLE;
+    if (oneShotPool_) vkDestroyCommandPool(vk_.device, oneShotPool_, nullptr);
+    oneShotPool_ = VK_NULL_HANDLE;
+    if (timeline_) vkDestroySemaphore(vk_.device, timeline_, nullptr);
+    timeline_ = VK_NULL_HANDLE;
+  }
+  DestroyVulkanHandles(&vk_);
+}
+
+ID3D11Device* Core::AcquireDevice() {
+  device_->AddRef();
+  return device_.get();
+}
+
+uint64_t Core::Submit(VkCommandBuffer commands) {
+  const uint64_t serial = lastSubmitted_ + 1;
+  VkTimelineSemaphoreSubmitInfo timeline = {VK_STRUCTURE_TYPE_TIMELINE_SEMAPHORE_SUBMIT_INFO};
+  timeline.signalSemaphoreValueCount = 1;
+  timeline.pSignalSemaphoreValues = &serial;
+  VkSubmitInfo submit = {VK_STRUCTURE_TYPE_SUBMIT_INFO, &timeline};
+  submit.commandBufferCount = 1;
+  submit.pCommandBuffers = &commands;
+  submit.signalSemaphoreCount = 1;
+  submit.pSignalSemaphores = &timeline_;
+  // A failed submission loses the device; later waits return at once because
+  // the wait below treats a lost device as done, and no result is trusted.
+  if (vkQueueSubmit(vk_.queue, 1, &submit, VK_NULL_HANDLE) != VK_SUCCESS) {
+    vkDeviceWaitIdle(vk_.device);
+    completed_ = serial;
+  }
+  lastSubmitted_ = serial;
+  return serial;
+}
+
+bool Core::Completed(uint64_t serial) {
+  if (completed_ >= serial) return true;
+  uint64_t value = 0;
+  if (vkGetSemaphoreCounterValue(vk_.device, timeline_, &value) == VK_SUCCESS)
+    completed_ = std::max(completed_, value);
+  else
+    completed_ = lastSubmitted_;
+  return completed_ >= serial;
+}
+
+void Core::Wait(uint64_t serial) {
+  if (Completed(serial)) return;
+  VkSemaphoreWaitInfo wait = {VK_STRUCTURE_TYPE_SEMAPHORE_WAIT_INFO};
+  wait.semaphoreCount = 1;
+  wait.pSemaphores = &timeline_;
+  wait.pValues = &serial;
+  if (vkWaitSemaphores(vk_.device, &wait, UINT64_MAX) != VK_SUCCESS) vkDeviceWaitIdle(vk_.device);
+  completed_ = std::max(completed_, serial);
+}
+
+void Core::ContextSubmitted(uint64_t serial) {
+  inFlight_.push_back({recordingEpoch_, serial});
+  ++recordingEpoch_;
+  contextRecording_ = false;
+}
+
+bool Core::EpochDone(uint64_t epoch) {
+  if (epoch == 0) return true;
+  if (epoch >= recordingEpoch_) return false;
+  for (const InFlight& entry : inFlight_)
+    if (entry.epoch == epoch) return Completed(entry.serial);
+  return true;  // dropped from the list once complete
+}
+
+void Core::Retire(std::function<void(VkDevice)> destroy) {
+  const uint64_t epoch = contextRecording_ ? recordingEpoch_ : recordingEpoch_ - 1;
+  if (EpochDone(epoch)) {
+    destroy(vk_.device);
+    return;
+  }
+  retired_.push_back({epoch, std::move(destroy)});
+}
+
+void Core::CollectRetired() {
+  while (!inFlight_.empty() && Completed(inFlight_.front().serial)) inFlight_.pop_front();
+  auto done = std::stable_partition(retired_.begin(), retired_.end(),
+                                    [this](const Retired& r) { return !EpochDone(r.epoch); });
+  std::vector<Retired> ready(std::make_move_iterator(done),
+                             std::make_move_iterator(retired_.end()));
+  retired_.erase(done, retired_.end());
+  for (Retired& retired : ready) retired.destroy(vk_.device);
+}
+
+VkResult Core::RunNow(const std::function<void(VkCommandBuffer)>& record) {
+  VkCommandBufferAllocateInfo allocate = {VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+  allocate.commandPool = oneShotPool_;
+  allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+  allocate.commandBufferCount = 1;
+  VkCommandBuffer commands = VK_NULL_HANDLE;
+  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
+  VkResult result = vkAllocateCommandBuffers(vk_.device, &allocate, &commands);
+  if (result != VK_SUCCESS) return result;
+
+  VkCommandBufferBeginInfo begin = {VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  result = vkBeginCommandBuffer(commands, &begin);
+  if (result == VK_SUCCESS) {
+    record(commands);
+    result = vkEndCommandBuffer(commands);
+  }
+  if (result == VK_SUCCESS) Wait(Submit(commands));
+  vkFreeCommandBuffers(vk_.device, oneShotPool_, 1, &commands);
+  return result;
+}
+
+VkResult Core::PipelineLayoutFor(const std::vector<ShaderBinding>& bindings,
+                                 VkPipelineLayout* out) {
+  for (const Layout& layout : layouts_) {
+    if (layout.bindings.size() != bindings.size()) continue;
+    if (std::equal(bindings.begin(), bindings.end(), layout.bindings.begin(),
+                   [](const ShaderBinding& a, const ShaderBinding& b) {
+                     return a.binding == b.binding && a.type == b.type;
+                   })) {
+      *out = layout.pipelineLayout;
+      return VK_SUCCESS;
+    }
+  }
+  if (bindings.size() > 32) return VK_ERROR_FEATURE_NOT_PRESENT;  // over maxPushDescriptors
+
+  std::vector<VkDescriptorSetLayoutBinding> entries;
+  for (const ShaderBinding& binding : bindings)
+    entries.push_back({binding.binding, binding.type, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr});
+  VkDescriptorSetLayoutCreateInfo setInfo = {VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+  setInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
+  setInfo.bindingCount = static_cast<uint32_t>(entries.size());
+  setInfo.pBindings = entries.data();
+  Layout layout = {bindings};
+  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
+  VkResult result = vkCreateDescriptorSetLayout(vk_.device, &setInfo, nullptr, &layout.setLayout);
+  if (result != VK_SUCCESS) return result;
+
+  VkPipelineLayoutCreateInfo pipelineInfo = {VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+  pipelineInfo.setLayoutCount = 1;
+  pipelineInfo.pSetLayouts = &layout.setLayout;
+  result = AllocationAllowed()
+               ? vkCreatePipelineLayout(vk_.device, &pipelineInfo, nullptr, &layout.pipelineLayout)
+               : VK_ERROR_OUT_OF_HOST_MEMORY;
+  if (result != VK_SUCCESS) {
+    vkDestroyDescriptorSetLayout(vk_.device, layout.setLayout, nullptr);
+    return result;
+  }
+  layouts_.push_back(std::move(layout));
+  *out = layouts_.back().pipelineLayout;
+  return VK_SUCCESS;
+}
+
+}  // namespace d3d11vk

@@ -1,0 +1,47 @@
+#include "counters.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "d3d11_vulkan.h"
+
+namespace d3d11vk {
+namespace {
+
+std::atomic<uint64_t> g_liveObjects{0};
+std::atomic<uint64_t> g_validationMessages{0};
+std::atomic<uint64_t> g_allocations{0};
+std::atomic<uint64_t> g_failAt{0};  // allocation number that fails; 0 = none
+
+}  // namespace
+
+void CountObjectCreated() {
+  ++g_liveObjects;
+}
+void CountObjectDestroyed() {
+  --g_liveObjects;
+}
+void CountValidationMessage() {
+  ++g_validationMessages;
+}
+
+bool AllocationAllowed() {
+  const uint64_t number = ++g_allocations;
+  return number != g_failAt.load();
+}
+
+uint64_t ValidationMessageCount() {
+  return g_validationMessages.load();
+}
+uint64_t LiveObjectCount() {
+  return g_liveObjects.load();
+}
+uint64_t AllocationCount() {
+  return g_allocations.load();
+}
+
+void FailNthAllocation(uint64_t n) {
+  g_failAt = n == 0 ? 0 : g_allocations.load() + n;
+}
+
+}  // namespace d3d11vk

@@ -1,0 +1,32 @@
+// Creation of the Vulkan instance and logical device the layer runs on.
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+
+namespace d3d11vk {
+
+struct VulkanHandles {
+  VkInstance instance = VK_NULL_HANDLE;
+  VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+  VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
+  VkDevice device = VK_NULL_HANDLE;
+  VkQueue queue = VK_NULL_HANDLE;
+  uint32_t queueFamily = 0;
+  VkPhysicalDeviceProperties properties = {};
+  VkPhysicalDeviceMemoryProperties memory = {};
+  bool formatlessStorage = false;  // storage images may be read and written without a format
+  bool timestamps = false;         // the queue writes timestamps
+  bool mirrorClampToEdge = false;  // D3D11_TEXTURE_ADDRESS_MIRROR_ONCE
+  bool samplerAnisotropy = false;
+  PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet = nullptr;
+};
+
+// Picks a physical device (LUMISK_VK_DEVICE, else the first discrete GPU, else
+// the first device) with everything the layer needs and creates the device.
+// On failure returns the reason and leaves nothing behind.
+VkResult CreateVulkanHandles(VulkanHandles* out);
+void DestroyVulkanHandles(VulkanHandles* handles);
+
+}  // namespace d3d11vk
