@@ -99,7 +99,7 @@ TEST_F(InitializeTest, ASecondCallReleasesTheFirstSetBeforeCreatingAnother) {
                                          "Release(SpreadTentCS)", "Release(SpreadTentBlockCS)",
                                          "Release(SpreadBoxCS)", "Release(ResolveCS)",
                                          "Release(IntegrateOnceCS)", "Release(IntegrateTwiceCS)"}));
-  for (const void* object : first) EXPECT_FALSE(device.Find(object)->live());
+  for (const void* object : first) EXPECT_EQ(device.Find(object)->releaseCalls(), 1);
   EXPECT_EQ(Created().size(), 8u) << "the new set follows the releases";
   EXPECT_THAT(HeldByState(), UnorderedElementsAreArray(Created()));
 }

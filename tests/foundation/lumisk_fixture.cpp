@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <initializer_list>
 #include <utility>
 
 #include "call_listing.h"
@@ -32,6 +33,8 @@ void Name(RecordingDevice& device, const void* handle, std::string name) {
 }  // namespace
 
 void LumiskTest::SetUp() {
+  // The state lives as long as the process and keeps its geometry through a
+  // release; tests that share a process must not see each other's.
   state = ORBIQ::LumiskState{};
   desc.sourceWidth = 100;
   desc.sourceHeight = 60;

@@ -44,9 +44,6 @@ struct CallRecord {
   // Typed access to args[index]; throws std::bad_variant_access on a mismatch.
   uint64_t Uint(size_t index) const { return std::get<uint64_t>(args.at(index)); }
   const void* Pointer(size_t index) const { return std::get<const void*>(args.at(index)); }
-  const std::vector<const void*>& Array(size_t index) const {
-    return std::get<std::vector<const void*>>(args.at(index));
-  }
 };
 
 // Copies count pointers from array, or records a null array as a null pointer.

@@ -66,8 +66,6 @@ class RecordedUnorderedAccessView final : public RecordedChild<ID3D11UnorderedAc
   void STDMETHODCALLTYPE GetResource(ID3D11Resource** resource) override;
   void STDMETHODCALLTYPE GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* desc) override;
 
-  ID3D11Resource* resource() const { return resource_; }
-
  private:
   ID3D11Resource* resource_;
   D3D11_UNORDERED_ACCESS_VIEW_DESC desc_;

@@ -31,14 +31,11 @@ class TrackedObject {
   TrackedObject(const TrackedObject&) = delete;
   TrackedObject& operator=(const TrackedObject&) = delete;
 
-  ObjectKind kind() const { return kind_; }
-  int id() const { return id_; }
   // The name a test gave the object, else its kind and id ("Buffer#3"): for
   // messages and described calls.
   std::string label() const;
   void setName(std::string name) { name_ = std::move(name); }
 
-  ULONG refCount() const { return refCount_; }
   // An object that reached zero stays allocated (so late use is reported as a
   // problem instead of crashing) but is no longer live.
   bool live() const { return refCount_ > 0; }
@@ -54,7 +51,6 @@ class TrackedObject {
   HRESULT RefuseQueryInterface(void** object);
   void RecordQuery(const char* method);
   void HandOutDevice(ID3D11Device** device);
-  RecordingDevice& device() const { return device_; }
 
  private:
   RecordingDevice& device_;
