@@ -11,12 +11,13 @@ namespace {
 
 using reference::Variant;
 
-struct Run {
+struct FrameResult {
   std::vector<gpu::Sums> grid;
   std::vector<gpu::Rgba> output;
 };
 
-Run RunFrame(const reference::Image& image, const reference::Settings& settings, Variant variant) {
+FrameResult RunFrame(const reference::Image& image, const reference::Settings& settings,
+                     Variant variant) {
   gpu::Frame frame;
   frame.Load(image, settings);
   EXPECT_EQ(frame.Render(variant), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
@@ -49,7 +50,7 @@ TEST(Block, StronglyBlurredBlockMergesIntoOneTent) {
 
   for (uint32_t maxRadius : {10u, 5u}) {
     const reference::Settings settings{maxRadius, 20};
-    const Run run = RunFrame(image, settings, Variant::kBlock);
+    const FrameResult run = RunFrame(image, settings, Variant::kBlock);
     const uint32_t padding = maxRadius + 2, width = 8 + 2 * padding;
     const int c = std::min(7, int(maxRadius));
     const float f = std::ldexp(1.0f, 20) / std::pow(float(c + 1), 4.0f);
@@ -59,9 +60,11 @@ TEST(Block, StronglyBlurredBlockMergesIntoOneTent) {
       for (int di = -c; di <= c; ++di) {
         const int32_t t = (c + 1 - std::abs(di)) * (c + 1 - std::abs(dj));
         const int x = 2 + di, y = 2 + dj;
-        const bool sharpPixel = x >= 0 && y >= 0 && x < 8 && y < 8 && (x > 3 || y > 3 || x < 2 || y < 2);
+        const bool sharpPixel =
+            x >= 0 && y >= 0 && x < 8 && y < 8 && (x > 3 || y > 3 || x < 2 || y < 2);
         const auto& s = run.grid[(y + padding) * width + x + padding];
-        ASSERT_EQ(s, (gpu::Sums{half * t, half * t, half * t, whole * t + (sharpPixel ? 1 << 20 : 0)}))
+        ASSERT_EQ(s,
+                  (gpu::Sums{half * t, half * t, half * t, whole * t + (sharpPixel ? 1 << 20 : 0)}))
             << "radius " << maxRadius << " offset " << di << ", " << dj;
       }
     // The merged spread carries one pixel's weight, (c + 1)^4 f in all.
@@ -91,13 +94,13 @@ TEST(Block, WithoutMergedBlocksEqualsTheTentVariantBitForBit) {
   for (uint32_t y = 0; y < image.height; y += 2)
     for (uint32_t x = 0; x < image.width; x += 2) image.coc[y * image.width + x] = 1.5f;
   const reference::Settings settings{6, 16};
-  const Run block = RunFrame(image, settings, Variant::kBlock);
-  const Run tent = RunFrame(image, settings, Variant::kTent);
+  const FrameResult block = RunFrame(image, settings, Variant::kBlock);
+  const FrameResult tent = RunFrame(image, settings, Variant::kTent);
   EXPECT_TRUE(SameInterior(block.grid, tent.grid, 45 + 16));
   ASSERT_EQ(block.output.size(), tent.output.size());
-  EXPECT_EQ(std::memcmp(block.output.data(), tent.output.data(),
-                        block.output.size() * sizeof(gpu::Rgba)),
-            0);
+  EXPECT_EQ(
+      std::memcmp(block.output.data(), tent.output.data(), block.output.size() * sizeof(gpu::Rgba)),
+      0);
 }
 
 struct OddCase {
@@ -113,7 +116,7 @@ TEST_P(BlockOddSizes, SpreadEveryPixelOnceAndMatchReference) {
   const reference::Settings settings{4, 16};
   {
     const reference::Image sharp = test_images::Random(width, height, 0.9f, width + height);
-    const Run run = RunFrame(sharp, settings, Variant::kBlock);
+    const FrameResult run = RunFrame(sharp, settings, Variant::kBlock);
     EXPECT_EQ(InteriorWeight(run.grid, width + 12), int64_t{width} * height * 65536);
   }
   const reference::Image image = test_images::Random(width, height, 6.0f, width * height);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "d3d11_vulkan.h"
+#include "lumisk_state.h"
 
 namespace gpu {
 namespace {
@@ -32,14 +33,16 @@ Frame::Frame() {
   desc.deviceContext = context_.Get();
 }
 
-Frame::~Frame() { ORBIQ::Lumisk_Release(desc); }
+Frame::~Frame() {
+  ORBIQ::Lumisk_Release(desc);
+}
 
 void Frame::Load(const reference::Image& image, const reference::Settings& settings) {
   const uint32_t w = image.width, h = image.height;
   CreateTexture(device(), w, h, DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_BIND_SHADER_RESOURCE,
                 image.color.data(), w * 16, color_);
-  CreateTexture(device(), w, h, DXGI_FORMAT_R32_FLOAT, D3D11_BIND_SHADER_RESOURCE,
-                image.coc.data(), w * 4, coc_);
+  CreateTexture(device(), w, h, DXGI_FORMAT_R32_FLOAT, D3D11_BIND_SHADER_RESOURCE, image.coc.data(),
+                w * 4, coc_);
   CreateTexture(device(), w, h, DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_BIND_UNORDERED_ACCESS,
                 nullptr, 0, output_);
   ASSERT_EQ(device()->CreateShaderResourceView(color_.Get(), nullptr, colorView_.Put()), S_OK);

@@ -1,6 +1,8 @@
 // The integration kernels on hand-made grids.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "gpu_frame.h"
 #include "lumisk_state.h"
 #include "params.h"

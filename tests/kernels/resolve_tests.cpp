@@ -20,15 +20,17 @@ void ExpectNear(const gpu::Rgba& actual, const gpu::Rgba& expected, uint32_t x, 
         << "pixel (" << x << ", " << y << ") channel " << k;
 }
 
-std::vector<gpu::Rgba> GpuOutput(const reference::Image& image,
-                                 const reference::Settings& settings, Variant variant) {
+std::vector<gpu::Rgba> GpuOutput(const reference::Image& image, const reference::Settings& settings,
+                                 Variant variant) {
   gpu::Frame frame;
   frame.Load(image, settings);
   EXPECT_EQ(frame.Render(variant), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadOutput();
 }
 
-float Encode(float v) { return std::pow(std::fabs(v), 1.0f / 2.2f); }
+float Encode(float v) {
+  return std::pow(std::fabs(v), 1.0f / 2.2f);
+}
 
 TEST(Resolve, InFocusImageIsItsOwnColoursGammaEncoded) {
   reference::Image image = test_images::Random(19, 11, 0.99f, 7);
@@ -38,10 +40,10 @@ TEST(Resolve, InFocusImageIsItsOwnColoursGammaEncoded) {
   for (uint32_t y = 0; y < image.height; ++y)
     for (uint32_t x = 0; x < image.width; ++x) {
       const auto& in = image.color[y * image.width + x];
-      // V rounds each channel to 1/65536 of the weight.
-      const gpu::Rgba expected = {Encode(in[0]), Encode(in[1]), Encode(in[2]), 1.0f};
-      for (int k = 0; k < 4; ++k)
-        ASSERT_NEAR(output[y * image.width + x][k], expected[k], 1e-4f) << x << ", " << y;
+      // V rounds each channel to 1/65536 of the weight, ties to even.
+      const auto quantised = [&](int k) { return std::nearbyint(in[k] * 65536.0f) / 65536.0f; };
+      ExpectNear(output[y * image.width + x],
+                 {Encode(quantised(0)), Encode(quantised(1)), Encode(quantised(2)), 1.0f}, x, y);
     }
 }
 

@@ -23,6 +23,13 @@ std::vector<gpu::Sums> GpuGrid(const reference::Image& image, const reference::S
   return frame.ReadAccumulation();
 }
 
+// Every in-focus black pixel adds its own weight, one unit of the scale, at
+// its own element.
+int BlackWeight(int di, int dj, int scale) {
+  const bool inImage = std::abs(di) <= 5 && std::abs(dj) <= 5;
+  return inImage && (di != 0 || dj != 0) ? scale : 0;
+}
+
 // One red pixel, coc 2.7, scale 2^9 in an 11 x 11 black image.
 reference::Image OneRedPixel(float coc) {
   reference::Image image = test_images::Black(11, 11);
@@ -42,7 +49,7 @@ TEST(Spread, TentOfOnePixelIsTheProductOfTwoTriangles) {
       const int expected = inside ? 6 * triangle[di + 2] * triangle[dj + 2] : 0;
       const auto& s = sums[j * width + i];
       ASSERT_EQ(s[0], expected) << i << ", " << j;
-      ASSERT_EQ(s[3], expected) << i << ", " << j;
+      ASSERT_EQ(s[3], expected + BlackWeight(di, dj, 512)) << i << ", " << j;
       ASSERT_EQ(s[1], 0);
       ASSERT_EQ(s[2], 0);
     }
@@ -58,7 +65,7 @@ TEST(Spread, BoxOfOnePixelIsFlat) {
       const int di = int(i) - int(5 + padding), dj = int(j) - int(5 + padding);
       const int expected = std::abs(di) <= 2 && std::abs(dj) <= 2 ? 102 : 0;
       ASSERT_EQ(sums[j * width + i][0], expected) << i << ", " << j;
-      ASSERT_EQ(sums[j * width + i][3], expected) << i << ", " << j;
+      ASSERT_EQ(sums[j * width + i][3], expected + BlackWeight(di, dj, 512)) << i << ", " << j;
     }
 }
 
@@ -77,22 +84,21 @@ TEST_P(SpreadsLike, BothKinds) {
     const auto actual = GpuGrid(OneRedPixel(GetParam().coc), settings, variant);
     const auto expected = GpuGrid(OneRedPixel(GetParam().equivalent), settings, variant);
     EXPECT_EQ(actual, expected) << (variant == Variant::kTent ? "tent" : "box");
-    gpu::ExpectGridMatches(actual,
-                     reference::Accumulate(OneRedPixel(GetParam().equivalent), settings, variant));
+    gpu::ExpectGridMatches(
+        actual, reference::Accumulate(OneRedPixel(GetParam().equivalent), settings, variant));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Radii, SpreadsLike,
-    testing::Values(SameAsCase{"SignIgnored", -3.9f, 3.9f},
-                    SameAsCase{"AboveRadiusClamps", 40.0f, 3.0f},
-                    SameAsCase{"HugeClamps", 3e9f, 3.0f},
-                    SameAsCase{"BelowIntMinClamps", -3e9f, 3.0f},
-                    SameAsCase{"PlusInfinityClamps", kInf, 3.0f},
-                    SameAsCase{"MinusInfinityClamps", -kInf, 3.0f},
-                    SameAsCase{"NaNIsInFocus", kNaN, 0.0f},
-                    SameAsCase{"Truncates", 2.999f, 2.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Radii, SpreadsLike,
+                         testing::Values(SameAsCase{"SignIgnored", -3.9f, 3.9f},
+                                         SameAsCase{"AboveRadiusClamps", 40.0f, 3.0f},
+                                         SameAsCase{"HugeClamps", 3e9f, 3.0f},
+                                         SameAsCase{"BelowIntMinClamps", -3e9f, 3.0f},
+                                         SameAsCase{"PlusInfinityClamps", kInf, 3.0f},
+                                         SameAsCase{"MinusInfinityClamps", -kInf, 3.0f},
+                                         SameAsCase{"NaNIsInFocus", kNaN, 0.0f},
+                                         SameAsCase{"Truncates", 2.999f, 2.0f}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Any coc beyond the radius must not reach past the last row or column of the
 // grid, where a row-major index would wrap into the next row.
@@ -104,10 +110,10 @@ TEST(Spread, LastPixelWithHugeCocStaysInsideItsRows) {
     const auto sums = GpuGrid(image, settings, variant);
     const auto expected = reference::Accumulate(image, settings, variant);
     gpu::ExpectGridMatches(sums, expected);
-    // Nothing above the footprint's first row, in any column.
+    // No red above the footprint's first row, in any column.
     for (uint32_t j = 0; j < 9 + expected.padding - 3; ++j)
       for (uint32_t i = 0; i < expected.width; ++i)
-        ASSERT_EQ(sums[j * expected.width + i][3], 0) << i << ", " << j;
+        ASSERT_EQ(sums[j * expected.width + i][0], 0) << i << ", " << j;
   }
 }
 
@@ -132,21 +138,20 @@ class RandomImages : public testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomImages, GridMatchesReferenceExactly) {
   const RandomCase& c = GetParam();
-  const reference::Image image = test_images::Random(c.width, c.height, c.maxCoc, c.width * 31 + c.height);
+  const reference::Image image =
+      test_images::Random(c.width, c.height, c.maxCoc, c.width * 31 + c.height);
   const reference::Settings settings{c.maxRadius, c.scaleExponent};
   for (Variant variant : {Variant::kTent, Variant::kBox, Variant::kBlock}) {
     SCOPED_TRACE(variant == Variant::kTent ? "tent" : variant == Variant::kBox ? "box" : "block");
     gpu::ExpectGridMatches(GpuGrid(image, settings, variant),
-                     reference::Accumulate(image, settings, variant));
+                           reference::Accumulate(image, settings, variant));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RandomImages,
-                         testing::Values(RandomCase{13, 7, 0, 16, 1.0f},
-                                         RandomCase{37, 29, 5, 20, 7.0f},
-                                         RandomCase{64, 48, 8, 22, 8.0f},
-                                         RandomCase{71, 33, 16, 24, 20.0f},
-                                         RandomCase{17, 1, 3, 16, 4.0f},
-                                         RandomCase{1, 17, 3, 16, 4.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RandomImages,
+    testing::Values(RandomCase{13, 7, 0, 16, 1.0f}, RandomCase{37, 29, 5, 20, 7.0f},
+                    RandomCase{64, 48, 8, 22, 8.0f}, RandomCase{71, 33, 16, 24, 20.0f},
+                    RandomCase{17, 1, 3, 16, 4.0f}, RandomCase{1, 17, 3, 16, 4.0f}));
 
 }  // namespace
