@@ -1,0 +1,37 @@
+// One small object of every kind the layer creates, for the tests that go
+// through all of them: reference counts, leak checks, fault injection.
+#pragma once
+
+#include <d3d11.h>
+
+#include <vector>
+
+#include "attempt.h"
+
+enum class ObjectKind {
+  kStructuredBuffer,
+  kConstantBuffer,
+  kStagingBuffer,
+  kTexture,
+  kTextureWithData,
+  kStagingTexture,
+  kTextureSrv,
+  kTextureUav,
+  kBufferSrv,
+  kBufferUav,
+  kSampler,
+  kShader,
+};
+
+const std::vector<ObjectKind>& AllObjectKinds();
+const char* ObjectKindName(ObjectKind kind);
+
+// The resources the views are made of: a 4 x 4 R32G32B32A32_FLOAT texture and
+// a 16-element structured buffer, both bindable as SRV and UAV.
+struct ViewSources {
+  Ref<ID3D11Texture2D> texture;
+  Ref<ID3D11Buffer> buffer;
+};
+HRESULT CreateViewSources(ID3D11Device* device, ViewSources& sources);
+
+Attempt CreateObject(ID3D11Device* device, ObjectKind kind, const ViewSources& sources);
