@@ -1,0 +1,236 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "help_text.h"
+#include "image_io.h"
+#include "man_page_formatter.h"
+#include "tool_error.h"
+
+namespace lumisk_tool {
+namespace {
+
+// The validators below word their own messages; CLI11 puts the option's name
+// in front of them.
+
+CLI::Validator WholeNumberIn(long long lowest, long long highest) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        size_t used = 0;
+        long long value = 0;
+        try {
+          value = std::stoll(text, &used);
+        } catch (const std::exception&) {
+          used = 0;
+        }
+        if (used == text.size() && value >= lowest && value <= highest) return "";
+        return text + " is not a whole number from " + std::to_string(lowest) + " to " +
+               std::to_string(highest);
+      },
+      "");
+}
+
+CLI::Validator NumberAboveZero(bool infinityAllowed) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        size_t used = 0;
+        double value = std::numeric_limits<double>::quiet_NaN();
+        try {
+          value = std::stod(text, &used);
+        } catch (const std::exception&) {
+          used = 0;
+        }
+        const bool finiteEnough = std::isfinite(value) || (infinityAllowed && value > 0.0);
+        if (used == text.size() && value > 0.0 && finiteEnough) return "";
+        return text + " is not a number above 0";
+      },
+      "");
+}
+
+CLI::Validator OneOf(std::vector<std::string> names) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        std::string list;
+        for (const std::string& name : names) {
+          if (text == name) return "";
+          list += (list.empty() ? "" : ", ") + name;
+        }
+        return text + " is not one of " + list;
+      },
+      "");
+}
+
+void CheckOutputName(const std::string& option, const std::string& path) {
+  if (!OutputFormatFor(path))
+    throw BadUsage(option + " " + path + ": the output must be a .png, .tif, .tiff or .exr file");
+}
+
+struct LensOptions {
+  CLI::Option* focusDistance;
+  CLI::Option* nearPlane;
+  CLI::Option* farPlane;
+};
+
+LensOptions AddLensOptions(CLI::App& blur, BlurOptions& options, CLI::Option* depth,
+                           std::string& encoding) {
+  const std::string group = "LENS (with --depth)";
+  auto distance = [&](const std::string& name, double& value, const std::string& text,
+                      const std::string& unit) {
+    return blur.add_option(name, value, text)
+        ->type_name(unit)
+        ->group(group)
+        ->needs(depth)
+        ->check(NumberAboveZero(name == "--far"));
+  };
+  LensOptions added;
+  added.focusDistance = distance("--focus-distance", options.lens.focusDistance,
+                                 "Distance along the view axis to the plane in focus, beyond the "
+                                 "focal length. Needed with --depth.",
+                                 "METRES");
+  distance("--f-number", options.lens.fNumber,
+           "The lens's f-number, focal length over aperture diameter. Default: 2.", "N");
+  distance("--focal-length", options.lens.focalLengthMm, "The lens's focal length. Default: 50.",
+           "MM");
+  distance("--sensor-width", options.lens.sensorWidthMm,
+           "Width of the sensor, which the image's width spans. Default: 36.", "MM");
+  blur.add_option("--depth-encoding", encoding,
+                  "How DEPTH stores depth: linear, the distance along the view axis in metres; "
+                  "ndc, Direct3D device depth, 0 at --near and 1 at --far; reversed-ndc, 1 at "
+                  "--near and 0 at --far. Default: linear.")
+      ->type_name("linear|ndc|reversed-ndc")
+      ->group(group)
+      ->needs(depth)
+      ->check(OneOf({"linear", "ndc", "reversed-ndc"}));
+  added.nearPlane = distance("--near", options.depthStorage.nearPlane,
+                             "The near clip plane, for ndc and reversed-ndc.", "METRES");
+  added.farPlane = distance("--far", options.depthStorage.farPlane,
+                            "The far clip plane, for ndc and reversed-ndc; may be inf.", "METRES");
+  return added;
+}
+
+// The relations between options that no single option's check can see.
+void CheckBlurOptions(BlurOptions& options, const std::string& encoding, const LensOptions& lens) {
+  if (options.cocPath.empty() && options.depthPath.empty())
+    throw BadUsage(
+        "blur: give the circle of confusion with --coc FILE or a depth with --depth FILE");
+  CheckOutputName("--output", options.outputPath);
+  if (options.depthPath.empty()) return;
+  if (!lens.focusDistance->count()) throw BadUsage("--depth needs --focus-distance");
+  if (options.lens.focusDistance <= options.lens.focalLengthMm * 1e-3)
+    throw BadUsage("--focus-distance: " + lens.focusDistance->as<std::string>() +
+                   " m is not beyond the focal length");
+  options.depthStorage.encoding = encoding == "ndc"            ? DepthEncoding::kNdc
+                                  : encoding == "reversed-ndc" ? DepthEncoding::kReversedNdc
+                                                               : DepthEncoding::kLinear;
+  const bool device = options.depthStorage.encoding != DepthEncoding::kLinear;
+  if (!device && (lens.nearPlane->count() || lens.farPlane->count()))
+    throw BadUsage("--near and --far apply only to --depth-encoding ndc or reversed-ndc");
+  if (device && !(lens.nearPlane->count() && lens.farPlane->count()))
+    throw BadUsage("--depth-encoding " + encoding + " needs --near and --far");
+  if (device && !(options.depthStorage.farPlane > options.depthStorage.nearPlane))
+    throw BadUsage("--far: " + lens.farPlane->as<std::string>() + " is not beyond --near");
+}
+
+// Also moves the command's help flag after them, where a manual page lists it.
+void AddReportingFlags(CLI::App& command, bool& verbose, bool& stats) {
+  command.add_flag("--verbose", verbose,
+                   "Prints the images' sizes, the radius and the scale exponent used, and why.");
+  command.add_flag("--stats", stats,
+                   "Prints the size of each frame and the time the device spent on it.");
+  command.set_help_flag();
+  command.set_help_flag("-h,--help", "Prints this page.");
+}
+
+}  // namespace
+
+Command ParseCommandLine(int argc, const char* const* argv) {
+  Command command;
+  CLI::App app(help::kTool, "lumisk");
+  app.formatter(std::make_shared<ManPageFormatter>());
+  app.footer(help::kToolFooter);
+  app.option_defaults()->group("OPTIONS");
+  app.set_help_flag("-h,--help", "Prints this page.");
+  app.require_subcommand(0, 1);
+
+  BlurOptions& blur = command.blur;
+  CLI::App* blurApp = app.add_subcommand("blur", help::kBlur);
+  blurApp->footer(help::kBlurFooter);
+  blurApp->add_option("COLOUR", blur.colourPath, "The image to blur.")->required();
+  blurApp
+      ->add_option("-o,--output", blur.outputPath,
+                   "Where to write the result: a .png, .tif, .tiff or .exr file (see FILES).")
+      ->type_name("OUT")
+      ->required();
+  CLI::Option* coc = blurApp->add_option(
+      "--coc", blur.cocPath,
+      "The circle of confusion of each pixel: its blur radius in pixels, sign ignored.");
+  coc->type_name("FILE");
+  CLI::Option* depth = blurApp->add_option(
+      "--depth", blur.depthPath,
+      "The depth of each pixel, turned into a circle of confusion with the LENS options.");
+  depth->type_name("FILE")->excludes(coc);
+  std::string variant = "tent";
+  blurApp
+      ->add_option("--variant", variant,
+                   "The footprint. tent: a tent (Bartlett) at full resolution, "
+                   "Lumisk_Render. box: a flat square, Lumisk_RenderBox. block: the tent, with "
+                   "2 x 2 blocks whose four pixels all have a circle of confusion above 2 spread "
+                   "as one, Lumisk_RenderQuarterRes. Default: tent.")
+      ->type_name("tent|box|block")
+      ->check(OneOf({"tent", "box", "block"}));
+  int maxRadius = 0, scaleExponent = 0;
+  CLI::Option* radiusOption =
+      blurApp
+          ->add_option("--max-radius", maxRadius,
+                       "The largest blur radius in pixels, 0 to 64; larger circles of confusion "
+                       "are clamped to it. Default: the largest in the image, at most 64.")
+          ->type_name("N")
+          ->check(WholeNumberIn(0, 64));
+  CLI::Option* exponentOption =
+      blurApp
+          ->add_option("--scale-exponent", scaleExponent,
+                       "The library's fixed-point scale 2^N, 0 to 31. Too small an N rounds the "
+                       "widest footprints to nothing, too large an N overflows the 32-bit sums "
+                       "at bright, sharp pixels. Default: the largest N that cannot overflow for "
+                       "--max-radius, --variant and the image's brightest channel; --verbose "
+                       "prints it.")
+          ->type_name("N")
+          ->check(WholeNumberIn(0, 31));
+  AddReportingFlags(*blurApp, blur.verbose, blur.stats);
+  std::string encoding = "linear";
+  const LensOptions lens = AddLensOptions(*blurApp, blur, depth, encoding);
+
+  DemoOptions& demo = command.demo;
+  CLI::App* demoApp = app.add_subcommand("demo", help::kDemo);
+  demoApp->footer(help::kDemoFooter);
+  demoApp->add_option("OUT", demo.outputPath, "Where to write the contact sheet.");
+  AddReportingFlags(*demoApp, demo.verbose, demo.stats);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    command.helpText = app.help();
+    return command;
+  } catch (const CLI::ParseError& error) {
+    throw BadUsage(error.what());
+  }
+
+  if (blurApp->parsed()) {
+    command.kind = Command::Kind::kBlur;
+    blur.variant = *VariantFromName(variant);
+    if (radiusOption->count()) blur.maxRadius = static_cast<uint32_t>(maxRadius);
+    if (exponentOption->count()) blur.scaleExponent = scaleExponent;
+    CheckBlurOptions(blur, encoding, lens);
+  } else if (demoApp->parsed()) {
+    command.kind = Command::Kind::kDemo;
+    CheckOutputName("OUT", demo.outputPath);
+  } else {
+    throw BadUsage("no command given: lumisk blur or lumisk demo (lumisk --help explains both)");
+  }
+  return command;
+}
+
+}  // namespace lumisk_tool

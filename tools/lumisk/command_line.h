@@ -1,0 +1,44 @@
+// The command line: what the user asked for, checked before any file is read.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "thin_lens.h"
+#include "variant.h"
+
+namespace lumisk_tool {
+
+struct BlurOptions {
+  std::string colourPath;
+  std::string cocPath;  // exactly one of cocPath and depthPath is set
+  std::string depthPath;
+  std::string outputPath;
+  Lens lens;
+  DepthStorage depthStorage;
+  Variant variant = Variant::kTent;
+  std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most 64
+  std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
+  bool verbose = false;
+  bool stats = false;
+};
+
+struct DemoOptions {
+  std::string outputPath = "lumisk-demo.png";
+  bool verbose = false;
+  bool stats = false;
+};
+
+struct Command {
+  enum class Kind { kHelp, kBlur, kDemo };
+  Kind kind = Kind::kHelp;
+  std::string helpText;  // for kHelp, to be printed on standard output
+  BlurOptions blur;
+  DemoOptions demo;
+};
+
+// Parses argv[1..argc-1]. Throws BadUsage with one line naming the option at
+// fault; asking for help (or giving no command) returns kHelp and the text.
+Command ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace lumisk_tool

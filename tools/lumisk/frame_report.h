@@ -1,0 +1,23 @@
+// The lines --verbose and --stats print about a frame's settings and run.
+#pragma once
+
+#include <optional>
+#include <ostream>
+
+#include "scale_exponent.h"
+#include "variant.h"
+
+namespace lumisk_tool {
+
+// How the scale exponent was come by and what it means for the sums.
+void ReportScaleExponent(std::ostream& report, Variant variant, uint32_t maxRadius,
+                         double brightest, int32_t exponent, bool chosen);
+
+// Warns on standard error when the widest footprints round to nothing.
+void WarnIfFootprintsVanish(Variant variant, uint32_t maxRadius, double brightest, int32_t exponent,
+                            bool chosen);
+
+void ReportFrame(std::ostream& report, Variant variant, uint32_t width, uint32_t height,
+                 std::optional<double> deviceMilliseconds);
+
+}  // namespace lumisk_tool

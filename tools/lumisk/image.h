@@ -1,0 +1,39 @@
+// Images as the tool holds them between the files and the GPU: row-major,
+// top row first, single-precision floats.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace lumisk_tool {
+
+using Rgba = std::array<float, 4>;
+
+struct RgbaImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<Rgba> pixels;
+
+  RgbaImage() = default;
+  RgbaImage(uint32_t w, uint32_t h) : width(w), height(h), pixels(size_t{w} * h) {}
+  Rgba& At(uint32_t x, uint32_t y) { return pixels[size_t{y} * width + x]; }
+  const Rgba& At(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
+};
+
+struct ScalarImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<float> values;
+  // The file stored integers, read here as 0..1: fine for device depth, but no
+  // way to hold distances or radii in pixels.
+  bool fromIntegers = false;
+
+  ScalarImage() = default;
+  ScalarImage(uint32_t w, uint32_t h) : width(w), height(h), values(size_t{w} * h) {}
+  float& At(uint32_t x, uint32_t y) { return values[size_t{y} * width + x]; }
+  float At(uint32_t x, uint32_t y) const { return values[size_t{y} * width + x]; }
+};
+
+}  // namespace lumisk_tool

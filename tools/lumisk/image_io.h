@@ -1,0 +1,30 @@
+// Image files in and out, through OpenImageIO.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "image.h"
+
+namespace lumisk_tool {
+
+// Reads a grey, grey-and-alpha, RGB or RGBA image as linear RGB with alpha 1:
+// float files as stored, 8- and 16-bit files decoded from sRGB. Throws
+// BadInput naming the file when it is missing, unreadable or of another layout.
+RgbaImage ReadColourImage(const std::string& path);
+
+// Reads the first channel of an image as stored: floats as they are, integers
+// as 0..1 with fromIntegers set. Throws BadInput naming the file.
+ScalarImage ReadScalarImage(const std::string& path);
+
+enum class OutputFormat { kPng, kTiff, kExr };
+
+// The format a file name asks for by its extension, if the tool writes it.
+std::optional<OutputFormat> OutputFormatFor(const std::string& path);
+
+// Writes red, green and blue of image as they are: 8-bit for PNG and 16-bit
+// for TIFF (clamped to 0..1 and rounded), 32-bit float for EXR. The file
+// appears only once complete. Throws BadInput naming the file.
+void WriteImage(const std::string& path, const RgbaImage& image);
+
+}  // namespace lumisk_tool
