@@ -21,7 +21,12 @@ TrackedObject::TrackedObject(RecordingDevice& device, ObjectKind kind, int id)
 
 std::string TrackedObject::label() const {
   if (!name_.empty()) return name_;
-  return KindName(kind_) + ("#" + std::to_string(id_));
+  // Appended piecewise: GCC 12 at -O3 warns falsely (-Wrestrict) on
+  // `"literal" + std::string&&`.
+  std::string label = KindName(kind_);
+  label += '#';
+  label += std::to_string(id_);
+  return label;
 }
 
 ULONG TrackedObject::CountAddRef() {
