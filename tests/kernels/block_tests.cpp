@@ -127,6 +127,7 @@ TEST_P(BlockOddSizes, SpreadEveryPixelOnceAndMatchReference) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BlockOddSizes,
                          testing::Values(OddCase{1, 1}, OddCase{17, 17}, OddCase{33, 9},
                                          OddCase{9, 33}, OddCase{1, 16}, OddCase{16, 1},
-                                         OddCase{30, 20}));
+                                         OddCase{30, 20}),
+                         test_images::SizeName<OddCase>);
 
 }  // namespace

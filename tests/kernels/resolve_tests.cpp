@@ -95,6 +95,7 @@ TEST_P(WholeFrames, MatchReferenceAndRepeatBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WholeFrames,
                          testing::Values(FrameCase{23, 17, 4, 5.0f}, FrameCase{64, 40, 12, 14.0f},
-                                         FrameCase{33, 65, 64, 80.0f}));
+                                         FrameCase{33, 65, 64, 80.0f}),
+                         test_images::SizeName<FrameCase>);
 
 }  // namespace

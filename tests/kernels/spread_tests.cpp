@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, RandomImages,
     testing::Values(RandomCase{13, 7, 0, 16, 1.0f}, RandomCase{37, 29, 5, 20, 7.0f},
                     RandomCase{64, 48, 8, 22, 8.0f}, RandomCase{71, 33, 16, 24, 20.0f},
-                    RandomCase{17, 1, 3, 16, 4.0f}, RandomCase{1, 17, 3, 16, 4.0f}));
+                    RandomCase{17, 1, 3, 16, 4.0f}, RandomCase{1, 17, 3, 16, 4.0f}),
+    test_images::SizeName<RandomCase>);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Small images for the kernel tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "reference_dof.h"
 
@@ -33,6 +36,12 @@ inline void Set(reference::Image& image, uint32_t x, uint32_t y, std::array<floa
                 float coc) {
   image.color[y * image.width + x] = {rgb[0], rgb[1], rgb[2], 1.0f};
   image.coc[y * image.width + x] = coc;
+}
+
+// Names a parameterised case by its image size, such as "17x1".
+template <typename Case>
+std::string SizeName(const testing::TestParamInfo<Case>& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
 }  // namespace test_images
