@@ -1,5 +1,7 @@
-// ClearUnorderedAccessViewUint sets every element of a structured-buffer view
-// to the four values, in order with the dispatches around it.
+// ClearUnorderedAccessViewUint on a structured-buffer view writes Values[0]
+// into every 32-bit word of the view, as documented for raw and structured
+// buffer views (the other three values are not used), in order with the
+// dispatches around it.
 #include "kernel_code.h"
 #include "layer_test.h"
 
@@ -9,21 +11,22 @@ constexpr UINT kElements = 256;  // four groups of AddIndexCS
 
 struct ClearValues {
   const char* name;
-  UINT values[4];
+  UINT values[4];  // differing, so using more than Values[0] shows
 };
 
-class Clear : public LayerTest, public ::testing::WithParamInterface<ClearValues> {
- protected:
-  // What AddIndexCS leaves in element i after a clear to `values`; i = 0 is
-  // the clear itself.
-  static Int4 ClearedPlusIndex(const UINT (&values)[4], uint32_t i) {
-    Int4 expected;
-    for (uint32_t c = 0; c < 4; ++c)
-      expected[c] = static_cast<int32_t>(values[c] + (c + 1) * i);  // wraps as uint32
-    return expected;
-  }
-  static Int4 Cleared(const UINT (&values)[4]) { return ClearedPlusIndex(values, 0); }
-};
+void PrintTo(const ClearValues& values, std::ostream* out) {
+  *out << values.name;
+}
+
+// What a clear to `first` followed by n runs of AddIndexCS leaves in element i.
+Int4 ClearedPlusIndex(UINT first, uint32_t i, uint32_t runs) {
+  Int4 expected;
+  for (uint32_t c = 0; c < 4; ++c)
+    expected[c] = static_cast<int32_t>(first + runs * (c + 1) * i);  // wraps as uint32
+  return expected;
+}
+
+class Clear : public LayerTest, public ::testing::WithParamInterface<ClearValues> {};
 
 TEST_P(Clear, SetsEveryElementBetweenDispatches) {
   auto buffer = StructuredBuffer(kElements);
@@ -42,7 +45,7 @@ TEST_P(Clear, SetsEveryElementBetweenDispatches) {
   const auto elements = ReadBuffer<Int4>(buffer.Get());
   ASSERT_EQ(elements.size(), kElements);
   for (uint32_t i = 0; i < kElements; ++i)
-    ASSERT_EQ(elements[i], ClearedPlusIndex(GetParam().values, i)) << "element " << i;
+    ASSERT_EQ(elements[i], ClearedPlusIndex(GetParam().values[0], i, 1)) << "element " << i;
 }
 
 TEST_P(Clear, TouchesOnlyTheElementsOfItsView) {
@@ -57,18 +60,17 @@ TEST_P(Clear, TouchesOnlyTheElementsOfItsView) {
 
   const auto elements = ReadBuffer<Int4>(buffer.Get());
   ASSERT_EQ(elements.size(), kElements);
-  const UINT(&inside)[4] = GetParam().values;
   for (uint32_t i = 0; i < kElements; ++i) {
-    const UINT(&expected)[4] = i >= 64 && i < 192 ? inside : outside;
-    ASSERT_EQ(elements[i], Cleared(expected)) << "element " << i;
+    const UINT expected = i >= 64 && i < 192 ? GetParam().values[0] : outside[0];
+    ASSERT_EQ(elements[i], ClearedPlusIndex(expected, i, 0)) << "element " << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, Clear,
-    ::testing::Values(ClearValues{"Zero", {0, 0, 0, 0}}, ClearValues{"Small", {1, 2, 3, 4}},
-                      ClearValues{"SignAndLimits",
-                                  {0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 0x12345678}}),
+    ::testing::Values(ClearValues{"Zero", {0, 1, 2, 3}}, ClearValues{"Small", {1, 2, 3, 4}},
+                      ClearValues{"AllBits", {0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 0x12345678}},
+                      ClearValues{"SignBit", {0x80000000, 0, 0xFFFFFFFF, 7}}),
     [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace

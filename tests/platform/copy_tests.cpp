@@ -3,6 +3,7 @@
 // waits for the work recorded before it.
 #include "kernel_code.h"
 #include "layer_test.h"
+#include "pattern.h"
 #include "texel_formats.h"
 
 namespace {
@@ -11,6 +12,10 @@ struct CopyFormat {
   const char* name;
   DXGI_FORMAT format;
 };
+
+void PrintTo(const CopyFormat& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TextureCopy : public LayerTest, public ::testing::WithParamInterface<CopyFormat> {};
 

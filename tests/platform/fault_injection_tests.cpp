@@ -5,6 +5,7 @@
 #include "kernel_code.h"
 #include "layer_test.h"
 #include "object_kinds.h"
+#include "pattern.h"
 #include "rejection.h"
 
 namespace {
@@ -110,8 +111,7 @@ TEST_F(FailedDeviceAllocation, DeviceStillComputesAfterFailedCreations) {
   RunWithUav(shader.Get(), view.Get(), 1);
   const auto elements = ReadBuffer<Int4>(buffer.Get());
   ASSERT_EQ(elements.size(), 64u);
-  for (int32_t i = 0; i < 64; ++i)
-    EXPECT_EQ(elements[i], (Int4{i, i * 7919 + 5, ~i, 5})) << "element " << i;
+  for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(elements[i], PatternElement(i, 5)) << "element " << i;
 }
 
 }  // namespace

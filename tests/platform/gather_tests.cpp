@@ -55,6 +55,10 @@ struct GatherFormats {
   DXGI_FORMAT single;  // one channel, gathered red
 };
 
+void PrintTo(const GatherFormats& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Gather : public LayerTest, public ::testing::WithParamInterface<GatherFormats> {
  protected:
   Ref<ID3D11Texture2D> TextureOf(DXGI_FORMAT format, const std::vector<float>& channels) {

@@ -12,6 +12,10 @@ struct BufferCase {
   D3D11_BUFFER_DESC (*desc)();
 };
 
+void PrintTo(const BufferCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const BufferCase kBufferCases[] = {
     {"ZeroByteWidth",
      [] {
@@ -112,6 +116,10 @@ struct TextureCase {
   const char* name;
   D3D11_TEXTURE2D_DESC (*desc)();
 };
+
+void PrintTo(const TextureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const TextureCase kTextureCases[] = {
     {"ZeroWidth",

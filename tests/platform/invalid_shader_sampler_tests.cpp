@@ -28,6 +28,10 @@ struct ShaderCase {
   Bytecode (*bytecode)();
 };
 
+void PrintTo(const ShaderCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const ShaderCase kShaderCases[] = {
     {"NullBytecode",
      [] {
@@ -94,6 +98,10 @@ struct SamplerCase {
   const char* name;
   D3D11_SAMPLER_DESC (*desc)();
 };
+
+void PrintTo(const SamplerCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const SamplerCase kSamplerCases[] = {
     {"ZeroAddressU",

@@ -37,6 +37,10 @@ struct ViewCase {
   Attempt (*attempt)(ID3D11Device*, const ViewTargets&);
 };
 
+void PrintTo(const ViewCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const ViewCase kViewCases[] = {
     {"TextureSrvWithoutShaderResourceBinding",
      [](ID3D11Device* d, const ViewTargets& t) {

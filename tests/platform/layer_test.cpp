@@ -146,3 +146,15 @@ void LayerTest::RunWithUav(ID3D11ComputeShader* shader, ID3D11UnorderedAccessVie
   context()->Dispatch(groupsX, groupsY, 1);
   context()->CSSetUnorderedAccessViews(0, 1, unbound, nullptr);
 }
+
+void LayerTest::UnbindAll() {
+  ID3D11ShaderResourceView* const srvs[2] = {};
+  ID3D11UnorderedAccessView* const uavs[3] = {};
+  ID3D11Buffer* const buffers[1] = {};
+  ID3D11SamplerState* const samplers[1] = {};
+  context()->CSSetShader(nullptr, nullptr, 0);
+  context()->CSSetShaderResources(0, 2, srvs);
+  context()->CSSetUnorderedAccessViews(0, 3, uavs, nullptr);
+  context()->CSSetConstantBuffers(0, 1, buffers);
+  context()->CSSetSamplers(0, 1, samplers);
+}

@@ -62,6 +62,10 @@ class LayerTest : public ::testing::Test {
   // The texture's rows, tightly packed; checks the mapped row pitch.
   std::vector<uint8_t> ReadTextureBytes(ID3D11Texture2D* texture);
 
+  // Sets every compute slot the tests use to null: bound objects are kept
+  // alive by the context, as in D3D11, until they are unbound.
+  void UnbindAll();
+
   // Binds one UAV at u0, runs the shader and unbinds the UAV again.
   void RunWithUav(ID3D11ComputeShader* shader, ID3D11UnorderedAccessView* uav, UINT groupsX,
                   UINT groupsY = 1);

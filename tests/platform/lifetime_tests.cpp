@@ -6,6 +6,7 @@
 #include "kernel_code.h"
 #include "layer_test.h"
 #include "object_kinds.h"
+#include "pattern.h"
 
 namespace {
 
@@ -149,6 +150,9 @@ TEST_F(Lifetime, TextureViewKeepsItsTextureAliveAndUsable) {
   view.Reset();
   fill.Reset();
   shader.Reset();
+  // The context still holds the constant buffer and the shader it has bound.
+  EXPECT_EQ(d3d11vk::LiveObjectCount(), liveBefore + 2);
+  UnbindAll();
   EXPECT_EQ(d3d11vk::LiveObjectCount(), liveBefore);
 }
 
@@ -180,13 +184,15 @@ TEST_F(Lifetime, BufferViewsKeepTheirBufferAliveAndUsable) {
   ASSERT_EQ(dimension, D3D11_RESOURCE_DIMENSION_BUFFER);
   const auto elements = ReadBuffer<Int4>(again.Get());
   ASSERT_EQ(elements.size(), 64u);
-  for (int32_t i = 0; i < 64; ++i)
-    EXPECT_EQ(elements[i], (Int4{i, i * 7919 + 99, ~i, 99})) << "element " << i;
+  for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(elements[i], PatternElement(i, 99)) << "element " << i;
 
   again.Reset();
   srv.Reset();
   seed.Reset();
   shader.Reset();
+  // The context still holds the constant buffer and the shader it has bound.
+  EXPECT_EQ(d3d11vk::LiveObjectCount(), liveBefore + 2);
+  UnbindAll();
   EXPECT_EQ(d3d11vk::LiveObjectCount(), liveBefore);
 }
 

@@ -47,6 +47,10 @@ const char* ObjectKindName(ObjectKind kind) {
   return "Unknown";
 }
 
+void PrintTo(ObjectKind kind, std::ostream* out) {
+  *out << ObjectKindName(kind);
+}
+
 HRESULT CreateViewSources(ID3D11Device* device, ViewSources& sources) {
   const D3D11_TEXTURE2D_DESC textureDesc =
       TextureDesc(4, 4, DXGI_FORMAT_R32G32B32A32_FLOAT, kViewBindings);

@@ -4,6 +4,7 @@
 
 #include <d3d11.h>
 
+#include <ostream>
 #include <vector>
 
 #include "attempt.h"
@@ -25,6 +26,8 @@ enum class ObjectKind {
 
 const std::vector<ObjectKind>& AllObjectKinds();
 const char* ObjectKindName(ObjectKind kind);
+// Names the kind in test names and messages.
+void PrintTo(ObjectKind kind, std::ostream* out);
 
 // The resources the views are made of: a 4 x 4 R32G32B32A32_FLOAT texture and
 // a 16-element structured buffer, both bindable as SRV and UAV.

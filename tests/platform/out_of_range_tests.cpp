@@ -3,6 +3,7 @@
 // writes outside the texture are dropped.
 #include "kernel_code.h"
 #include "layer_test.h"
+#include "pattern.h"
 
 namespace {
 
@@ -10,9 +11,9 @@ constexpr Int4 kZero = {0, 0, 0, 0};
 
 class OutOfRange : public LayerTest {
  protected:
+  // A structured-buffer clear writes its first value into every word.
   void Clear(ID3D11UnorderedAccessView* view, int32_t value) {
-    const auto bits = static_cast<UINT>(value);
-    const UINT values[4] = {bits, bits, bits, bits};
+    const UINT values[4] = {static_cast<UINT>(value), 0, 0, 0};
     context()->ClearUnorderedAccessViewUint(view, values);
   }
 };
@@ -26,7 +27,7 @@ TEST_F(OutOfRange, ReadsGiveZeroAndWritesAreDropped) {
   // source: 4 elements read through a view of all of them. target: 4 elements
   // written through a view of the first 2, so the other 2 show stray writes.
   auto source = StructuredBuffer(4);
-  auto sourceClearView = BufferUav(source.Get(), 0, 4);
+  auto sourceFillView = BufferUav(source.Get(), 0, 4);
   auto sourceView = BufferSrv(source.Get(), 0, 4);
   auto target = StructuredBuffer(4);
   auto targetWholeView = BufferUav(target.Get(), 0, 4);
@@ -41,10 +42,17 @@ TEST_F(OutOfRange, ReadsGiveZeroAndWritesAreDropped) {
                        texels.data(), 3 * sizeof(Float4));
   auto imageView = TextureUav(image.Get());
   auto shader = Shader(OutOfRangeCS);
+  auto pattern = Shader(PatternCS);
+  auto seed = ConstantBuffer(16);
   ASSERT_FALSE(HasFailure());
 
-  const UINT sourceValues[4] = {11, 12, 13, 14};
-  context()->ClearUnorderedAccessViewUint(sourceClearView.Get(), sourceValues);
+  // source holds PatternCS's elements for seed 3, distinct in every element
+  // (the group's other 60 threads write past the end of the view).
+  const Int4 seedValue = {3, 0, 0, 0};
+  Upload(seed.Get(), &seedValue, sizeof seedValue);
+  ID3D11Buffer* const constants[] = {seed.Get()};
+  context()->CSSetConstantBuffers(0, 1, constants);
+  RunWithUav(pattern.Get(), sourceFillView.Get(), 1);
   Clear(targetWholeView.Get(), 9);
   Clear(observedView.Get(), 0x5A5A5A5A);
 
@@ -58,7 +66,7 @@ TEST_F(OutOfRange, ReadsGiveZeroAndWritesAreDropped) {
   const Int4 written0 = {10, 20, 30, 40}, written1 = {11, 21, 31, 41};
   const auto seen = ReadBuffer<Int4>(observed.Get());
   ASSERT_EQ(seen.size(), 16u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(seen[i], (Int4{11, 12, 13, 14})) << "source " << i;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(seen[i], PatternElement(i, 3)) << "source " << i;
   for (size_t i = 4; i < 8; ++i) EXPECT_EQ(seen[i], kZero) << "source " << i << " past the end";
   EXPECT_EQ(seen[8], written0);
   EXPECT_EQ(seen[9], written1);

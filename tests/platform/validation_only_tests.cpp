@@ -15,6 +15,10 @@ struct ValidationCase {
   HRESULT expected;
 };
 
+void PrintTo(const ValidationCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const ValidationCase kValidationCases[] = {
     {"ValidBuffer",
      [](ID3D11Device* d, const ViewSources&) {
