@@ -32,9 +32,20 @@ Int4 BodySum(const ConstantBlock& upload) {
   return sum;
 }
 
-class ConstantBufferVersions : public LayerTest {};
+// A decoy for dispatch k names the next dispatch's slot and differs in its
+// tail: a dispatch that saw it would leave its own slot untouched.
+ConstantBlock DecoyFor(int k) {
+  ConstantBlock decoy = BlockFor(k);
+  decoy.head[0] = BlockFor((k + 1) % kUploads).head[0];
+  decoy.tail = {-1, -2, -3, -4};
+  return decoy;
+}
 
-TEST_F(ConstantBufferVersions, EachDispatchSeesItsOwnUploadBeforeOneFlush) {
+// The number of uploads before each dispatch: with 2, a decoy upload comes
+// first, and only the last Unmap before the dispatch counts.
+class ConstantBufferVersions : public LayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConstantBufferVersions, EachDispatchSeesTheLastUploadBeforeItWithOneFlush) {
   auto constants = ConstantBuffer(sizeof(ConstantBlock));
   auto copies = StructuredBuffer(kUploads * 3);
   auto copiesView = BufferUav(copies.Get(), 0, kUploads * 3);
@@ -51,6 +62,10 @@ TEST_F(ConstantBufferVersions, EachDispatchSeesItsOwnUploadBeforeOneFlush) {
   context()->CSSetUnorderedAccessViews(0, 1, uavs, nullptr);
   context()->CSSetShader(shader.Get(), nullptr, 0);
   for (int k = 0; k < kUploads; ++k) {
+    if (GetParam() == 2) {
+      const ConstantBlock decoy = DecoyFor(k);
+      Upload(constants.Get(), &decoy, sizeof decoy);
+    }
     const ConstantBlock upload = BlockFor(k);
     Upload(constants.Get(), &upload, sizeof upload);
     context()->Dispatch(1, 1, 1);
@@ -68,5 +83,7 @@ TEST_F(ConstantBufferVersions, EachDispatchSeesItsOwnUploadBeforeOneFlush) {
     EXPECT_EQ(seen[slot * 3 + 2], upload.tail);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(UploadsPerDispatch, ConstantBufferVersions, ::testing::Values(1, 2));
 
 }  // namespace

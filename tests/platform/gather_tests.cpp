@@ -6,7 +6,6 @@
 
 #include "kernel_code.h"
 #include "layer_test.h"
-#include "texel_formats.h"
 
 namespace {
 
@@ -59,14 +58,7 @@ void PrintTo(const GatherFormats& c, std::ostream* out) {
   *out << c.name;
 }
 
-class Gather : public LayerTest, public ::testing::WithParamInterface<GatherFormats> {
- protected:
-  Ref<ID3D11Texture2D> TextureOf(DXGI_FORMAT format, const std::vector<float>& channels) {
-    const UINT pitch = kSize * BytesPerTexel(format);
-    const auto bytes = EncodeTexels(format, kSize, kSize, channels, pitch);
-    return Texture(kSize, kSize, format, D3D11_BIND_SHADER_RESOURCE, bytes.data(), pitch);
-  }
-};
+class Gather : public LayerTest, public ::testing::WithParamInterface<GatherFormats> {};
 
 TEST_P(Gather, ReturnsTheFootprintInD3DOrderWithClampAtEdges) {
   std::vector<float> colorChannels, singleChannel;
@@ -75,8 +67,10 @@ TEST_P(Gather, ReturnsTheFootprintInD3DOrderWithClampAtEdges) {
       for (int c = 0; c < 4; ++c) colorChannels.push_back(ColorValue(x, y, c));
       singleChannel.push_back(SingleValue(x, y));
     }
-  auto color = TextureOf(GetParam().color, colorChannels);
-  auto single = TextureOf(GetParam().single, singleChannel);
+  auto color =
+      TextureOfTexels(kSize, kSize, GetParam().color, D3D11_BIND_SHADER_RESOURCE, colorChannels);
+  auto single =
+      TextureOfTexels(kSize, kSize, GetParam().single, D3D11_BIND_SHADER_RESOURCE, singleChannel);
   auto colorView = TextureSrv(color.Get());
   auto singleView = TextureSrv(single.Get());
 

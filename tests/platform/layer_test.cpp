@@ -20,11 +20,12 @@ void LayerTest::TearDown() {
       << "the validation layer reported messages";
 }
 
-Ref<ID3D11Buffer> LayerTest::StructuredBuffer(UINT elements, UINT bindFlags) {
+Ref<ID3D11Buffer> LayerTest::StructuredBuffer(UINT elements, UINT bindFlags, const void* data) {
   D3D11_BUFFER_DESC desc = StructuredBufferDesc(elements);
   desc.BindFlags = bindFlags;
+  const D3D11_SUBRESOURCE_DATA initial = {data, 0, 0};
   Ref<ID3D11Buffer> buffer;
-  EXPECT_EQ(device()->CreateBuffer(&desc, nullptr, buffer.Put()), S_OK);
+  EXPECT_EQ(device()->CreateBuffer(&desc, data ? &initial : nullptr, buffer.Put()), S_OK);
   return buffer;
 }
 
@@ -69,6 +70,14 @@ Ref<ID3D11Texture2D> LayerTest::Texture(UINT width, UINT height, DXGI_FORMAT for
   Ref<ID3D11Texture2D> texture;
   EXPECT_EQ(device()->CreateTexture2D(&desc, data ? &initial : nullptr, texture.Put()), S_OK);
   return texture;
+}
+
+Ref<ID3D11Texture2D> LayerTest::TextureOfTexels(UINT width, UINT height, DXGI_FORMAT format,
+                                                UINT bindFlags,
+                                                const std::vector<float>& channels) {
+  const UINT pitch = width * BytesPerTexel(format);
+  const auto bytes = EncodeTexels(format, width, height, channels, pitch);
+  return Texture(width, height, format, bindFlags, bytes.data(), pitch);
 }
 
 Ref<ID3D11Buffer> LayerTest::ConstantBuffer(UINT bytes) {

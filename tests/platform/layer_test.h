@@ -30,7 +30,9 @@ class LayerTest : public ::testing::Test {
 
   // The helpers record a failure when a creation fails; tests check
   // HasFailure() before they rely on the objects.
-  Ref<ID3D11Buffer> StructuredBuffer(UINT elements, UINT bindFlags = kBufferBindings);
+  // Elements of 16 bytes; `data`, when given, holds all of them.
+  Ref<ID3D11Buffer> StructuredBuffer(UINT elements, UINT bindFlags = kBufferBindings,
+                                     const void* data = nullptr);
   Ref<ID3D11UnorderedAccessView> BufferUav(ID3D11Buffer* buffer, UINT first, UINT count);
   Ref<ID3D11ShaderResourceView> BufferSrv(ID3D11Buffer* buffer, UINT first, UINT count);
   // Views of the whole texture in its own format; a null texture fails.
@@ -38,6 +40,10 @@ class LayerTest : public ::testing::Test {
   Ref<ID3D11ShaderResourceView> TextureSrv(ID3D11Texture2D* texture);
   Ref<ID3D11Texture2D> Texture(UINT width, UINT height, DXGI_FORMAT format, UINT bindFlags,
                                const void* data = nullptr, UINT pitch = 0);
+  // A texture with initial data: `channels` holds ChannelCount(format) floats
+  // per texel, row by row, each exact in the format.
+  Ref<ID3D11Texture2D> TextureOfTexels(UINT width, UINT height, DXGI_FORMAT format, UINT bindFlags,
+                                       const std::vector<float>& channels);
   Ref<ID3D11Buffer> ConstantBuffer(UINT bytes);
   Ref<ID3D11SamplerState> ClampSampler();
   Ref<ID3D11ComputeShader> Shader(const void* code, size_t bytes);
