@@ -45,7 +45,8 @@ CLI::Validator NumberAboveZero(bool infinityAllowed) {
         }
         const bool finiteEnough = std::isfinite(value) || (infinityAllowed && value > 0.0);
         if (used == text.size() && value > 0.0 && finiteEnough) return "";
-        return text + " is not a number above 0";
+        return text +
+               (infinityAllowed ? " is not a number above 0" : " is not a finite number above 0");
       },
       "");
 }

@@ -55,8 +55,8 @@ const char* const kBlur =
     "                [--max-radius N] [--scale-exponent N] [--verbose] [--stats]\n"
     "    lumisk blur COLOUR --depth FILE --focus-distance METRES [--f-number N]\n"
     "                [--focal-length MM] [--sensor-width MM]\n"
-    "                [--depth-encoding linear|ndc|reversed-ndc --near METRES --far METRES]\n"
-    "                -o OUT [OPTIONS]\n"
+    "                [--depth-encoding linear|ndc|reversed-ndc]\n"
+    "                [--near METRES --far METRES] -o OUT [OPTIONS]\n"
     "\n"
     "DESCRIPTION\n"
     "    Every pixel of COLOUR is spread over a square footprint whose half-width is\n"
@@ -89,10 +89,11 @@ const char* const kBlurFooter =
     "\n"
     "EXAMPLES\n"
     "    lumisk blur render.exr --coc coc.exr -o blurred.png\n"
-    "    lumisk blur photo.jpg --depth depth.exr --focus-distance 2.5 --f-number 1.8 \\\n"
-    "        --focal-length 85 -o portrait.tif\n"
-    "    lumisk blur frame.exr --depth z.exr --depth-encoding reversed-ndc --near 0.1 \\\n"
-    "        --far inf --focus-distance 12 --variant block --stats -o frame-dof.exr\n";
+    "    lumisk blur photo.jpg --depth depth.exr --focus-distance 2.5 \\\n"
+    "        --f-number 1.8 --focal-length 85 -o portrait.tif\n"
+    "    lumisk blur frame.exr --depth z.exr --depth-encoding reversed-ndc \\\n"
+    "        --near 0.1 --far inf --focus-distance 12 --variant block --stats \\\n"
+    "        -o frame-dof.exr\n";
 
 const char* const kDemo =
     "NAME\n"

@@ -1,0 +1,156 @@
+// The command line, parsed without touching a file or the GPU.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "command_line.h"
+#include "tool_error.h"
+
+namespace {
+
+using lumisk_tool::Command;
+
+Command Parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "lumisk");
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  return lumisk_tool::ParseCommandLine(int(argv.size()), argv.data());
+}
+
+// The message of the usage error the words give, or "" when they parse.
+std::string UsageError(const std::vector<std::string>& words) {
+  try {
+    Parse(words);
+  } catch (const lumisk_tool::ToolError& error) {
+    EXPECT_EQ(error.status(), lumisk_tool::ExitStatus::kBadUsage);
+    return error.what();
+  }
+  return "";
+}
+
+TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
+  const Command command = Parse({"blur",
+                                 "in.exr",
+                                 "--depth",
+                                 "z.exr",
+                                 "--focus-distance",
+                                 "2.5",
+                                 "--f-number",
+                                 "1.8",
+                                 "--focal-length",
+                                 "85",
+                                 "--sensor-width",
+                                 "24",
+                                 "--depth-encoding",
+                                 "reversed-ndc",
+                                 "--near",
+                                 "0.1",
+                                 "--far",
+                                 "inf",
+                                 "--variant",
+                                 "block",
+                                 "--max-radius",
+                                 "40",
+                                 "--scale-exponent",
+                                 "18",
+                                 "--verbose",
+                                 "--stats",
+                                 "-o",
+                                 "out.tif"});
+  ASSERT_EQ(command.kind, Command::Kind::kBlur);
+  const auto& blur = command.blur;
+  EXPECT_EQ(blur.colourPath, "in.exr");
+  EXPECT_EQ(blur.depthPath, "z.exr");
+  EXPECT_TRUE(blur.cocPath.empty());
+  EXPECT_EQ(blur.outputPath, "out.tif");
+  EXPECT_EQ(blur.lens.focusDistance, 2.5);
+  EXPECT_EQ(blur.lens.fNumber, 1.8);
+  EXPECT_EQ(blur.lens.focalLengthMm, 85.0);
+  EXPECT_EQ(blur.lens.sensorWidthMm, 24.0);
+  EXPECT_EQ(blur.depthStorage.encoding, lumisk_tool::DepthEncoding::kReversedNdc);
+  EXPECT_EQ(blur.depthStorage.nearPlane, 0.1);
+  EXPECT_TRUE(std::isinf(blur.depthStorage.farPlane));
+  EXPECT_EQ(blur.variant, lumisk_tool::Variant::kBlock);
+  EXPECT_EQ(blur.maxRadius, 40u);
+  EXPECT_EQ(blur.scaleExponent, 18);
+  EXPECT_TRUE(blur.verbose);
+  EXPECT_TRUE(blur.stats);
+}
+
+TEST(CommandLine, LeavesTheDefaultsToTheImage) {
+  const Command command = Parse({"blur", "in.png", "--coc", "coc.exr", "-o", "out.png"});
+  EXPECT_EQ(command.blur.variant, lumisk_tool::Variant::kTent);
+  EXPECT_FALSE(command.blur.maxRadius.has_value());
+  EXPECT_FALSE(command.blur.scaleExponent.has_value());
+  EXPECT_EQ(Parse({"demo"}).demo.outputPath, "lumisk-demo.png");
+  EXPECT_EQ(Parse({"demo", "sheet.exr", "--stats"}).demo.outputPath, "sheet.exr");
+}
+
+TEST(CommandLine, HelpReadsLikeAManualPage) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--help"}, {"blur", "--help"}, {"demo", "-h"}}) {
+    const Command command = Parse(words);
+    ASSERT_EQ(command.kind, Command::Kind::kHelp);
+    for (const char* section : {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "EXIT STATUS\n"})
+      EXPECT_NE(command.helpText.find(section), std::string::npos) << words[0] << section;
+  }
+  const std::string blur = Parse({"blur", "--help"}).helpText;
+  for (const char* text : {"--max-radius N", "LENS (with --depth)", "gamma-encoded",
+                           "8- and 16-bit files are decoded from sRGB", "EXR keeps them as floats"})
+    EXPECT_NE(blur.find(text), std::string::npos) << text;
+  for (size_t start = 0, end; (end = blur.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << blur.substr(start, end - start);
+}
+
+TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
+  const std::vector<std::string> coc = {"blur", "in.exr", "--coc", "c.exr", "-o", "out.png"};
+  const std::vector<std::string> depth = {"blur", "in.exr", "--depth", "z.exr", "-o", "out.png"};
+  auto with = [](std::vector<std::string> words, std::vector<std::string> more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+  };
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {with(coc, {"--max-radius", "65"}), "--max-radius: 65 is not a whole number from 0 to 64"},
+      {with(coc, {"--max-radius", "-1"}), "--max-radius: -1 is not a whole number from 0 to 64"},
+      {with(coc, {"--scale-exponent", "32"}),
+       "--scale-exponent: 32 is not a whole number from 0 to 31"},
+      {with(coc, {"--variant", "disc"}), "--variant: disc is not one of tent, box, block"},
+      {with(depth, {"--focus-distance", "3", "--f-number", "-2"}),
+       "--f-number: -2 is not a finite number above 0"},
+      {with(depth, {"--focus-distance", "3", "--focal-length", "nan"}),
+       "--focal-length: nan is not a finite number above 0"},
+      {with(depth, {"--focus-distance", "-3"}),
+       "--focus-distance: -3 is not a finite number above 0"},
+      {with(depth, {"--focus-distance", "3", "--sensor-width", "0"}),
+       "--sensor-width: 0 is not a finite number above 0"},
+      {with(depth, {}), "--depth needs --focus-distance"},
+      {with(depth, {"--focus-distance", "0.04"}),
+       "--focus-distance: 0.04 m is not beyond the focal length"},
+      {with(depth, {"--focus-distance", "3", "--depth-encoding", "ndc"}),
+       "--depth-encoding ndc needs --near and --far"},
+      {with(depth,
+            {"--focus-distance", "3", "--depth-encoding", "ndc", "--near", "5", "--far", "2"}),
+       "--far: 2 is not beyond --near"},
+      {with(depth, {"--focus-distance", "3", "--near", "0.1"}),
+       "--near and --far apply only to --depth-encoding ndc or reversed-ndc"},
+      {with(coc, {"--depth", "z.exr"}), "--coc excludes --depth"},
+      {with(coc, {"--f-number", "2"}), "--f-number requires --depth"},
+      {{"blur", "in.exr", "-o", "out.png"}, "blur: give the circle of confusion with --coc FILE"},
+      {{"blur", "in.exr", "--coc", "c.exr", "-o", "out.jpg"},
+       "--output out.jpg: the output must be a .png, .tif, .tiff or .exr file"},
+      {{"blur", "--coc", "c.exr", "-o", "out.png"}, "COLOUR is required"},
+      {{"demo", "sheet.bmp"}, "OUT sheet.bmp: the output must be a .png, .tif, .tiff or .exr file"},
+      {{}, "no command given"},
+      {{"sharpen"}, "The following argument was not expected: sharpen"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = UsageError(c.words);
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << "got: " << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Reading and writing image files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "image_files.h"
+#include "image_io.h"
+#include "output_file.h"
+#include "scratch_folder.h"
+#include "tool_error.h"
+
+namespace {
+
+using OIIO::TypeDesc;
+using tool_test::ScratchFolder;
+
+// Stored values 0..1 that differ per pixel and channel.
+std::vector<float> Ramp(int pixels, int channels) {
+  std::vector<float> values(size_t(pixels) * channels);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = float((i * 5) % 11) / 10.0f;
+  return values;
+}
+
+struct ColourCase {
+  const char* name;
+  TypeDesc type;
+  int channels;
+  bool flat;        // JPEG is lossy: a flat colour survives it
+  float tolerance;  // in linear light
+};
+
+class ColourFormats : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourFormats, ReadAsLinearRgbWithAlphaIgnored) {
+  const ColourCase& c = GetParam();
+  ScratchFolder folder;
+  const std::string path = folder.Path(c.name);
+  const int width = 4, height = 2;
+  std::vector<float> stored = Ramp(width * height, c.channels);
+  if (c.flat)
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = 0.2f + 0.3f * float(i % c.channels);
+  ASSERT_TRUE(tool_test::WriteFile(path, width, height, c.channels, c.type, stored));
+
+  const lumisk_tool::RgbaImage image = lumisk_tool::ReadColourImage(path);
+  ASSERT_EQ(image.width, 4u);
+  ASSERT_EQ(image.height, 2u);
+  const bool integers = !c.type.is_floating_point();
+  const float top = integers ? float(c.type == TypeDesc::UINT8 ? 255 : 65535) : 1.0f;
+  for (int i = 0; i < width * height; ++i)
+    for (int channel = 0; channel < 3; ++channel) {
+      // Grey, with or without alpha, fills all three channels from the first.
+      const int source = c.channels <= 2 ? 0 : channel;
+      float expected = stored[size_t(i) * c.channels + source];
+      if (integers) expected = tool_test::DecodeSrgb(std::round(expected * top) / top);
+      EXPECT_NEAR(image.pixels[i][channel], expected, c.tolerance)
+          << c.name << " pixel " << i << " channel " << channel;
+    }
+  EXPECT_EQ(image.pixels[0][3], 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ColourFormats,
+                         testing::Values(ColourCase{"rgb.exr", TypeDesc::FLOAT, 3, false, 0.0f},
+                                         ColourCase{"rgba.exr", TypeDesc::HALF, 4, false, 1e-3f},
+                                         ColourCase{"rgb.hdr", TypeDesc::FLOAT, 3, false, 0.02f},
+                                         ColourCase{"rgb16.tif", TypeDesc::UINT16, 3, false, 1e-6f},
+                                         ColourCase{"grey.tif", TypeDesc::FLOAT, 1, false, 0.0f},
+                                         ColourCase{"rgba.png", TypeDesc::UINT8, 4, false, 1e-6f},
+                                         ColourCase{"grey-alpha.png", TypeDesc::UINT8, 2, false,
+                                                    1e-6f},
+                                         ColourCase{"rgb.jpg", TypeDesc::UINT8, 3, true, 0.01f}),
+                         [](const testing::TestParamInfo<ColourCase>& param) {
+                           std::string name = param.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// The message a read or write throws, and what kind of failure it is.
+template <typename F>
+std::pair<std::string, lumisk_tool::ExitStatus> Failure(F&& call) {
+  try {
+    call();
+  } catch (const lumisk_tool::ToolError& error) {
+    return {error.what(), error.status()};
+  }
+  return {"", lumisk_tool::ExitStatus::kSuccess};
+}
+
+TEST(ImageRead, MissingUnreadableAndOddlyShapedFilesAreNamed) {
+  ScratchFolder folder;
+  std::ofstream(folder.Path("junk.png")) << "not an image at all";
+  ASSERT_TRUE(tool_test::WriteFile(folder.Path("five.tif"), 2, 2, 5, TypeDesc::FLOAT,
+                                   std::vector<float>(20, 0.5f)));
+  const struct {
+    std::string name, message;
+  } cases[] = {
+      {"missing.png", ": no such file"},
+      {"junk.png", ": cannot be read as an image: "},
+      {"five.tif", ": has 5 channels; colour must be grey, grey and alpha, RGB or RGBA"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.Path(c.name);
+    const auto [message, status] = Failure([&] { lumisk_tool::ReadColourImage(path); });
+    EXPECT_EQ(message.rfind(path + c.message, 0), 0u) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(status, lumisk_tool::ExitStatus::kBadInput);
+  }
+}
+
+TEST(ImageRead, ScalarImagesKeepTheFirstChannelAsStored) {
+  ScratchFolder folder;
+  ASSERT_TRUE(tool_test::WriteFile(folder.Path("coc.exr"), 2, 1, 3, TypeDesc::FLOAT,
+                                   {-3.5f, 9.0f, 9.0f, 17.25f, 9.0f, 9.0f}));
+  const auto coc = lumisk_tool::ReadScalarImage(folder.Path("coc.exr"));
+  EXPECT_EQ(coc.values, (std::vector<float>{-3.5f, 17.25f}));
+  EXPECT_FALSE(coc.fromIntegers);
+
+  // Integers read as 0..1, with no sRGB decoding: a device depth of 0.5 stays 0.5.
+  ASSERT_TRUE(
+      tool_test::WriteFile(folder.Path("depth.png"), 2, 1, 1, TypeDesc::UINT16, {0.5f, 1.0f}));
+  const auto depth = lumisk_tool::ReadScalarImage(folder.Path("depth.png"));
+  EXPECT_NEAR(depth.values[0], 0.5f, 1e-4f);
+  EXPECT_EQ(depth.values[1], 1.0f);
+  EXPECT_TRUE(depth.fromIntegers);
+}
+
+struct OutputCase {
+  const char* name;
+  TypeDesc type;
+  bool quantised;
+};
+
+TEST(ImageWrite, EachFormatStoresTheValuesAsDocumented) {
+  const OutputCase cases[] = {{"out.png", TypeDesc::UINT8, true},
+                              {"out.tif", TypeDesc::UINT16, true},
+                              {"out.TIFF", TypeDesc::UINT16, true},
+                              {"out.exr", TypeDesc::FLOAT, false}};
+  lumisk_tool::RgbaImage image(2, 2);
+  image.pixels = {{0.5f, 1.7f, -0.2f, 1.0f},
+                  {0.0f, 1.0f, 0.25f, 1.0f},
+                  {std::nanf(""), 0.75f, 0.1f, 1.0f},
+                  {0.999f, 0.001f, 0.6f, 1.0f}};
+  for (const OutputCase& c : cases) {
+    ScratchFolder folder;
+    lumisk_tool::WriteImage(folder.Path(c.name), image);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{c.name});  // no temporary file is left
+    const auto file = tool_test::ReadFile(folder.Path(c.name));
+    ASSERT_EQ(file.spec.width, 2) << c.name;
+    ASSERT_EQ(file.spec.nchannels, 3) << c.name;
+    EXPECT_EQ(file.spec.format, c.type) << c.name;
+    const float top = c.type == TypeDesc::UINT8 ? 255.0f : 65535.0f;
+    for (int i = 0; i < 4; ++i)
+      for (int channel = 0; channel < 3; ++channel) {
+        const float value = image.pixels[i][channel], stored = file.values[size_t(i) * 3 + channel];
+        if (!c.quantised) {
+          if (std::isnan(value))
+            EXPECT_TRUE(std::isnan(stored));
+          else
+            EXPECT_EQ(stored, value) << c.name;
+          continue;
+        }
+        const float clamped = std::isnan(value) ? 0.0f : std::min(1.0f, std::max(0.0f, value));
+        EXPECT_EQ(std::lround(stored * top), std::lround(clamped * top))
+            << c.name << " value " << value;
+      }
+  }
+}
+
+TEST(ImageWrite, RefusesOtherFormatsAndMissingFoldersLeavingNothing) {
+  ScratchFolder folder;
+  const lumisk_tool::RgbaImage image(1, 1);
+  const auto [jpeg, jpegStatus] =
+      Failure([&] { lumisk_tool::WriteImage(folder.Path("out.jpg"), image); });
+  EXPECT_NE(jpeg.find("out.jpg: the output must be a .png, .tif, .tiff or .exr file"),
+            std::string::npos);
+  EXPECT_EQ(jpegStatus, lumisk_tool::ExitStatus::kBadUsage);
+  const std::string nowhere = folder.Path("no-such-folder/out.png");
+  const auto [missing, missingStatus] = Failure([&] { lumisk_tool::WriteImage(nowhere, image); });
+  EXPECT_EQ(missing.rfind(nowhere + ": cannot create a file in its folder", 0), 0u) << missing;
+  EXPECT_EQ(missingStatus, lumisk_tool::ExitStatus::kBadInput);
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(PendingFile, AppearsOnlyOnCommitWithOrdinaryPermissions) {
+  ScratchFolder folder;
+  const std::string path = folder.Path("result.png");
+  {
+    lumisk_tool::PendingFile abandoned(path);
+    std::ofstream(abandoned.temporaryPath()) << "half written";
+    EXPECT_EQ(folder.Names().size(), 1u);
+  }
+  EXPECT_TRUE(folder.Names().empty());
+
+  const mode_t mask = umask(022);
+  {
+    lumisk_tool::PendingFile file(path);
+    std::ofstream(file.temporaryPath()) << "complete";
+    file.Commit();
+  }
+  umask(mask);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"result.png"});
+  struct stat info = {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+}  // namespace
