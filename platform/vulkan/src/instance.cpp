@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "counters.h"
+#include "driver_modules.h"
 
 namespace d3d11vk {
 namespace {
@@ -68,7 +69,8 @@ VkResult CreateInstance(VulkanHandles* out) {
     info.ppEnabledExtensionNames = extensions;
   }
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkCreateInstance(&info, nullptr, &out->instance);
+  VkResult result = VK_SUCCESS;
+  PinModulesLoadedBy([&] { result = vkCreateInstance(&info, nullptr, &out->instance); });
   if (result != VK_SUCCESS || !validation) return result;
 
   auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
