@@ -35,6 +35,11 @@ struct InputCase {
   float tolerance;
 };
 
+// Test names and listings show the case, not its bytes.
+void PrintTo(const InputCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BlurInputs : public testing::TestWithParam<InputCase> {};
 
 // With a circle of confusion of 0 every pixel keeps its own colour, so the

@@ -31,6 +31,11 @@ struct ColourCase {
   float tolerance;  // in linear light
 };
 
+// Test names and listings show the case, not its bytes.
+void PrintTo(const ColourCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ColourFormats : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(ColourFormats, ReadAsLinearRgbWithAlphaIgnored) {

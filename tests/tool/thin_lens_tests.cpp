@@ -53,6 +53,12 @@ struct DepthCase {
   double farPlane;
 };
 
+// Test names and listings show the case, not its bytes.
+void PrintTo(const DepthCase& c, std::ostream* out) {
+  *out << (c.encoding == DepthEncoding::kReversedNdc ? "reversed-ndc" : "ndc") << " far "
+       << c.farPlane;
+}
+
 class DeviceDepth : public testing::TestWithParam<DepthCase> {};
 
 // Device depth made by the projection d = far (z - near) / (z (far - near)),
@@ -80,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Encodings, DeviceDepth,
                          testing::Values(DepthCase{DepthEncoding::kNdc, 250.0},
                                          DepthCase{DepthEncoding::kReversedNdc, 250.0},
                                          DepthCase{DepthEncoding::kNdc, kInf},
-                                         DepthCase{DepthEncoding::kReversedNdc, kInf}));
+                                         DepthCase{DepthEncoding::kReversedNdc, kInf}),
+                         [](const testing::TestParamInfo<DepthCase>& param) {
+                           const bool reversed =
+                               param.param.encoding == DepthEncoding::kReversedNdc;
+                           return std::string(reversed ? "ReversedNdc" : "Ndc") +
+                                  (std::isinf(param.param.farPlane) ? "InfiniteFar" : "FiniteFar");
+                         });
 
 struct BadDepthCase {
   DepthStorage storage;
