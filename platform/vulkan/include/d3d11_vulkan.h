@@ -5,9 +5,11 @@
 // bindings b# -> #, t# -> 10 + #, s# -> 20 + #, u# -> 30 + #.
 //
 // Environment:
-//   LUMISK_VK_DEVICE=<index>   pick a physical device by its enumeration index
-//                              (default: the first discrete GPU, else the first
-//                              device of any kind, which is lavapipe here)
+//   LUMISK_VK_DEVICE=<index or name>
+//                              pick a physical device by its enumeration index
+//                              or a part of its name (default: the first
+//                              discrete GPU, else the first suitable device,
+//                              which is lavapipe on a machine without a GPU)
 //   LUMISK_VK_VALIDATION=1     enable VK_LAYER_KHRONOS_validation where it is
 //                              installed and count its messages
 #pragma once

@@ -134,11 +134,18 @@ VkPhysicalDevice PickPhysicalDevice(VkInstance instance) {
   vkEnumeratePhysicalDevices(instance, &count, devices.data());
 
   if (const char* chosen = std::getenv("LUMISK_VK_DEVICE")) {
+    // An index into the enumeration, or a part of the device's name.
     char* end = nullptr;
     const unsigned long index = std::strtoul(chosen, &end, 10);
-    if (end == chosen || *end != '\0' || index >= count || !Suitable(devices[index]))
-      return VK_NULL_HANDLE;
-    return devices[index];
+    const bool isIndex = end != chosen && *end == '\0';
+    for (uint32_t i = 0; i < count; ++i) {
+      VkPhysicalDeviceProperties properties;
+      vkGetPhysicalDeviceProperties(devices[i], &properties);
+      const bool named =
+          isIndex ? i == index : std::strstr(properties.deviceName, chosen) != nullptr;
+      if (named) return Suitable(devices[i]) ? devices[i] : VK_NULL_HANDLE;
+    }
+    return VK_NULL_HANDLE;
   }
   VkPhysicalDevice fallback = VK_NULL_HANDLE;
   for (VkPhysicalDevice device : devices) {
