@@ -91,12 +91,15 @@ TEST_F(Copy, StagingBufferShowsEachNewDispatchWithoutFlush) {
   }
 }
 
-TEST_F(Copy, KernelWrittenTextureComesBackThroughStaging) {
+// RWTexture2D<float4> writes into textures of either four-channel format.
+class KernelWrittenTexture : public LayerTest, public ::testing::WithParamInterface<CopyFormat> {};
+
+TEST_P(KernelWrittenTexture, ComesBackThroughStaging) {
   // Neither side a multiple of the 8 x 8 group: the threads past the edge
   // write outside the texture and must change nothing.
   constexpr UINT kTextureWidth = 13, kTextureHeight = 5;
-  auto texture = Texture(kTextureWidth, kTextureHeight, DXGI_FORMAT_R32G32B32A32_FLOAT,
-                         D3D11_BIND_UNORDERED_ACCESS);
+  const DXGI_FORMAT format = GetParam().format;
+  auto texture = Texture(kTextureWidth, kTextureHeight, format, D3D11_BIND_UNORDERED_ACCESS);
   auto view = TextureUav(texture.Get());
   auto fill = ConstantBuffer(16);
   auto shader = Shader(FillTextureCS);
@@ -108,15 +111,20 @@ TEST_F(Copy, KernelWrittenTextureComesBackThroughStaging) {
   context()->CSSetConstantBuffers(0, 1, buffers);
   RunWithUav(shader.Get(), view.Get(), 2, 1);
 
-  const auto bytes = ReadTextureBytes(texture.Get());
-  ASSERT_EQ(bytes.size(), kTextureWidth * kTextureHeight * sizeof(Float4));
+  // What FillTextureCS writes, exact in either format.
+  std::vector<float> expected;
   for (UINT y = 0; y < kTextureHeight; ++y)
-    for (UINT x = 0; x < kTextureWidth; ++x) {
-      Float4 texel;
-      std::memcpy(&texel, &bytes[(y * kTextureWidth + x) * sizeof(Float4)], sizeof texel);
-      EXPECT_EQ(texel, (Float4{float(x) + 0.5f, float(y), 1.0f, 2.0f}))
-          << "texel (" << x << ", " << y << ")";
-    }
+    for (UINT x = 0; x < kTextureWidth; ++x)
+      expected.insert(expected.end(), {float(x) + 0.5f, float(y), 1.0f, 2.0f});
+  const UINT pitch = kTextureWidth * BytesPerTexel(format);
+  EXPECT_EQ(ReadTextureBytes(texture.Get()),
+            EncodeTexels(format, kTextureWidth, kTextureHeight, expected, pitch));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, KernelWrittenTexture,
+    ::testing::Values(CopyFormat{"R32G32B32A32", DXGI_FORMAT_R32G32B32A32_FLOAT},
+                      CopyFormat{"R16G16B16A16", DXGI_FORMAT_R16G16B16A16_FLOAT}),
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace

@@ -86,12 +86,6 @@ const BufferCase kBufferCases[] = {
        d.BindFlags = D3D11_BIND_SHADER_RESOURCE;
        return d;
      }},
-    {"UndefinedUsage",
-     [] {
-       auto d = StructuredBufferDesc(64);
-       d.Usage = static_cast<D3D11_USAGE>(7);
-       return d;
-     }},
 };
 
 class InvalidBufferDesc : public LayerTest, public ::testing::WithParamInterface<BufferCase> {};
@@ -171,10 +165,13 @@ const TextureCase kTextureCases[] = {
        d.Format = DXGI_FORMAT_UNKNOWN;
        return d;
      }},
-    {"UndefinedFormat",
+    // 6 is R32G32B32_FLOAT in DXGI, which the layer does not implement and
+    // D3D11 does not require for unordered access. (Values outside the
+    // declared enumerators' range would be undefined behaviour to form.)
+    {"UnsupportedFormat",
      [] {
        auto d = ViewableTexture();
-       d.Format = static_cast<DXGI_FORMAT>(0x7777);
+       d.Format = static_cast<DXGI_FORMAT>(6);
        return d;
      }},
     {"ConstantBufferBinding",
