@@ -26,7 +26,7 @@ CLI::Validator WholeNumberIn(long long lowest, long long highest) {
         } catch (const std::exception&) {
           used = 0;
         }
-        if (used == text.size() && value >= lowest && value <= highest) return "";
+        if (!text.empty() && used == text.size() && value >= lowest && value <= highest) return "";
         return text + " is not a whole number from " + std::to_string(lowest) + " to " +
                std::to_string(highest);
       },

@@ -22,32 +22,16 @@ std::string Heading(const CLI::Option* option) {
 
 std::string Wrap(const std::string& text, size_t indent, size_t width) {
   std::ostringstream out;
-  std::istringstream paragraphs(text);
-  std::string line, paragraph;
-  auto flush = [&] {
-    std::istringstream words(paragraph);
-    std::string word, current;
-    while (words >> word) {
-      if (!current.empty() && indent + current.size() + 1 + word.size() > width) {
-        out << std::string(indent, ' ') << current << '\n';
-        current.clear();
-      }
-      current += (current.empty() ? "" : " ") + word;
+  std::istringstream words(text);
+  std::string word, line;
+  while (words >> word) {
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+      out << std::string(indent, ' ') << line << '\n';
+      line.clear();
     }
-    if (!current.empty()) out << std::string(indent, ' ') << current << '\n';
-    paragraph.clear();
-  };
-  bool first = true;
-  while (std::getline(paragraphs, line)) {
-    if (line.empty()) {
-      flush();
-      if (!first) out << '\n';
-      continue;
-    }
-    first = false;
-    paragraph += line + ' ';
+    line += (line.empty() ? "" : " ") + word;
   }
-  flush();
+  if (!line.empty()) out << std::string(indent, ' ') << line << '\n';
   return out.str();
 }
 

@@ -14,8 +14,7 @@ class ManPageFormatter : public CLI::Formatter {
                         CLI::AppFormatMode mode) const override;
 };
 
-// Text reflowed into lines of at most width characters, each line indented;
-// a blank line in the text starts a new paragraph.
+// Text reflowed into lines of at most width characters, each line indented.
 std::string Wrap(const std::string& text, size_t indent, size_t width);
 
 }  // namespace lumisk_tool
