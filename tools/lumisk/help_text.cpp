@@ -11,12 +11,13 @@
   "    Every failure is one line on standard error, naming the file or the option,\n" \
   "    and leaves no output file behind.\n"
 
-#define LUMISK_ENVIRONMENT                                                             \
-  "ENVIRONMENT\n"                                                                      \
-  "    LUMISK_VK_DEVICE=INDEX\n"                                                       \
-  "        The Vulkan device to run on, by its index; by default the first discrete\n" \
-  "        GPU, else the first device, such as Mesa's CPU driver lavapipe.\n"          \
-  "    LUMISK_VK_VALIDATION=1\n"                                                       \
+#define LUMISK_ENVIRONMENT                                                            \
+  "ENVIRONMENT\n"                                                                     \
+  "    LUMISK_VK_DEVICE=INDEX|NAME\n"                                                 \
+  "        The Vulkan device to run on, by its index or a part of its name; by\n"     \
+  "        default the first discrete GPU, else the first suitable device, such as\n" \
+  "        Mesa's CPU driver lavapipe.\n"                                             \
+  "    LUMISK_VK_VALIDATION=1\n"                                                      \
   "        Runs with the Khronos validation layer where it is installed.\n"
 
 namespace lumisk_tool::help {
