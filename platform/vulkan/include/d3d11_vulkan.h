@@ -4,6 +4,11 @@
 // the SPIR-V our kernel build makes from HLSL, with registers mapped to
 // bindings b# -> #, t# -> 10 + #, s# -> 20 + #, u# -> 30 + #.
 //
+// Differences from Direct3D 11 that HLSL written for both must respect:
+// converting a float outside the int range, or NaN, to an integer gives what
+// the device gives (SPIR-V leaves it undefined) rather than D3D11's saturated
+// value or 0, so clamp before converting.
+//
 // Environment:
 //   LUMISK_VK_DEVICE=<index or name>
 //                              pick a physical device by its enumeration index
