@@ -1,0 +1,72 @@
+// One caller of the library on the Vulkan layer: a device, its immediate
+// context, the colour and circle-of-confusion textures of an image, and an
+// output texture that may be larger than the image and starts out holding a
+// sentinel, so that any write outside the image shows. Used by the tests, the
+// soak run and the fuzzer; it reports failures by its results, never aborts.
+#pragma once
+
+#include <d3d11.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "../platform/ref.h"
+#include "lumisk.h"
+#include "reference_dof.h"
+
+namespace reliability {
+
+using Rgba = std::array<float, 4>;
+
+// No pixel the resolve writes looks like this: its alpha is always 1 and its
+// colour never negative.
+inline constexpr Rgba kSentinel = {-1.0f, -2.0f, -3.0f, -4.0f};
+
+ORBIQ::LUMISK_RETURN_CODE RunFrame(reference::Variant variant, const ORBIQ::LUMISK_DESC& desc);
+
+class Scene {
+ public:
+  // Creates the device and context; check ok() before use.
+  Scene();
+  // Releases the library's objects, which live on this device, then the device.
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  bool ok() const { return device_ && context_; }
+
+  // Replaces the textures with those of the image and an output of
+  // outputWidth x outputHeight (at least the image's size) holding kSentinel,
+  // and points desc at them with the image's size. False if a creation failed.
+  bool Load(const reference::Image& image, uint32_t outputWidth, uint32_t outputHeight);
+  // Releases the textures and views; desc keeps only device and context.
+  void Unload();
+
+  // Puts kSentinel back into every output pixel.
+  void ClearOutput();
+  // The whole output texture, row-major; empty if the read-back failed.
+  std::vector<Rgba> ReadOutput();
+
+  uint32_t outputWidth() const { return outputWidth_; }
+  uint32_t outputHeight() const { return outputHeight_; }
+  ID3D11Device* device() const { return device_.Get(); }
+  ID3D11DeviceContext* context() const { return context_.Get(); }
+
+  ORBIQ::LUMISK_DESC desc;
+
+ private:
+  Ref<ID3D11Device> device_;
+  Ref<ID3D11DeviceContext> context_;
+  Ref<ID3D11Texture2D> color_, coc_, output_, staging_;
+  Ref<ID3D11ShaderResourceView> colorView_, cocView_;
+  Ref<ID3D11UnorderedAccessView> outputView_;
+  uint32_t outputWidth_ = 0, outputHeight_ = 0;
+};
+
+// True when every pixel outside the top-left width x height of the output
+// still holds kSentinel.
+bool OutsideUntouched(const std::vector<Rgba>& output, uint32_t outputWidth, uint32_t width,
+                      uint32_t height);
+
+}  // namespace reliability
