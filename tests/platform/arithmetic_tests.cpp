@@ -1,11 +1,6 @@
 // The float arithmetic the kernels rely on behaves as shader model 5.0 defines
-// it: conversion to int rounds toward zero, round ties to even, and log2 and
-// exp2 are accurate to a few ulps.
-//
-// Shader model 5.0 also saturates conversions of values outside the int range
-// and turns NaN into 0; SPIR-V leaves both undefined and the layer passes them
-// through, so lavapipe gives INT_MIN. Kernels clamp before converting, and
-// only in-range inputs are converted here.
+// it: conversion to int and uint rounds toward zero and saturates, NaN converts to 0,
+// round ties to even, and log2 and exp2 are accurate to a few ulps.
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -20,15 +15,26 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Ties on both sides of zero, values just inside and outside the int range,
 // the infinities and NaN, and exact powers of two for log2 and exp2.
-const float kInputs[] = {0.0f,    2.5f,      -2.5f,         3.5f,          -0.7f,          1.9999f,
-                         0.5f,    -0.5f,     1.5f,          8.0f,          0.25f,          10.0f,
-                         3.0f,    -2.0f,     2147483520.0f, 2147483648.0f, -2147483648.0f, 3.0e9f,
-                         -3.0e9f, kInfinity, -kInfinity,    kNaN};
+const float kInputs[] = {0.0f,          2.5f,           -2.5f,     3.5f,       -0.7f,
+                         1.9999f,       0.5f,           -0.5f,     1.5f,       8.0f,
+                         0.25f,         10.0f,          3.0f,      -2.0f,      2147483520.0f,
+                         2147483648.0f, -2147483648.0f, 3.0e9f,    -3.0e9f,    4294967040.0f,
+                         4294967296.0f, 5.0e9f,         kInfinity, -kInfinity, kNaN};
 constexpr size_t kCount = std::size(kInputs);
 
-// Inputs whose conversion to int is defined on every device.
-bool ConvertsExactly(float x) {
-  return x > -2147483904.0f && x < 2147483648.0f;
+// Shader model 5.0 ftoi: toward zero, saturating, NaN to 0.
+int32_t ShaderFloatToInt(float x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (x <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(x);
+}
+
+// Shader model 5.0 ftou: toward zero, saturating, NaN to 0.
+uint32_t ShaderFloatToUint(float x) {
+  if (std::isnan(x) || x <= 0.0f) return 0;
+  if (x >= 4294967296.0f) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(x);
 }
 
 float RoundHalfToEven(float x) {
@@ -73,10 +79,9 @@ TEST_F(Arithmetic, ConversionRoundingAndPowersFollowShaderModel5) {
     int32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     ASSERT_EQ(ints[i][2], bits) << "the kernel read another input";
-    if (ConvertsExactly(x)) {
-      EXPECT_EQ(ints[i][0], static_cast<int32_t>(x)) << "int(x)";
-      EXPECT_EQ(ints[i][1], static_cast<int32_t>(RoundHalfToEven(x))) << "int(round(x))";
-    }
+    EXPECT_EQ(ints[i][0], ShaderFloatToInt(x)) << "int(x)";
+    EXPECT_EQ(ints[i][1], ShaderFloatToInt(RoundHalfToEven(x))) << "int(round(x))";
+    EXPECT_EQ(static_cast<uint32_t>(ints[i][3]), ShaderFloatToUint(x)) << "uint(x)";
     if (std::isfinite(x) && x > 0.0f) ExpectClose(floats[i][0], std::log2(x), "log2", x);
     if (std::isfinite(x) && std::fabs(x) <= 64.0f)
       ExpectClose(floats[i][1], std::exp2(x), "exp2", x);

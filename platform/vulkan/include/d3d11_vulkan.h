@@ -4,10 +4,8 @@
 // the SPIR-V our kernel build makes from HLSL, with registers mapped to
 // bindings b# -> #, t# -> 10 + #, s# -> 20 + #, u# -> 30 + #.
 //
-// Differences from Direct3D 11 that HLSL written for both must respect:
-// converting a float outside the int range, or NaN, to an integer gives what
-// the device gives (SPIR-V leaves it undefined) rather than D3D11's saturated
-// value or 0, so clamp before converting.
+// Float-to-integer conversions saturate and turn NaN into 0, as in shader
+// model 5.0: the layer rewrites each one, since SPIR-V leaves them undefined.
 //
 // Environment:
 //   LUMISK_VK_DEVICE=<index or name>

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "spirv_conversions.h"
+
 namespace d3d11vk {
 namespace {
 
@@ -208,6 +210,7 @@ bool ReflectComputeShader(const void* bytecode, size_t size, bool formatlessStor
     if (bindings[i].binding == bindings[i - 1].binding) return false;
 
   if (formatlessStorage) MakeStorageImagesFormatless(module, &words);
+  if (!SaturateFloatToIntConversions(&words)) return false;
   out->code = std::move(words);
   out->entryPoint = std::move(module.entryPoint);
   out->bindings = std::move(bindings);
