@@ -11,7 +11,7 @@ namespace gpu {
 namespace {
 
 void CreateTexture(ID3D11Device* device, uint32_t width, uint32_t height, DXGI_FORMAT format,
-                   UINT bind, const void* data, UINT pitch, Ref<ID3D11Texture2D>& texture) {
+                   UINT bind, const void* data, UINT pitch, ComRef<ID3D11Texture2D>& texture) {
   D3D11_TEXTURE2D_DESC desc = {};
   desc.Width = width;
   desc.Height = height;
@@ -82,7 +82,7 @@ std::vector<Rgba> Frame::ReadOutput() {
   textureDesc.Usage = D3D11_USAGE_STAGING;
   textureDesc.BindFlags = 0;
   textureDesc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-  Ref<ID3D11Texture2D> staging;
+  ComRef<ID3D11Texture2D> staging;
   EXPECT_EQ(device()->CreateTexture2D(&textureDesc, nullptr, staging.Put()), S_OK);
   std::vector<Rgba> pixels(size_t{textureDesc.Width} * textureDesc.Height);
   if (!staging.Get()) return pixels;
@@ -107,7 +107,7 @@ std::vector<uint8_t> ReadBuffer(ID3D11Device* device, ID3D11DeviceContext* conte
   desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
   desc.MiscFlags = 0;
   desc.StructureByteStride = 0;
-  Ref<ID3D11Buffer> staging;
+  ComRef<ID3D11Buffer> staging;
   EXPECT_EQ(device->CreateBuffer(&desc, nullptr, staging.Put()), S_OK);
   std::vector<uint8_t> bytes(desc.ByteWidth);
   if (!staging.Get()) return bytes;
@@ -138,7 +138,7 @@ void ExpectGridMatches(const std::vector<Sums>& gpuSums, const reference::Grid& 
 }
 
 void CreateStructuredBuffer(ID3D11Device* device, const std::vector<Sums>& contents,
-                            Ref<ID3D11Buffer>& buffer, Ref<ID3D11UnorderedAccessView>& view) {
+                            ComRef<ID3D11Buffer>& buffer, ComRef<ID3D11UnorderedAccessView>& view) {
   D3D11_BUFFER_DESC desc = {};
   desc.ByteWidth = static_cast<UINT>(contents.size() * sizeof(Sums));
   desc.Usage = D3D11_USAGE_DEFAULT;

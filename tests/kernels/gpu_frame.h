@@ -8,33 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "com_ref.h"
 #include "lumisk.h"
 #include "reference_dof.h"
 
 namespace gpu {
-
-// Owns one reference to a COM object.
-template <typename T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { Reset(); }
-  T** Put() {
-    Reset();
-    return &object_;
-  }
-  T* Get() const { return object_; }
-  T* operator->() const { return object_; }
-  void Reset() {
-    if (object_) object_->Release();
-    object_ = nullptr;
-  }
-
- private:
-  T* object_ = nullptr;
-};
 
 using Sums = std::array<int32_t, 4>;
 using Rgba = std::array<float, 4>;
@@ -56,11 +34,11 @@ class Frame {
   ORBIQ::LUMISK_DESC desc;
 
  private:
-  Ref<ID3D11Device> device_;
-  Ref<ID3D11DeviceContext> context_;
-  Ref<ID3D11Texture2D> color_, coc_, output_;
-  Ref<ID3D11ShaderResourceView> colorView_, cocView_;
-  Ref<ID3D11UnorderedAccessView> outputView_;
+  ComRef<ID3D11Device> device_;
+  ComRef<ID3D11DeviceContext> context_;
+  ComRef<ID3D11Texture2D> color_, coc_, output_;
+  ComRef<ID3D11ShaderResourceView> colorView_, cocView_;
+  ComRef<ID3D11UnorderedAccessView> outputView_;
 };
 
 // Copies a buffer to a staging buffer and maps it for reading.
@@ -73,6 +51,6 @@ void ExpectGridMatches(const std::vector<Sums>& gpuSums, const reference::Grid& 
 
 // A default-usage structured buffer of int4 elements with UAV binding.
 void CreateStructuredBuffer(ID3D11Device* device, const std::vector<Sums>& contents,
-                            Ref<ID3D11Buffer>& buffer, Ref<ID3D11UnorderedAccessView>& view);
+                            ComRef<ID3D11Buffer>& buffer, ComRef<ID3D11UnorderedAccessView>& view);
 
 }  // namespace gpu

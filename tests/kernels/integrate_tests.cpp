@@ -20,8 +20,8 @@ std::vector<gpu::Sums> Integrate(bool twice, uint32_t columns, uint32_t rows,
   frame.Load(test_images::Black(1, 1), {0, 0});
   const ORBIQ::LumiskState& state = *frame.desc.state;
 
-  gpu::Ref<ID3D11Buffer> in, out;
-  gpu::Ref<ID3D11UnorderedAccessView> inView, outView;
+  ComRef<ID3D11Buffer> in, out;
+  ComRef<ID3D11UnorderedAccessView> inView, outView;
   gpu::CreateStructuredBuffer(frame.device(), input, in, inView);
   gpu::CreateStructuredBuffer(frame.device(), std::vector<gpu::Sums>(input.size(), {kUntouched}),
                               out, outView);

@@ -56,13 +56,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FailedAllocation, ::testing::ValuesIn(AllObjectK
 class FailedDeviceAllocation : public LayerTest {};
 
 TEST_F(FailedDeviceAllocation, DeviceCreationFailsCleanlyAtEveryAllocation) {
-  auto create = [](Ref<ID3D11Device>& device, Ref<ID3D11DeviceContext>& context) {
+  auto create = [](ComRef<ID3D11Device>& device, ComRef<ID3D11DeviceContext>& context) {
     return CreateVulkanD3D11Device(device.Put(), context.Put());
   };
   const uint64_t allocationsBefore = d3d11vk::AllocationCount();
   {
-    Ref<ID3D11Device> device;
-    Ref<ID3D11DeviceContext> context;
+    ComRef<ID3D11Device> device;
+    ComRef<ID3D11DeviceContext> context;
     ASSERT_EQ(create(device, context), S_OK);
   }
   const uint64_t allocations = d3d11vk::AllocationCount() - allocationsBefore;
@@ -71,8 +71,8 @@ TEST_F(FailedDeviceAllocation, DeviceCreationFailsCleanlyAtEveryAllocation) {
   const uint64_t liveBefore = d3d11vk::LiveObjectCount();
   for (uint64_t n = 1; n <= allocations; ++n) {
     SCOPED_TRACE(::testing::Message() << "allocation " << n << " of " << allocations);
-    Ref<ID3D11Device> device;
-    Ref<ID3D11DeviceContext> context;
+    ComRef<ID3D11Device> device;
+    ComRef<ID3D11DeviceContext> context;
     d3d11vk::FailNthAllocation(n);
     const HRESULT result = create(device, context);
     d3d11vk::FailNthAllocation(0);
@@ -89,10 +89,10 @@ TEST_F(FailedDeviceAllocation, DeviceStillComputesAfterFailedCreations) {
   // Fail the first allocation of a buffer and of a shader, then use both kinds.
   const D3D11_BUFFER_DESC desc = StructuredBufferDesc(64);
   d3d11vk::FailNthAllocation(1);
-  Ref<ID3D11Buffer> failedBuffer;
+  ComRef<ID3D11Buffer> failedBuffer;
   const HRESULT bufferResult = device()->CreateBuffer(&desc, nullptr, failedBuffer.Put());
   d3d11vk::FailNthAllocation(1);
-  Ref<ID3D11ComputeShader> failedShader;
+  ComRef<ID3D11ComputeShader> failedShader;
   const HRESULT shaderResult =
       device()->CreateComputeShader(PatternCS, sizeof PatternCS, nullptr, failedShader.Put());
   d3d11vk::FailNthAllocation(0);

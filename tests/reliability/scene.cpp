@@ -21,7 +21,7 @@ D3D11_TEXTURE2D_DESC TextureDesc(uint32_t width, uint32_t height, DXGI_FORMAT fo
 }
 
 bool CreateTexture(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc, const void* data,
-                   UINT pitch, Ref<ID3D11Texture2D>& texture) {
+                   UINT pitch, ComRef<ID3D11Texture2D>& texture) {
   const D3D11_SUBRESOURCE_DATA initial = {data, pitch, 0};
   return device->CreateTexture2D(&desc, data ? &initial : nullptr, texture.Put()) == S_OK;
 }

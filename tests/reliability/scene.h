@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../platform/ref.h"
+#include "com_ref.h"
 #include "lumisk.h"
 #include "reference_dof.h"
 
@@ -56,11 +56,11 @@ class Scene {
   ORBIQ::LUMISK_DESC desc;
 
  private:
-  Ref<ID3D11Device> device_;
-  Ref<ID3D11DeviceContext> context_;
-  Ref<ID3D11Texture2D> color_, coc_, output_, staging_;
-  Ref<ID3D11ShaderResourceView> colorView_, cocView_;
-  Ref<ID3D11UnorderedAccessView> outputView_;
+  ComRef<ID3D11Device> device_;
+  ComRef<ID3D11DeviceContext> context_;
+  ComRef<ID3D11Texture2D> color_, coc_, output_, staging_;
+  ComRef<ID3D11ShaderResourceView> colorView_, cocView_;
+  ComRef<ID3D11UnorderedAccessView> outputView_;
   uint32_t outputWidth_ = 0, outputHeight_ = 0;
 };
 
