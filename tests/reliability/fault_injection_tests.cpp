@@ -115,6 +115,10 @@ TEST_P(FailedCreation, EveryAllocationFailsCleanly) {
         SCOPED_TRACE(VariantName(kVariants[v]));
         ExpectBitIdentical(outputs[v], expected[v]);
       }
+      ORBIQ::Lumisk_Release(scene.desc);
+      scene.UnbindLeftovers();
+      EXPECT_EQ(d3d11vk::LiveObjectCount(), liveBeforeInitialize)
+          << "objects of the library outlived its release after frames";
     }
     ExpectNothingLeft();
   }

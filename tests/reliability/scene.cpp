@@ -105,6 +105,13 @@ void Scene::Unload() {
   outputWidth_ = outputHeight_ = 0;
 }
 
+void Scene::UnbindLeftovers() {
+  if (!context_) return;
+  ID3D11SamplerState* const noSampler[1] = {nullptr};
+  context()->CSSetShader(nullptr, nullptr, 0);
+  context()->CSSetSamplers(0, 1, noSampler);
+}
+
 void Scene::ClearOutput() {
   if (!outputView_) return;
   // A float channel takes the bits of its clear value unchanged.

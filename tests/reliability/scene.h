@@ -43,6 +43,11 @@ class Scene {
   // Releases the textures and views; desc keeps only device and context.
   void Unload();
 
+  // A frame leaves its last kernel and the sampler bound, as Direct3D 11
+  // renderers expect, so the context keeps them alive past Lumisk_Release;
+  // this unbinds them, as a caller that is done with the effect would.
+  void UnbindLeftovers();
+
   // Puts kSentinel back into every output pixel.
   void ClearOutput();
   // The whole output texture, row-major; empty if the read-back failed.
