@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and runs every test: a release build, then
-# a build under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# compile-and-export check of the Windows DLL.
+# a build under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
+# fuzzing run, then the compile-and-export check of the Windows DLL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +13,9 @@ for preset in release sanitize; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+echo "== fuzz"
+scripts/fuzz.sh
 
 echo "== windows-cross-check"
 scripts/windows-cross-check.sh
