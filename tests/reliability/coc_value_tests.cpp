@@ -1,10 +1,8 @@
-// Circles of confusion that are not numbers, infinite or beyond the int32
-// range: a NaN spreads as an in-focus pixel and every other value as the
-// largest radius, so the frame equals that of the image with those values
-// put in, and nothing is written outside the image.
-#include <cmath>
+// Circles of confusion that are not numbers, infinite, beyond the int32 range
+// or tiny: a NaN spreads as an in-focus pixel, a value beyond the largest
+// radius as that radius, so the frame equals that of the image with those
+// stand-ins put in, and nothing is written outside the image.
 #include <cstring>
-#include <limits>
 
 #include "case_names.h"
 #include "images.h"
@@ -57,11 +55,11 @@ class CocValue : public SceneTest,
 TEST_P(CocValue, SpreadsAsItsClampedRadius) {
   const CocCase& c = std::get<0>(GetParam());
   const reference::Image image = RandomImage(kWidth, kHeight, 4.0f, 5.0f, 23);
-  const float stand_in = c.means == Means::kInFocus ? 0.0f : static_cast<float>(kRadius);
+  const float standIn = c.means == Means::kInFocus ? 0.0f : static_cast<float>(kRadius);
 
   const auto output = Render(WithValueAtSpots(image, FromBits(c.bits)));
   ExpectImageOnly(output, kWidth, kHeight);
-  ExpectBitIdentical(output, Render(WithValueAtSpots(image, stand_in)));
+  ExpectBitIdentical(output, Render(WithValueAtSpots(image, standIn)));
 }
 
 const CocCase kValues[] = {

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <string>
 #include <utility>
 
 #include "d3d11_vulkan.h"
