@@ -20,19 +20,21 @@ SamplerState pointSampler : register(s0);
 
   float4 blurred = float4(abs(coc) > 2.0f);
   float count = dot(blurred, blurred);
-  if (count >= 3.9f) {
-    float largest = max(max(abs(coc.x), abs(coc.y)), max(abs(coc.z), abs(coc.w)));
-    float3 mean = float3(dot(blurred, red), dot(blurred, green), dot(blurred, blue)) / count;
-    SpreadTent(topLeft, ClampedRadius(largest), mean);
-    return;
-  }
+  bool merged = count >= 3.9f;
+  float largest = max(max(abs(coc.x), abs(coc.y)), max(abs(coc.z), abs(coc.w)));
+  float3 mean = float3(dot(blurred, red), dot(blurred, green), dot(blurred, blue)) / count;
 
-  // Each image pixel is spread exactly once: the clamped copies read beyond
-  // an odd-sized image are skipped.
+  // A merged block is one spread from its top-left pixel, the last in gather
+  // order; any other block spreads its four pixels in gather order. One loop
+  // serves both, so that a device running lanes in lockstep runs the spread
+  // once for a merged block instead of both branches under masks.
   const int2 offsets[4] = {int2(0, 1), int2(1, 1), int2(1, 0), int2(0, 0)};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = merged ? 3 : 0; i < 4; ++i) {
     int2 pixel = topLeft + offsets[i];
+    // Each image pixel is spread exactly once: the clamped copies read beyond
+    // an odd-sized image are skipped.
     if (!InsideImage(pixel)) continue;
-    SpreadTent(pixel, ClampedRadius(coc[i]), float3(red[i], green[i], blue[i]));
+    float3 color = merged ? mean : float3(red[i], green[i], blue[i]);
+    SpreadTent(pixel, ClampedRadius(merged ? largest : coc[i]), color);
   }
 }
