@@ -1,0 +1,86 @@
+// Complete frames: each variant by radius and on the realistic map, the tent
+// variant at three sizes, and the bandwidth probe those frames are set against.
+#include <benchmark/benchmark.h>
+
+#include "benchmarks.h"
+#include "counters.h"
+#include "probe.h"
+#include "samples.h"
+#include "scene.h"
+#include "traffic.h"
+
+namespace bench {
+namespace {
+
+constexpr ORBIQ::Variant kVariants[] = {ORBIQ::Variant::kTent, ORBIQ::Variant::kBox,
+                                        ORBIQ::Variant::kBlock};
+constexpr double kSeconds = 2;
+constexpr float kRadii[] = {0, 1, 2, 4, 8, 16, 32, 64};
+
+// The size series at the full radius and at a radius small enough that the
+// padding hardly adds to the buffers, and that 3840x2160 fits devices whose
+// storage buffers are limited to 128 MiB.
+constexpr uint32_t kSizeRadii[] = {kMaxRadius, 4};
+constexpr uint32_t kSizes[][2] = {{640, 360}, {1920, 1080}, {3840, 2160}};
+
+void Frame(benchmark::State& state, ORBIQ::Variant variant, SceneSpec spec) {
+  const auto scene = SharedScene(spec);
+  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
+  if (!desc) return;
+  const double bytes = FrameBytes(*scene, variant).Total();
+  const double probe = ProbeBytesPerSecond(GridFor(*scene).Bytes());
+  Submit([&] { RenderFrame(*desc, variant); });  // not timed: settles the buffers' pages
+  Samples samples;
+  for (auto _ : state) TimeIteration(state, samples, [&] { RenderFrame(*desc, variant); });
+  ReportTimes(state, samples);
+  ReportTraffic(state, bytes, double(scene->pixels()), samples.MedianDeviceMs(), probe);
+}
+
+void Probe(benchmark::State& state, uint64_t bytes) {
+  BandwidthProbe probe(bytes);
+  if (!probe.Valid()) return state.SkipWithError("the device refused the probe's buffers");
+  probe.Run();
+  Samples samples;
+  for (auto _ : state) TimeIteration(state, samples, [&] { probe.Run(); });
+  ReportTimes(state, samples);
+  state.counters["B/s"] = probe.BytesMoved() / (samples.MedianDeviceMs() * 1e-3);
+  state.counters["MB"] = probe.BytesMoved() * 1e-6;
+}
+
+void Register(const std::string& name, ORBIQ::Variant variant, SceneSpec spec) {
+  Configure(benchmark::RegisterBenchmark(name.c_str(), Frame, variant, spec), kSeconds);
+}
+
+}  // namespace
+
+void RegisterFrameBenchmarks() {
+  for (uint32_t radius : kSizeRadii)
+    for (const auto& size : kSizes) {
+      const Grid grid = GridFor(size[0], size[1], radius);
+      const std::string name =
+          "probe/copy/grid:" + std::to_string(grid.width) + "x" + std::to_string(grid.height);
+      Configure(benchmark::RegisterBenchmark(name.c_str(), Probe, grid.Bytes()), kSeconds);
+    }
+  for (ORBIQ::Variant variant : kVariants) {
+    const std::string prefix = std::string("frame/") + VariantName(variant) + "/";
+    for (float radius : kRadii) {
+      SceneSpec spec;
+      spec.coc = radius;
+      Register(prefix + SceneName(spec), variant, spec);
+    }
+    SceneSpec realistic;
+    realistic.realistic = true;
+    Register(prefix + SceneName(realistic), variant, realistic);
+  }
+  for (uint32_t radius : kSizeRadii)
+    for (const auto& size : kSizes) {
+      SceneSpec spec;
+      spec.width = size[0];
+      spec.height = size[1];
+      spec.realistic = true;
+      spec.maxRadius = radius;
+      Register("size/tent/" + SceneName(spec), ORBIQ::Variant::kTent, spec);
+    }
+}
+
+}  // namespace bench

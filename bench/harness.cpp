@@ -1,0 +1,95 @@
+#include "harness.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "d3d11_vulkan.h"
+#include "scene.h"
+
+namespace bench {
+namespace {
+
+// Released at exit in this order: the library's objects, then the device.
+struct Harness {
+  Harness() {
+    Check(CreateVulkanD3D11Device(device.Put(), context.Put()), "CreateVulkanD3D11Device");
+    desc.device = device.Get();
+    desc.deviceContext = context.Get();
+    desc.sourceWidth = 0;  // no size yet: the first Use resizes
+    desc.sourceHeight = 0;
+    desc.colorView = nullptr;
+    desc.resultView = nullptr;
+    desc.maxRadius = 0;
+    // Large enough that a radius-64 tent (f = 2^28 / 65^4, about 15) still
+    // carries weight, so no frame degenerates into empty sums; colours stay in
+    // [0, 1], so radius 0 (f = 2^28) cannot overflow.
+    desc.scaleExponent = 28;
+  }
+  ~Harness() { ORBIQ::Lumisk_Release(desc); }
+
+  Ref<ID3D11Device> device;
+  Ref<ID3D11DeviceContext> context;
+  ORBIQ::LUMISK_DESC desc;
+  bool initialized = false;
+  bool sized = false;  // the last resize succeeded
+};
+
+Harness& Get() {
+  static Harness harness;
+  return harness;
+}
+
+}  // namespace
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "lumisk_bench: %s failed\n", what);
+  std::exit(1);
+}
+
+void Check(HRESULT result, const char* what) {
+  if (result != S_OK) Fail(what);
+}
+
+ID3D11Device* Device() {
+  return Get().device.Get();
+}
+ID3D11DeviceContext* Context() {
+  return Get().context.Get();
+}
+
+const ORBIQ::LUMISK_DESC* Use(const Scene& scene) {
+  Harness& harness = Get();
+  ORBIQ::LUMISK_DESC& desc = harness.desc;
+  if (!harness.initialized) {
+    if (ORBIQ::Lumisk_Initialize(desc) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+      Fail("Lumisk_Initialize");
+    harness.initialized = true;
+  }
+  if (desc.sourceWidth != scene.width() || desc.sourceHeight != scene.height() ||
+      desc.maxRadius != scene.maxRadius() || !harness.sized) {
+    desc.sourceWidth = scene.width();
+    desc.sourceHeight = scene.height();
+    desc.maxRadius = scene.maxRadius();
+    harness.sized = ORBIQ::Lumisk_Resize(desc) == ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
+    if (!harness.sized) return nullptr;
+  }
+  desc.colorView = scene.colorView();
+  desc.cocView = scene.cocView();
+  desc.resultView = scene.outputView();
+  return &desc;
+}
+
+Timing Submit(const std::function<void()>& record) {
+  const auto start = std::chrono::steady_clock::now();
+  record();
+  Context()->Flush();
+  Timing timing = {};
+  if (!d3d11vk::LastSubmissionDeviceMilliseconds(Context(), &timing.deviceMs))
+    Fail("reading the device timestamps");
+  const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+  timing.wallMs = wall.count();
+  return timing;
+}
+
+}  // namespace bench

@@ -1,0 +1,62 @@
+// The device, the library's one state and the timing every benchmark shares.
+#pragma once
+
+#include <d3d11.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "lumisk.h"
+
+namespace bench {
+
+// The radius the benchmarks size the library for unless they say otherwise, as
+// a renderer that allows the largest blur would.
+constexpr uint32_t kMaxRadius = 64;
+
+// Owns one reference to a COM object.
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  ~Ref() { Reset(); }
+  T** Put() {
+    Reset();
+    return &object_;
+  }
+  T* Get() const { return object_; }
+  T* operator->() const { return object_; }
+  void Reset() {
+    if (object_) object_->Release();
+    object_ = nullptr;
+  }
+
+ private:
+  T* object_ = nullptr;
+};
+
+// A benchmark cannot go on without its device: prints what failed and exits.
+[[noreturn]] void Fail(const char* what);
+void Check(HRESULT result, const char* what);
+
+ID3D11Device* Device();
+ID3D11DeviceContext* Context();
+
+class Scene;
+
+// Points the library at the scene and returns the descriptor for its frames:
+// initialises the library on first use and resizes it when the size or the
+// radius changes. Null when the device refuses the accumulation buffers.
+const ORBIQ::LUMISK_DESC* Use(const Scene& scene);
+
+struct Timing {
+  double deviceMs;  // from the device's timestamps around the submission
+  double wallMs;    // from before recording to the end of the wait
+};
+
+// Runs `record`, flushes and waits for the device: one complete submission.
+Timing Submit(const std::function<void()>& record);
+
+}  // namespace bench

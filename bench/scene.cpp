@@ -1,0 +1,96 @@
+#include "scene.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+
+namespace bench {
+namespace {
+
+void CreateTexture(uint32_t width, uint32_t height, DXGI_FORMAT format, UINT bind, const void* data,
+                   UINT pitch, Ref<ID3D11Texture2D>& texture) {
+  D3D11_TEXTURE2D_DESC desc = {};
+  desc.Width = width;
+  desc.Height = height;
+  desc.MipLevels = 1;
+  desc.ArraySize = 1;
+  desc.Format = format;
+  desc.SampleDesc.Count = 1;
+  desc.Usage = D3D11_USAGE_DEFAULT;
+  desc.BindFlags = bind;
+  const D3D11_SUBRESOURCE_DATA initial = {data, pitch, 0};
+  Check(Device()->CreateTexture2D(&desc, data ? &initial : nullptr, texture.Put()),
+        "CreateTexture2D");
+}
+
+// Smooth gradients with a checker, so neighbouring pixels differ.
+std::vector<std::array<float, 4>> PatternColor(uint32_t width, uint32_t height) {
+  std::vector<std::array<float, 4>> color(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const float checker = ((x / 8 + y / 8) & 1) ? 0.9f : 0.1f;
+      color[size_t{y} * width + x] = {float(x) / float(width), float(y) / float(height), checker,
+                                      1.0f};
+    }
+  return color;
+}
+
+}  // namespace
+
+std::vector<float> UniformCoc(uint32_t width, uint32_t height, float coc) {
+  return std::vector<float>(size_t{width} * height, coc);
+}
+
+std::vector<float> RealisticCoc(uint32_t width, uint32_t height, uint32_t maxRadius) {
+  constexpr float kFocus = 0.5f, kBand = 0.1f;  // in depth units of the ramp, 0 to 1
+  std::vector<float> coc(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const float depth = 0.5f * (float(x) / float(width) + float(y) / float(height));
+      const float outOfFocus = std::max(std::abs(depth - kFocus) - kBand, 0.0f);
+      const float magnitude = float(maxRadius) * outOfFocus / (0.5f - kBand);
+      coc[size_t{y} * width + x] = depth < kFocus ? -magnitude : magnitude;
+    }
+  return coc;
+}
+
+Scene::Scene(uint32_t width, uint32_t height, uint32_t maxRadius, std::vector<float> coc)
+    : width_(width), height_(height), maxRadius_(maxRadius), coc_(std::move(coc)) {
+  const auto color = PatternColor(width, height);
+  CreateTexture(width, height, DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_BIND_SHADER_RESOURCE,
+                color.data(), width * 16, color_);
+  CreateTexture(width, height, DXGI_FORMAT_R32_FLOAT, D3D11_BIND_SHADER_RESOURCE, coc_.data(),
+                width * 4, cocTexture_);
+  CreateTexture(width, height, DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_BIND_UNORDERED_ACCESS, nullptr,
+                0, output_);
+  Check(Device()->CreateShaderResourceView(color_.Get(), nullptr, colorView_.Put()), "color view");
+  Check(Device()->CreateShaderResourceView(cocTexture_.Get(), nullptr, cocView_.Put()), "coc view");
+  Check(Device()->CreateUnorderedAccessView(output_.Get(), nullptr, outputView_.Put()),
+        "output view");
+}
+
+std::string SceneName(const SceneSpec& spec) {
+  std::string name = std::to_string(spec.width) + "x" + std::to_string(spec.height) + "/";
+  name += spec.realistic ? "realistic" : "coc:" + std::to_string(int(spec.coc));
+  if (spec.maxRadius != kMaxRadius) name += "/max:" + std::to_string(spec.maxRadius);
+  return name;
+}
+
+std::shared_ptr<const Scene> SharedScene(const SceneSpec& spec) {
+  constexpr size_t kKept = 4;  // the size benchmark holds three scenes at once
+  Device();                    // made first, so that the device outlives the scenes kept here
+  static std::deque<std::pair<std::string, std::shared_ptr<const Scene>>> kept;
+  const std::string name = SceneName(spec);
+  for (const auto& [keptName, scene] : kept)
+    if (keptName == name) return scene;
+  auto coc = spec.realistic ? RealisticCoc(spec.width, spec.height, spec.maxRadius)
+                            : UniformCoc(spec.width, spec.height, spec.coc);
+  auto scene =
+      std::make_shared<const Scene>(spec.width, spec.height, spec.maxRadius, std::move(coc));
+  if (kept.size() == kKept) kept.pop_front();
+  kept.emplace_back(name, scene);
+  return scene;
+}
+
+}  // namespace bench
