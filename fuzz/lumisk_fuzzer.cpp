@@ -5,6 +5,7 @@
 // holds a pixel that is neither untouched nor a finite resolved colour, or one
 // written outside every image a frame was run for, when an object of the
 // layer outlives the input, or when the validation layer reports anything.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -23,7 +24,7 @@ using fuzz::Action;
 using reliability::Rgba;
 using reliability::Scene;
 
-// Creating a device takes far longer than an input runs, so there is one per
+// Creating a device takes longer than most inputs run, so there is one per
 // process. It is never destroyed: at exit it is still reachable, which the
 // leak checker does not report.
 struct Process {
@@ -52,7 +53,9 @@ Process& TheProcess() {
   std::abort();
 }
 
-// Which output pixels some frame of this input may have written.
+// Which output pixels some frame of this input may have written: those of any
+// successful frame's image, since a frame whose uploads failed under fault
+// injection runs with the parameters an earlier frame uploaded.
 class WrittenArea {
  public:
   WrittenArea(uint32_t width, uint32_t height)
