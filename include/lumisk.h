@@ -78,7 +78,10 @@ LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderBox(const LUMISK_DESC& desc);
 // spread; same preconditions as Lumisk_Render.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderQuarterRes(const LUMISK_DESC& desc);
 
-// Releases every GPU object the library holds; harmless when there are none.
+// Releases every GPU object the library holds; harmless when there are none. A frame
+// leaves its resolve kernel and the sampler bound on the context (its views and the
+// constant buffer it unbinds), and a context keeps what is bound alive: bind your own
+// or call ClearState to let those two go too.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_Release(const LUMISK_DESC& desc);
 
 }  // namespace ORBIQ
