@@ -9,6 +9,8 @@
 #include "platform_kernels/ConvertCS.h"
 #include "platform_kernels/FillTextureCS.h"
 #include "platform_kernels/GatherCS.h"
+#include "platform_kernels/GroupIdsCS.h"
+#include "platform_kernels/GroupSharedCS.h"
 #include "platform_kernels/LoadCS.h"
 #include "platform_kernels/OutOfRangeCS.h"
 #include "platform_kernels/PatternCS.h"

@@ -128,9 +128,10 @@ void Context::Dispatch(UINT groupsX, UINT groupsY, UINT groupsZ) {
       groupsZ > kMaxGroupsPerDimension)
     return;  // D3D11 drops it too
   VkCommandBuffer commands = BeginCommand();
-  if (boundPipeline_ != shader->pipeline()) {
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, shader->pipeline());
-    boundPipeline_ = shader->pipeline();
+  const VkPipeline pipeline = shader->PipelineFor(&groupsX, groupsY, groupsZ);
+  if (boundPipeline_ != pipeline) {
+    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
+    boundPipeline_ = pipeline;
   }
   if (!shader->bindings().empty()) PushDescriptors(commands, *shader);
   vkCmdDispatch(commands, groupsX, groupsY, groupsZ);

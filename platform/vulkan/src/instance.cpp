@@ -206,6 +206,12 @@ VkResult CreateVulkanHandles(VulkanHandles* out) {
   }
   if (result == VK_SUCCESS) {
     vkGetPhysicalDeviceProperties(out->physicalDevice, &out->properties);
+    VkPhysicalDeviceSubgroupProperties subgroup = {
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SUBGROUP_PROPERTIES};
+    VkPhysicalDeviceProperties2 properties2 = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2,
+                                               &subgroup};
+    vkGetPhysicalDeviceProperties2(out->physicalDevice, &properties2);
+    out->subgroupSize = subgroup.subgroupSize;
     vkGetPhysicalDeviceMemoryProperties(out->physicalDevice, &out->memory);
     out->queueFamily = static_cast<uint32_t>(ComputeQueueFamily(out->physicalDevice));
     uint32_t count = 0;

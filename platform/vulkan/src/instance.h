@@ -14,6 +14,7 @@ struct VulkanHandles {
   VkDevice device = VK_NULL_HANDLE;
   VkQueue queue = VK_NULL_HANDLE;
   uint32_t queueFamily = 0;
+  uint32_t subgroupSize = 0;  // invocations the device runs in lockstep
   VkPhysicalDeviceProperties properties = {};
   VkPhysicalDeviceMemoryProperties memory = {};
   bool formatlessStorage = false;  // storage images may be read and written without a format

@@ -211,6 +211,7 @@ bool ReflectComputeShader(const void* bytecode, size_t size, bool formatlessStor
 
   if (formatlessStorage) MakeStorageImagesFormatless(module, &words);
   if (!SaturateFloatToIntConversions(&words)) return false;
+  out->groupShape = ReadGroupShape(words);
   out->code = std::move(words);
   out->entryPoint = std::move(module.entryPoint);
   out->bindings = std::move(bindings);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "spirv_group_shape.h"
+
 namespace d3d11vk {
 
 struct ShaderBinding {
@@ -20,6 +22,7 @@ struct ReflectedShader {
   std::vector<uint32_t> code;  // the module, patched
   std::string entryPoint;
   std::vector<ShaderBinding> bindings;  // sorted by binding
+  GroupShape groupShape;                // of the patched module
 };
 
 // False for anything that is not a well-formed compute module whose resources
