@@ -157,8 +157,8 @@ void RegisterGoalBenchmarks() {
     Register(benchmark::RegisterBenchmark(("goal/tent_frame_over_bound/" + SceneName(spec)).c_str(),
                                           FrameAgainstBound, spec));
   // 3840x2160 at radius 64 needs 146 MB accumulation buffers, beyond the
-  // 128 MiB storage-buffer limit of some devices, lavapipe among them; the
-  // series at radius 4 has all three sizes on every device.
+  // 128 MiB storage-buffer limit of some devices, lavapipe among them; at
+  // radius 4 all three sizes fit that limit.
   Register(benchmark::RegisterBenchmark(
       "goal/tent_cost_per_pixel_max_over_min/640x360_1920x1080_3840x2160/max:4", PixelCostFlat,
       SizeSeries(4, {{640, 360}, {1920, 1080}, {3840, 2160}})));
