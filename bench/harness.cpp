@@ -28,8 +28,8 @@ struct Harness {
   }
   ~Harness() { ORBIQ::Lumisk_Release(desc); }
 
-  Ref<ID3D11Device> device;
-  Ref<ID3D11DeviceContext> context;
+  ComRef<ID3D11Device> device;
+  ComRef<ID3D11DeviceContext> context;
   ORBIQ::LUMISK_DESC desc;
   bool initialized = false;
   bool sized = false;  // the last resize succeeded

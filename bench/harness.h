@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "com_ref.h"
 #include "lumisk.h"
 
 namespace bench {
@@ -13,29 +14,6 @@ namespace bench {
 // The radius the benchmarks size the library for unless they say otherwise, as
 // a renderer that allows the largest blur would.
 constexpr uint32_t kMaxRadius = 64;
-
-// Owns one reference to a COM object.
-template <typename T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { Reset(); }
-  T** Put() {
-    Reset();
-    return &object_;
-  }
-  T* Get() const { return object_; }
-  T* operator->() const { return object_; }
-  void Reset() {
-    if (object_) object_->Release();
-    object_ = nullptr;
-  }
-
- private:
-  T* object_ = nullptr;
-};
 
 // A benchmark cannot go on without its device: prints what failed and exits.
 [[noreturn]] void Fail(const char* what);

@@ -21,9 +21,9 @@ class BandwidthProbe {
 
  private:
   uint32_t elements_;
-  Ref<ID3D11ComputeShader> shader_;
-  Ref<ID3D11Buffer> params_, source_, destination_;
-  Ref<ID3D11UnorderedAccessView> sourceView_, destinationView_;
+  ComRef<ID3D11ComputeShader> shader_;
+  ComRef<ID3D11Buffer> params_, source_, destination_;
+  ComRef<ID3D11UnorderedAccessView> sourceView_, destinationView_;
 };
 
 // Bytes per second of the probe for a buffer of this size: the median of a

@@ -5,20 +5,14 @@
 #include <cmath>
 #include <deque>
 
+#include "texture_desc.h"
+
 namespace bench {
 namespace {
 
 void CreateTexture(uint32_t width, uint32_t height, DXGI_FORMAT format, UINT bind, const void* data,
-                   UINT pitch, Ref<ID3D11Texture2D>& texture) {
-  D3D11_TEXTURE2D_DESC desc = {};
-  desc.Width = width;
-  desc.Height = height;
-  desc.MipLevels = 1;
-  desc.ArraySize = 1;
-  desc.Format = format;
-  desc.SampleDesc.Count = 1;
-  desc.Usage = D3D11_USAGE_DEFAULT;
-  desc.BindFlags = bind;
+                   UINT pitch, ComRef<ID3D11Texture2D>& texture) {
+  const D3D11_TEXTURE2D_DESC desc = TextureDesc(width, height, format, bind);
   const D3D11_SUBRESOURCE_DATA initial = {data, pitch, 0};
   Check(Device()->CreateTexture2D(&desc, data ? &initial : nullptr, texture.Put()),
         "CreateTexture2D");

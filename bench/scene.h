@@ -38,9 +38,9 @@ class Scene {
  private:
   uint32_t width_, height_, maxRadius_;
   std::vector<float> coc_;
-  Ref<ID3D11Texture2D> color_, cocTexture_, output_;
-  Ref<ID3D11ShaderResourceView> colorView_, cocView_;
-  Ref<ID3D11UnorderedAccessView> outputView_;
+  ComRef<ID3D11Texture2D> color_, cocTexture_, output_;
+  ComRef<ID3D11ShaderResourceView> colorView_, cocView_;
+  ComRef<ID3D11UnorderedAccessView> outputView_;
 };
 
 // What a benchmark asks for: a size and a uniform coc, or the realistic map.

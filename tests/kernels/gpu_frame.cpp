@@ -6,21 +6,14 @@
 
 #include "d3d11_vulkan.h"
 #include "lumisk_state.h"
+#include "texture_desc.h"
 
 namespace gpu {
 namespace {
 
 void CreateTexture(ID3D11Device* device, uint32_t width, uint32_t height, DXGI_FORMAT format,
                    UINT bind, const void* data, UINT pitch, ComRef<ID3D11Texture2D>& texture) {
-  D3D11_TEXTURE2D_DESC desc = {};
-  desc.Width = width;
-  desc.Height = height;
-  desc.MipLevels = 1;
-  desc.ArraySize = 1;
-  desc.Format = format;
-  desc.SampleDesc.Count = 1;
-  desc.Usage = D3D11_USAGE_DEFAULT;
-  desc.BindFlags = bind;
+  const D3D11_TEXTURE2D_DESC desc = TextureDesc(width, height, format, bind);
   const D3D11_SUBRESOURCE_DATA initial = {data, pitch, 0};
   ASSERT_EQ(device->CreateTexture2D(&desc, data ? &initial : nullptr, texture.Put()), S_OK);
 }

@@ -4,6 +4,8 @@
 
 #include <d3d11.h>
 
+#include "texture_desc.h"
+
 inline D3D11_BUFFER_DESC StructuredBufferDesc(UINT elements) {
   D3D11_BUFFER_DESC desc = {};
   desc.ByteWidth = elements * 16;
@@ -28,20 +30,6 @@ inline D3D11_BUFFER_DESC StagingBufferDesc(UINT bytes) {
   desc.ByteWidth = bytes;
   desc.Usage = D3D11_USAGE_STAGING;
   desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-  return desc;
-}
-
-inline D3D11_TEXTURE2D_DESC TextureDesc(UINT width, UINT height, DXGI_FORMAT format,
-                                        UINT bindFlags) {
-  D3D11_TEXTURE2D_DESC desc = {};
-  desc.Width = width;
-  desc.Height = height;
-  desc.MipLevels = 1;
-  desc.ArraySize = 1;
-  desc.Format = format;
-  desc.SampleDesc.Count = 1;
-  desc.Usage = D3D11_USAGE_DEFAULT;
-  desc.BindFlags = bindFlags;
   return desc;
 }
 

@@ -3,22 +3,10 @@
 #include <cstring>
 
 #include "d3d11_vulkan.h"
+#include "texture_desc.h"
 
 namespace reliability {
 namespace {
-
-D3D11_TEXTURE2D_DESC TextureDesc(uint32_t width, uint32_t height, DXGI_FORMAT format, UINT bind) {
-  D3D11_TEXTURE2D_DESC desc = {};
-  desc.Width = width;
-  desc.Height = height;
-  desc.MipLevels = 1;
-  desc.ArraySize = 1;
-  desc.Format = format;
-  desc.SampleDesc.Count = 1;
-  desc.Usage = D3D11_USAGE_DEFAULT;
-  desc.BindFlags = bind;
-  return desc;
-}
 
 bool CreateTexture(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc, const void* data,
                    UINT pitch, ComRef<ID3D11Texture2D>& texture) {

@@ -6,6 +6,7 @@
 
 #include "d3d11_vulkan.h"
 #include "return_code.h"
+#include "texture_desc.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -18,19 +19,6 @@ void Check(HRESULT result, const std::string& what) {
     throw ToolError(ExitStatus::kDeviceFailure,
                     "Vulkan device: " + what + " failed (" + code + ")");
   }
-}
-
-D3D11_TEXTURE2D_DESC TextureDesc(uint32_t width, uint32_t height, DXGI_FORMAT format, UINT bind) {
-  D3D11_TEXTURE2D_DESC desc = {};
-  desc.Width = width;
-  desc.Height = height;
-  desc.MipLevels = 1;
-  desc.ArraySize = 1;
-  desc.Format = format;
-  desc.SampleDesc.Count = 1;
-  desc.Usage = D3D11_USAGE_DEFAULT;
-  desc.BindFlags = bind;
-  return desc;
 }
 
 ORBIQ::LUMISK_RETURN_CODE CallFrame(Variant variant, const ORBIQ::LUMISK_DESC& desc) {
