@@ -31,12 +31,12 @@ struct LumiskState;
 
 enum LUMISK_RETURN_CODE : int32_t {
   LUMISK_RETURN_CODE_SUCCESS = 0,
-  LUMISK_RETURN_CODE_FAIL = 1,                // the device refused to create an object, or a call
-                                              // came before a successful Lumisk_Initialize
-  LUMISK_RETURN_CODE_INVALID_SIZE = 2,        // width or height above 16384, or radius above 64
-  LUMISK_RETURN_CODE_NO_DEVICE = 3,           // device is null
-  LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT = 4,   // deviceContext is null
-  LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL = 5,   // the frame does not fit the last Lumisk_Resize
+  LUMISK_RETURN_CODE_FAIL = 1,               // the device refused to create an object, or a call
+                                             // came before a successful Lumisk_Initialize
+  LUMISK_RETURN_CODE_INVALID_SIZE = 2,       // width or height above 16384, or radius above 64
+  LUMISK_RETURN_CODE_NO_DEVICE = 3,          // device is null
+  LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT = 4,  // deviceContext is null
+  LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL = 5,  // the frame does not fit the last Lumisk_Resize
 };
 
 struct LUMISK_DESC {
@@ -44,10 +44,10 @@ struct LUMISK_DESC {
   // effect instance of the process; fill in every other field yourself.
   LUMISK_API LUMISK_DESC();
 
-  uint32_t sourceWidth;    // size of the colour, circle-of-confusion and result images
+  uint32_t sourceWidth;  // size of the colour, circle-of-confusion and result images
   uint32_t sourceHeight;
-  int32_t scaleExponent;   // fixed-point scale 2^scaleExponent, clamped to 0..31
-  uint32_t maxRadius;      // largest blur radius in pixels, at most 64
+  int32_t scaleExponent;                  // fixed-point scale 2^scaleExponent, clamped to 0..31
+  uint32_t maxRadius;                     // largest blur radius in pixels, at most 64
   ID3D11Device* device;                   // not owned
   ID3D11DeviceContext* deviceContext;     // immediate context; not owned
   ID3D11ShaderResourceView* cocView;      // first channel: radius in pixels, sign ignored

@@ -40,8 +40,7 @@ ID3D11ComputeShader* IntegrationKernel(const LumiskState& state, Variant variant
 // last column and row) for the block variant; groups of 8x8.
 Dispatch3 SpreadGroups(const LUMISK_DESC& desc, Variant variant) {
   if (variant == Variant::kBlock)
-    return {(((desc.sourceWidth + 1) >> 1) + 7) >> 3, (((desc.sourceHeight + 1) >> 1) + 7) >> 3,
-            1};
+    return {(((desc.sourceWidth + 1) >> 1) + 7) >> 3, (((desc.sourceHeight + 1) >> 1) + 7) >> 3, 1};
   return {(desc.sourceWidth + 7) >> 3, (desc.sourceHeight + 7) >> 3, 1};
 }
 

@@ -33,8 +33,7 @@ LUMISK_RETURN_CODE Lumisk_Resize(const LUMISK_DESC& desc) {
   if (desc.sourceWidth > kMaxSize || desc.sourceHeight > kMaxSize || desc.maxRadius > kMaxRadius)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
-  return ResizeState(*desc.state, desc) == 0 ? LUMISK_RETURN_CODE_SUCCESS
-                                             : LUMISK_RETURN_CODE_FAIL;
+  return ResizeState(*desc.state, desc) == 0 ? LUMISK_RETURN_CODE_SUCCESS : LUMISK_RETURN_CODE_FAIL;
 }
 
 LUMISK_RETURN_CODE Lumisk_Render(const LUMISK_DESC& desc) {

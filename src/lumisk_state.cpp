@@ -64,12 +64,14 @@ HRESULT CreateAccumulation(ID3D11Device* device, uint32_t elements, ID3D11Buffer
 
 }  // namespace
 
-LumiskState& ProcessState() { return g_state; }
+LumiskState& ProcessState() {
+  return g_state;
+}
 
 bool IsInitialized(const LumiskState& state) {
   return state.paramsBuffer && state.clampSampler && state.SpreadTentCS &&
-         state.SpreadTentBlockCS && state.SpreadBoxCS && state.ResolveCS &&
-         state.IntegrateOnceCS && state.IntegrateTwiceCS;
+         state.SpreadTentBlockCS && state.SpreadBoxCS && state.ResolveCS && state.IntegrateOnceCS &&
+         state.IntegrateTwiceCS;
 }
 
 int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {

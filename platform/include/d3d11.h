@@ -400,9 +400,9 @@ struct ID3D11Device : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc,
                                                     const D3D11_SUBRESOURCE_DATA* pInitialData,
                                                     ID3D11Texture2D** ppTexture2D) = 0;
-  virtual HRESULT STDMETHODCALLTYPE CreateShaderResourceView(
-      ID3D11Resource* pResource, const D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc,
-      ID3D11ShaderResourceView** ppSRView) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  CreateShaderResourceView(ID3D11Resource* pResource, const D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc,
+                           ID3D11ShaderResourceView** ppSRView) = 0;
   virtual HRESULT STDMETHODCALLTYPE CreateUnorderedAccessView(
       ID3D11Resource* pResource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc,
       ID3D11UnorderedAccessView** ppUAView) = 0;
