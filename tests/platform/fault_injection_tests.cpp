@@ -10,21 +10,7 @@
 
 namespace {
 
-class FailedAllocation : public LayerTest, public ::testing::WithParamInterface<ObjectKind> {
- protected:
-  void SetUp() override {
-    LayerTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(CreateViewSources(device(), sources_), S_OK);
-  }
-  void TearDown() override {
-    sources_ = {};
-    LayerTest::TearDown();
-  }
-  Attempt Create() { return CreateObject(device(), GetParam(), sources_); }
-
-  ViewSources sources_;
-};
+class FailedAllocation : public EachObjectKind {};
 
 TEST_P(FailedAllocation, EveryAllocationOfACreationFailsCleanly) {
   // A first creation warms whatever the layer creates once per device, so the

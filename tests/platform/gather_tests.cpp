@@ -6,18 +6,9 @@
 
 #include "kernel_code.h"
 #include "layer_test.h"
+#include "texel_textures.h"
 
 namespace {
-
-constexpr int kSize = 3;
-
-// Distinct in every texel and channel, and exact in half precision.
-float ColorValue(int x, int y, int channel) {
-  return static_cast<float>(1 + x + kSize * y + 10 * channel);
-}
-float SingleValue(int x, int y) {
-  return static_cast<float>(101 + x + kSize * y);
-}
 
 // Sample positions in texels, inside and outside the texture on both axes.
 // s - 0.5 stays at least 0.1 away from an integer, so the sub-texel precision
@@ -38,7 +29,7 @@ static_assert(kPointCount <= 64);
 // centres surround it, clamped to the texture.
 std::array<int, 2> Footprint(float s) {
   const int first = static_cast<int>(std::floor(s - 0.5f));
-  return {std::clamp(first, 0, kSize - 1), std::clamp(first + 1, 0, kSize - 1)};
+  return {std::clamp(first, 0, kTexelSize - 1), std::clamp(first + 1, 0, kTexelSize - 1)};
 }
 
 template <typename Texel>
@@ -48,35 +39,13 @@ Float4 ExpectedGather(float u, float v, Texel texel) {
   return {texel(x0, y1), texel(x1, y1), texel(x1, y0), texel(x0, y0)};
 }
 
-struct GatherFormats {
-  const char* name;
-  DXGI_FORMAT color;   // four channels, gathered red, green and blue
-  DXGI_FORMAT single;  // one channel, gathered red
-};
-
-void PrintTo(const GatherFormats& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class Gather : public LayerTest, public ::testing::WithParamInterface<GatherFormats> {};
+class Gather : public WithTexelTextures {};
 
 TEST_P(Gather, ReturnsTheFootprintInD3DOrderWithClampAtEdges) {
-  std::vector<float> colorChannels, singleChannel;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      for (int c = 0; c < 4; ++c) colorChannels.push_back(ColorValue(x, y, c));
-      singleChannel.push_back(SingleValue(x, y));
-    }
-  auto color =
-      TextureOfTexels(kSize, kSize, GetParam().color, D3D11_BIND_SHADER_RESOURCE, colorChannels);
-  auto single =
-      TextureOfTexels(kSize, kSize, GetParam().single, D3D11_BIND_SHADER_RESOURCE, singleChannel);
-  auto colorView = TextureSrv(color.Get());
-  auto singleView = TextureSrv(single.Get());
-
   GatherPoints points = {};
   for (float v : kTexelV)
-    for (float u : kTexelU) points.points[points.pointCount++] = {u / kSize, v / kSize, 0, 0};
+    for (float u : kTexelU)
+      points.points[points.pointCount++] = {u / kTexelSize, v / kTexelSize, 0, 0};
   auto constants = ConstantBuffer(sizeof points);
   auto sampler = ClampSampler();
   auto gathered = StructuredBuffer(kPointCount * 4);
@@ -85,7 +54,7 @@ TEST_P(Gather, ReturnsTheFootprintInD3DOrderWithClampAtEdges) {
   ASSERT_FALSE(HasFailure());
   Upload(constants.Get(), &points, sizeof points);
 
-  ID3D11ShaderResourceView* const views[] = {colorView.Get(), singleView.Get()};
+  ID3D11ShaderResourceView* const views[] = {colorView_.Get(), singleView_.Get()};
   ID3D11Buffer* const buffers[] = {constants.Get()};
   ID3D11SamplerState* const samplers[] = {sampler.Get()};
   ID3D11UnorderedAccessView* const uavs[] = {gatheredView.Get()};
@@ -99,7 +68,7 @@ TEST_P(Gather, ReturnsTheFootprintInD3DOrderWithClampAtEdges) {
   const auto results = ReadBuffer<Float4>(gathered.Get());
   ASSERT_EQ(results.size(), kPointCount * 4);
   for (size_t p = 0; p < kPointCount; ++p) {
-    const float u = points.points[p].at(0) * kSize, v = points.points[p].at(1) * kSize;
+    const float u = points.points[p].at(0) * kTexelSize, v = points.points[p].at(1) * kTexelSize;
     SCOPED_TRACE(::testing::Message() << "gather at texel position (" << u << ", " << v << ")");
     for (int c = 0; c < 3; ++c)
       EXPECT_EQ(results[p * 4 + c],
@@ -109,11 +78,7 @@ TEST_P(Gather, ReturnsTheFootprintInD3DOrderWithClampAtEdges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Gather,
-                         ::testing::Values(GatherFormats{"Float32", DXGI_FORMAT_R32G32B32A32_FLOAT,
-                                                         DXGI_FORMAT_R32_FLOAT},
-                                           GatherFormats{"Float16", DXGI_FORMAT_R16G16B16A16_FLOAT,
-                                                         DXGI_FORMAT_R16_FLOAT}),
+INSTANTIATE_TEST_SUITE_P(Formats, Gather, ::testing::ValuesIn(kTexelFormats),
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace

@@ -16,21 +16,7 @@ ULONG CountOf(IUnknown* object) {
   return object->Release();
 }
 
-class EveryKind : public LayerTest, public ::testing::WithParamInterface<ObjectKind> {
- protected:
-  void SetUp() override {
-    LayerTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(CreateViewSources(device(), sources_), S_OK);
-  }
-  void TearDown() override {
-    sources_ = {};
-    LayerTest::TearDown();
-  }
-  Attempt Create() { return CreateObject(device(), GetParam(), sources_); }
-
-  ViewSources sources_;
-};
+class EveryKind : public EachObjectKind {};
 
 TEST_P(EveryKind, AddRefAndReleaseReturnTheNewCountAndTheLastReleaseDestroys) {
   const uint64_t liveBefore = d3d11vk::LiveObjectCount();

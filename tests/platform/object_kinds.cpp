@@ -107,3 +107,14 @@ Attempt CreateObject(ID3D11Device* device, ObjectKind kind, const ViewSources& s
   }
   return {};
 }
+
+void WithViewSources::SetUp() {
+  LayerTest::SetUp();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(CreateViewSources(device(), sources_), S_OK);
+}
+
+void WithViewSources::TearDown() {
+  sources_ = {};
+  LayerTest::TearDown();
+}

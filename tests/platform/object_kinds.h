@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "attempt.h"
+#include "layer_test.h"
 
 enum class ObjectKind {
   kStructuredBuffer,
@@ -38,3 +39,18 @@ struct ViewSources {
 HRESULT CreateViewSources(ID3D11Device* device, ViewSources& sources);
 
 Attempt CreateObject(ID3D11Device* device, ObjectKind kind, const ViewSources& sources);
+
+// A layer test with the view sources made, released before the leak check.
+class WithViewSources : public LayerTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  ViewSources sources_;
+};
+
+// A layer test over every object kind, one kind per case.
+class EachObjectKind : public WithViewSources, public ::testing::WithParamInterface<ObjectKind> {
+ protected:
+  Attempt Create() { return CreateObject(device(), GetParam(), sources_); }
+};

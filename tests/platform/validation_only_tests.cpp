@@ -78,20 +78,8 @@ const ValidationCase kValidationCases[] = {
      E_INVALIDARG},
 };
 
-class ValidationOnly : public LayerTest, public ::testing::WithParamInterface<ValidationCase> {
- protected:
-  void SetUp() override {
-    LayerTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(CreateViewSources(device(), sources_), S_OK);
-  }
-  void TearDown() override {
-    sources_ = {};
-    LayerTest::TearDown();
-  }
-
-  ViewSources sources_;
-};
+class ValidationOnly : public WithViewSources,
+                       public ::testing::WithParamInterface<ValidationCase> {};
 
 TEST_P(ValidationOnly, ReturnsTheDocumentedResultAndCreatesNothing) {
   const uint64_t liveBefore = d3d11vk::LiveObjectCount();

@@ -6,6 +6,7 @@
 #include "buffer.h"
 #include "context.h"
 #include "core.h"
+#include "resource_dimension.h"
 #include "sampler.h"
 #include "shader.h"
 #include "texture.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr UINT kMaxGroupsPerDimension = 65535;  // D3D11_CS_DISPATCH_MAX_THREAD_GROUPS_PER_DIMENSION
 constexpr VkImageSubresourceRange kWholeImage = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkImageSubresourceLayers kWholeLayer = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-
-D3D11_RESOURCE_DIMENSION DimensionOf(ID3D11Resource* resource) {
-  D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
-  resource->GetType(&dimension);
-  return dimension;
-}
 
 float HalfToFloat(uint32_t half) {
   const uint32_t sign = (half >> 15) & 1, exponent = (half >> 10) & 0x1F, mantissa = half & 0x3FF;

@@ -1,17 +1,12 @@
 #include "views.h"
 
 #include "buffer.h"
+#include "resource_dimension.h"
 #include "texture.h"
 #include "vk_result.h"
 
 namespace d3d11vk {
 namespace {
-
-D3D11_RESOURCE_DIMENSION DimensionOf(ID3D11Resource* resource) {
-  D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
-  resource->GetType(&dimension);
-  return dimension;
-}
 
 UINT ElementCount(const D3D11_BUFFER_DESC& desc) {
   return desc.StructureByteStride ? desc.ByteWidth / desc.StructureByteStride : 0;
