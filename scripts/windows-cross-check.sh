@@ -7,6 +7,9 @@
 # fxc does not run here, so this DLL carries no kernels and its
 # Lumisk_Initialize fails: it is a check, never a product.
 set -euo pipefail
+# Output is searched from a string, never piped into `grep -q`: grep stops at
+# the first match, the writer then dies of SIGPIPE, and pipefail would turn a
+# found match into a failure.
 cd "$(dirname "$0")/.."
 
 preset=windows-cross-check
@@ -42,11 +45,11 @@ example=$build/examples/lumisk_example.exe
 [ -f "$dll" ] || fail "no $dll"
 [ -f "$build/src/lumisk.dll.a" ] || fail "no import library beside $dll"
 [ -f "$example" ] || fail "no $example"
-"$objdump" -f "$dll" | grep -q "file format pei-x86-64" || fail "$dll is not a 64-bit Windows DLL"
+grep -q "file format pei-x86-64" <<<"$("$objdump" -f "$dll")" || fail "$dll is not a 64-bit Windows DLL"
 
 # The example links d3d11 on purpose: a reader that misses it there would pass
 # any DLL.
-imports "$example" | grep -qix "d3d11.dll" || fail "no d3d11.dll among the example's imports"
+grep -qix "d3d11.dll" <<<"$(imports "$example")" || fail "no d3d11.dll among the example's imports"
 
 dll_imports=$(imports "$dll")
 dll_exports=$(exports "$dll")
@@ -60,7 +63,7 @@ if grep -Eiv '^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-.*)\.dll$' <<<"$dll_impo
 fi
 
 # Our DllMain, not the runtime's default one, is the entry point the loader calls.
-"$objdump" -p "$dll" | grep -qw "DisableThreadLibraryCalls" ||
+grep -qw "DisableThreadLibraryCalls" <<<"$("$objdump" -p "$dll")" ||
   fail "lumisk.dll does not call DisableThreadLibraryCalls: its DllMain is missing"
 
 expected_exports=$(sort -u <<'END'
@@ -91,7 +94,7 @@ cmake -S examples/find_package -B "$build/package-check/consumer" -G Ninja \
   -D CMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -D CMAKE_BUILD_TYPE=Release -D lumisk_DIR="$PWD/$prefix/lib/cmake/lumisk"
 cmake --build "$build/package-check/consumer"
-imports "$build/package-check/consumer/lumisk_consumer.exe" | grep -qix "lumisk.dll" ||
+grep -qix "lumisk.dll" <<<"$(imports "$build/package-check/consumer/lumisk_consumer.exe")" ||
   fail "the find_package consumer does not import lumisk.dll"
 
 echo "windows cross-check: passed"
