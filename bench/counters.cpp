@@ -7,23 +7,9 @@
 
 namespace bench {
 
-const char* VariantName(ORBIQ::Variant variant) {
-  switch (variant) {
-    case ORBIQ::Variant::kTent: return "tent";
-    case ORBIQ::Variant::kBox: return "box";
-    case ORBIQ::Variant::kBlock: return "block";
-  }
-  return "";
-}
-
-void RenderFrame(const ORBIQ::LUMISK_DESC& desc, ORBIQ::Variant variant) {
-  ORBIQ::LUMISK_RETURN_CODE result = ORBIQ::LUMISK_RETURN_CODE_FAIL;
-  switch (variant) {
-    case ORBIQ::Variant::kTent: result = ORBIQ::Lumisk_Render(desc); break;
-    case ORBIQ::Variant::kBox: result = ORBIQ::Lumisk_RenderBox(desc); break;
-    case ORBIQ::Variant::kBlock: result = ORBIQ::Lumisk_RenderQuarterRes(desc); break;
-  }
-  if (result != ORBIQ::LUMISK_RETURN_CODE_SUCCESS) Fail("a frame call");
+void RenderFrame(const ORBIQ::LUMISK_DESC& desc, kit::Footprint footprint) {
+  if (kit::Render(footprint, desc) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+    Fail(kit::EntryFor(footprint).frameCall);
 }
 
 void Configure(benchmark::internal::Benchmark* benchmark, double seconds) {
@@ -36,7 +22,7 @@ const ORBIQ::LUMISK_DESC* UseOrSkip(benchmark::State& state, const Scene& scene)
   char reason[160];
   std::snprintf(reason, sizeof(reason),
                 "the device refused two accumulation buffers of %.1f MB each (Lumisk_Resize)",
-                double(GridFor(scene).Bytes()) * 1e-6);
+                double(GridBytes(scene)) * 1e-6);
   state.SkipWithError(reason);
   return nullptr;
 }

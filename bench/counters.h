@@ -3,16 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "frame.h"
+#include "footprints.h"
 #include "lumisk.h"
 #include "scene.h"
 
 namespace bench {
 
-const char* VariantName(ORBIQ::Variant variant);
-
-// The variant's frame through the library's entry point.
-void RenderFrame(const ORBIQ::LUMISK_DESC& desc, ORBIQ::Variant variant);
+// The footprint's frame through the library's entry point.
+void RenderFrame(const ORBIQ::LUMISK_DESC& desc, kit::Footprint footprint);
 
 // Device time as the benchmark's time, in milliseconds, gathered for at least
 // `seconds`: enough iterations that the medians hold on a shared machine.

@@ -4,6 +4,7 @@
 
 #include "benchmarks.h"
 #include "counters.h"
+#include "passes.h"
 #include "probe.h"
 #include "samples.h"
 #include "scene.h"
@@ -12,8 +13,6 @@
 namespace bench {
 namespace {
 
-constexpr ORBIQ::Variant kVariants[] = {ORBIQ::Variant::kTent, ORBIQ::Variant::kBox,
-                                        ORBIQ::Variant::kBlock};
 constexpr double kSeconds = 2;
 constexpr float kRadii[] = {0, 1, 2, 4, 8, 16, 32, 64};
 
@@ -23,15 +22,15 @@ constexpr float kRadii[] = {0, 1, 2, 4, 8, 16, 32, 64};
 constexpr uint32_t kSizeRadii[] = {kMaxRadius, 4};
 constexpr uint32_t kSizes[][2] = {{640, 360}, {1920, 1080}, {3840, 2160}};
 
-void Frame(benchmark::State& state, ORBIQ::Variant variant, SceneSpec spec) {
+void Frame(benchmark::State& state, kit::Footprint footprint, SceneSpec spec) {
   const auto scene = SharedScene(spec);
   const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
   if (!desc) return;
-  const double bytes = FrameBytes(*scene, variant).Total();
-  const double probe = ProbeBytesPerSecond(GridFor(*scene).Bytes());
-  Submit([&] { RenderFrame(*desc, variant); });  // not timed: settles the buffers' pages
+  const double bytes = FrameBytes(*scene, footprint, LibraryFootprint(kit::NameOf(footprint)));
+  const double probe = ProbeBytesPerSecond(GridBytes(*scene));
+  Submit([&] { RenderFrame(*desc, footprint); });  // not timed: settles the grids' pages
   Samples samples;
-  for (auto _ : state) TimeIteration(state, samples, [&] { RenderFrame(*desc, variant); });
+  for (auto _ : state) TimeIteration(state, samples, [&] { RenderFrame(*desc, footprint); });
   ReportTimes(state, samples);
   ReportTraffic(state, bytes, double(scene->pixels()), samples.MedianDeviceMs(), probe);
 }
@@ -47,8 +46,8 @@ void Probe(benchmark::State& state, uint64_t bytes) {
   state.counters["MB"] = probe.BytesMoved() * 1e-6;
 }
 
-void Register(const std::string& name, ORBIQ::Variant variant, SceneSpec spec) {
-  Configure(benchmark::RegisterBenchmark(name.c_str(), Frame, variant, spec), kSeconds);
+void Register(const std::string& name, kit::Footprint footprint, SceneSpec spec) {
+  Configure(benchmark::RegisterBenchmark(name.c_str(), Frame, footprint, spec), kSeconds);
 }
 
 }  // namespace
@@ -56,21 +55,23 @@ void Register(const std::string& name, ORBIQ::Variant variant, SceneSpec spec) {
 void RegisterFrameBenchmarks() {
   for (uint32_t radius : kSizeRadii)
     for (const auto& size : kSizes) {
-      const Grid grid = GridFor(size[0], size[1], radius);
+      const ORBIQ::GridGeometry grid = ORBIQ::GridFor(size[0], size[1], radius);
       const std::string name =
           "probe/copy/grid:" + std::to_string(grid.width) + "x" + std::to_string(grid.height);
-      Configure(benchmark::RegisterBenchmark(name.c_str(), Probe, grid.Bytes()), kSeconds);
+      Configure(benchmark::RegisterBenchmark(name.c_str(), Probe,
+                                             ORBIQ::GridBytes(grid, ORBIQ::kElementBytes)),
+                kSeconds);
     }
-  for (ORBIQ::Variant variant : kVariants) {
-    const std::string prefix = std::string("frame/") + VariantName(variant) + "/";
+  for (kit::Footprint footprint : kit::AllFootprints()) {
+    const std::string prefix = std::string("frame/") + kit::NameOf(footprint) + "/";
     for (float radius : kRadii) {
       SceneSpec spec;
       spec.coc = radius;
-      Register(prefix + SceneName(spec), variant, spec);
+      Register(prefix + SceneName(spec), footprint, spec);
     }
     SceneSpec realistic;
     realistic.realistic = true;
-    Register(prefix + SceneName(realistic), variant, realistic);
+    Register(prefix + SceneName(realistic), footprint, realistic);
   }
   for (uint32_t radius : kSizeRadii)
     for (const auto& size : kSizes) {
@@ -79,7 +80,7 @@ void RegisterFrameBenchmarks() {
       spec.height = size[1];
       spec.realistic = true;
       spec.maxRadius = radius;
-      Register("size/tent/" + SceneName(spec), ORBIQ::Variant::kTent, spec);
+      Register("size/tent/" + SceneName(spec), kit::Footprint::kTent, spec);
     }
 }
 

@@ -17,7 +17,7 @@
 namespace bench {
 namespace {
 
-constexpr ORBIQ::Variant kTent = ORBIQ::Variant::kTent;
+constexpr kit::Footprint kTent = kit::Footprint::kTent;
 
 SceneSpec Uniform(float coc) {
   SceneSpec spec;
@@ -49,13 +49,16 @@ void MergedSpread(benchmark::State& state, float coc) {
   const auto scene = SharedScene(Uniform(coc));
   const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
   if (!desc) return;
+  const ORBIQ::Footprint& tentFootprint = LibraryFootprint(kit::NameOf(kTent));
+  const ORBIQ::Footprint& blockFootprint = LibraryFootprint(kit::NameOf(kit::Footprint::kBlock));
+  constexpr int kClear = 0, kSpread = 1;
   Submit([&] { RenderFrame(*desc, kTent); });
   Samples block, tent;
   for (auto _ : state) {
-    Submit([&] { RecordPass(*desc, kTent, Pass::kClear); });
-    const Timing a = Submit([&] { RecordPass(*desc, ORBIQ::Variant::kBlock, Pass::kSpread); });
-    Submit([&] { RecordPass(*desc, kTent, Pass::kClear); });
-    const Timing b = Submit([&] { RecordPass(*desc, kTent, Pass::kSpread); });
+    Submit([&] { RecordPass(*desc, blockFootprint, kClear); });
+    const Timing a = Submit([&] { RecordPass(*desc, blockFootprint, kSpread); });
+    Submit([&] { RecordPass(*desc, tentFootprint, kClear); });
+    const Timing b = Submit([&] { RecordPass(*desc, tentFootprint, kSpread); });
     block.Add(a);
     tent.Add(b);
     state.SetIterationTime((a.deviceMs + b.deviceMs) * 1e-3);
@@ -71,8 +74,8 @@ void FrameAgainstBound(benchmark::State& state, SceneSpec spec) {
   const auto scene = SharedScene(spec);
   const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
   if (!desc) return;
-  const double bytes = FrameBytes(*scene, kTent).Total();
-  BandwidthProbe probe(GridFor(*scene).Bytes());
+  const double bytes = FrameBytes(*scene, kTent, LibraryFootprint(kit::NameOf(kTent)));
+  BandwidthProbe probe(GridBytes(*scene));
   if (!probe.Valid()) return state.SkipWithError("the device refused the probe's buffers");
   Submit([&] { RenderFrame(*desc, kTent); });
   probe.Run();

@@ -6,6 +6,7 @@
 
 #include "d3d11_vulkan.h"
 #include "scene.h"
+#include "vulkan_scene.h"
 
 namespace bench {
 namespace {
@@ -13,9 +14,10 @@ namespace {
 // Released at exit in this order: the library's objects, then the device.
 struct Harness {
   Harness() {
-    Check(CreateVulkanD3D11Device(device.Put(), context.Put()), "CreateVulkanD3D11Device");
-    desc.device = device.Get();
-    desc.deviceContext = context.Get();
+    const kit::Status status = kit::CreateVulkanDevice(vulkan);
+    if (!status.ok()) Fail(status.step);
+    desc.device = vulkan.device.Get();
+    desc.deviceContext = vulkan.context.Get();
     desc.sourceWidth = 0;  // no size yet: the first Use resizes
     desc.sourceHeight = 0;
     desc.colorView = nullptr;
@@ -28,8 +30,7 @@ struct Harness {
   }
   ~Harness() { ORBIQ::Lumisk_Release(desc); }
 
-  ComRef<ID3D11Device> device;
-  ComRef<ID3D11DeviceContext> context;
+  kit::VulkanDevice vulkan;
   ORBIQ::LUMISK_DESC desc;
   bool initialized = false;
   bool sized = false;  // the last resize succeeded
@@ -52,10 +53,10 @@ void Check(HRESULT result, const char* what) {
 }
 
 ID3D11Device* Device() {
-  return Get().device.Get();
+  return Get().vulkan.device.Get();
 }
 ID3D11DeviceContext* Context() {
-  return Get().context.Get();
+  return Get().vulkan.context.Get();
 }
 
 const ORBIQ::LUMISK_DESC* Use(const Scene& scene) {
@@ -74,9 +75,7 @@ const ORBIQ::LUMISK_DESC* Use(const Scene& scene) {
     harness.sized = ORBIQ::Lumisk_Resize(desc) == ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
     if (!harness.sized) return nullptr;
   }
-  desc.colorView = scene.colorView();
-  desc.cocView = scene.cocView();
-  desc.resultView = scene.outputView();
+  scene.Describe(desc);
   return &desc;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "com_ref.h"
 #include "lumisk.h"
 
 namespace bench {

@@ -1,7 +1,7 @@
 // Each pass of the tent frame alone, at radius 1 and 64, the clear included so
-// that the passes add up to the frame: the accumulation buffers hold what a
-// frame leaves in them, and the spread starts from a cleared buffer as in a
-// frame.
+// that the passes add up to the frame: the passes are the steps of the
+// library's own plan, the grids hold what a frame leaves in them, and the
+// spread starts from cleared grids as in a frame.
 #include <benchmark/benchmark.h>
 
 #include "benchmarks.h"
@@ -15,32 +15,20 @@
 namespace bench {
 namespace {
 
-constexpr Pass kPasses[] = {Pass::kClear, Pass::kSpread, Pass::kIntegrateFirst,
-                            Pass::kIntegrateSecond, Pass::kResolve};
+constexpr int kSpread = 1;  // the first step of every plan
 
-double BytesOf(const PassBytes& bytes, Pass pass) {
-  switch (pass) {
-    case Pass::kClear: return bytes.clear;
-    case Pass::kSpread: return bytes.spread;
-    case Pass::kIntegrateFirst: return bytes.integrateFirst;
-    case Pass::kIntegrateSecond: return bytes.integrateSecond;
-    case Pass::kResolve: return bytes.resolve;
-  }
-  return 0;
-}
-
-void PassAlone(benchmark::State& state, ORBIQ::Variant variant, SceneSpec spec, Pass pass) {
+void PassAlone(benchmark::State& state, kit::Footprint footprint, SceneSpec spec, int pass) {
   const auto scene = SharedScene(spec);
   const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
   if (!desc) return;
-  const double bytes = BytesOf(FrameBytes(*scene, variant), pass);
-  const double probe = ProbeBytesPerSecond(GridFor(*scene).Bytes());
-  Submit([&] { RenderFrame(*desc, variant); });
+  const ORBIQ::Footprint& library = LibraryFootprint(kit::NameOf(footprint));
+  const double bytes = PassBytes(*scene, footprint, library)[pass];
+  const double probe = ProbeBytesPerSecond(GridBytes(*scene));
+  Submit([&] { RenderFrame(*desc, footprint); });
   Samples samples;
   for (auto _ : state) {
-    if (pass == Pass::kSpread)
-      Submit([&] { RecordPass(*desc, variant, Pass::kClear); });  // not timed
-    TimeIteration(state, samples, [&] { RecordPass(*desc, variant, pass); });
+    if (pass == kSpread) Submit([&] { RecordPass(*desc, library, 0); });  // not timed
+    TimeIteration(state, samples, [&] { RecordPass(*desc, library, pass); });
   }
   ReportTimes(state, samples);
   ReportTraffic(state, bytes, double(scene->pixels()), samples.MedianDeviceMs(), probe);
@@ -49,14 +37,15 @@ void PassAlone(benchmark::State& state, ORBIQ::Variant variant, SceneSpec spec, 
 }  // namespace
 
 void RegisterPassBenchmarks() {
+  constexpr kit::Footprint kTent = kit::Footprint::kTent;
   for (float radius : {1.0f, 64.0f}) {
     SceneSpec spec;
     spec.coc = radius;
-    for (Pass pass : kPasses) {
-      const std::string name = "pass/tent/" + SceneName(spec) + "/" + PassName(pass);
-      Configure(
-          benchmark::RegisterBenchmark(name.c_str(), PassAlone, ORBIQ::Variant::kTent, spec, pass),
-          2);
+    const ORBIQ::Footprint& library = LibraryFootprint(kit::NameOf(kTent));
+    for (int pass = 0; pass < PassCount(library); ++pass) {
+      const std::string name = std::string("pass/") + kit::NameOf(kTent) + "/" + SceneName(spec) +
+                               "/" + PassName(library, pass);
+      Configure(benchmark::RegisterBenchmark(name.c_str(), PassAlone, kTent, spec, pass), 2);
     }
   }
 }

@@ -1,19 +1,26 @@
-// One pass of a frame recorded on its own, with the bindings and parameters
-// the frame gives it, so that each pass can be timed alone.
+// The passes of a footprint's frame as the library plans them, each recorded
+// alone with the bindings and parameters the frame gives it, so that each
+// can be timed alone. Pass 0 is the clear of the grids the spread adds into;
+// pass i is step i - 1 of the library's plan: the spread, the integrations
+// and the resolve.
 #pragma once
 
-#include "frame.h"
+#include <string>
+
+#include "footprint.h"
 #include "lumisk.h"
 
 namespace bench {
 
-enum class Pass { kClear, kSpread, kIntegrateFirst, kIntegrateSecond, kResolve };
+int PassCount(const ORBIQ::Footprint& footprint);
 
-const char* PassName(Pass pass);
+// "clear", or the step's kernel after its place in the plan: "1:SpreadTentCS".
+std::string PassName(const ORBIQ::Footprint& footprint, int pass);
 
-// The pass of the variant's frame; it reads what the previous pass of a frame
-// left in the accumulation buffers. kClear is the clear of accumulationA that
-// precedes the spread.
-void RecordPass(const ORBIQ::LUMISK_DESC& desc, ORBIQ::Variant variant, Pass pass);
+// Records the pass; it reads what the passes before it left in the grids.
+void RecordPass(const ORBIQ::LUMISK_DESC& desc, const ORBIQ::Footprint& footprint, int pass);
+
+// The library's footprint of that name; the benchmark cannot go on without it.
+const ORBIQ::Footprint& LibraryFootprint(const char* name);
 
 }  // namespace bench

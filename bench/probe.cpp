@@ -15,8 +15,8 @@ constexpr uint32_t kGroupsPerRow = 1024;
 constexpr uint32_t kRowElements = kGroupsPerRow * 64;
 
 // Leaves the view null when the device refuses the buffer or the view.
-void CreateElementBuffer(uint32_t elements, ComRef<ID3D11Buffer>& buffer,
-                         ComRef<ID3D11UnorderedAccessView>& view) {
+void CreateElementBuffer(uint32_t elements, OwnedRef<ID3D11Buffer>& buffer,
+                         OwnedRef<ID3D11UnorderedAccessView>& view) {
   D3D11_BUFFER_DESC desc = {};
   desc.ByteWidth = elements * 16;
   desc.Usage = D3D11_USAGE_DEFAULT;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "harness.h"
+#include "owned_ref.h"
 
 namespace bench {
 
@@ -21,9 +22,9 @@ class BandwidthProbe {
 
  private:
   uint32_t elements_;
-  ComRef<ID3D11ComputeShader> shader_;
-  ComRef<ID3D11Buffer> params_, source_, destination_;
-  ComRef<ID3D11UnorderedAccessView> sourceView_, destinationView_;
+  OwnedRef<ID3D11ComputeShader> shader_;
+  OwnedRef<ID3D11Buffer> params_, source_, destination_;
+  OwnedRef<ID3D11UnorderedAccessView> sourceView_, destinationView_;
 };
 
 // Bytes per second of the probe for a buffer of this size: the median of a

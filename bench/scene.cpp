@@ -5,22 +5,12 @@
 #include <cmath>
 #include <deque>
 
-#include "texture_desc.h"
-
 namespace bench {
 namespace {
 
-void CreateTexture(uint32_t width, uint32_t height, DXGI_FORMAT format, UINT bind, const void* data,
-                   UINT pitch, ComRef<ID3D11Texture2D>& texture) {
-  const D3D11_TEXTURE2D_DESC desc = TextureDesc(width, height, format, bind);
-  const D3D11_SUBRESOURCE_DATA initial = {data, pitch, 0};
-  Check(Device()->CreateTexture2D(&desc, data ? &initial : nullptr, texture.Put()),
-        "CreateTexture2D");
-}
-
 // Smooth gradients with a checker, so neighbouring pixels differ.
-std::vector<std::array<float, 4>> PatternColor(uint32_t width, uint32_t height) {
-  std::vector<std::array<float, 4>> color(size_t{width} * height);
+std::vector<kit::Rgba> PatternColor(uint32_t width, uint32_t height) {
+  std::vector<kit::Rgba> color(size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {
       const float checker = ((x / 8 + y / 8) & 1) ? 0.9f : 0.1f;
@@ -52,16 +42,9 @@ std::vector<float> RealisticCoc(uint32_t width, uint32_t height, uint32_t maxRad
 Scene::Scene(uint32_t width, uint32_t height, uint32_t maxRadius, std::vector<float> coc)
     : width_(width), height_(height), maxRadius_(maxRadius), coc_(std::move(coc)) {
   const auto color = PatternColor(width, height);
-  CreateTexture(width, height, DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_BIND_SHADER_RESOURCE,
-                color.data(), width * 16, color_);
-  CreateTexture(width, height, DXGI_FORMAT_R32_FLOAT, D3D11_BIND_SHADER_RESOURCE, coc_.data(),
-                width * 4, cocTexture_);
-  CreateTexture(width, height, DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_BIND_UNORDERED_ACCESS, nullptr,
-                0, output_);
-  Check(Device()->CreateShaderResourceView(color_.Get(), nullptr, colorView_.Put()), "color view");
-  Check(Device()->CreateShaderResourceView(cocTexture_.Get(), nullptr, cocView_.Put()), "coc view");
-  Check(Device()->CreateUnorderedAccessView(output_.Get(), nullptr, outputView_.Put()),
-        "output view");
+  const kit::Status status =
+      textures_.Create(Device(), width, height, color.data(), coc_.data(), width, height);
+  if (!status.ok()) Fail(status.step);
 }
 
 std::string SceneName(const SceneSpec& spec) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "vulkan_scene.h"
 
 namespace bench {
 
@@ -31,16 +32,13 @@ class Scene {
   uint32_t maxRadius() const { return maxRadius_; }
   uint64_t pixels() const { return uint64_t{width_} * height_; }
   const std::vector<float>& coc() const { return coc_; }
-  ID3D11ShaderResourceView* colorView() const { return colorView_.Get(); }
-  ID3D11ShaderResourceView* cocView() const { return cocView_.Get(); }
-  ID3D11UnorderedAccessView* outputView() const { return outputView_.Get(); }
+  // Points the descriptor at the scene's images.
+  void Describe(ORBIQ::LUMISK_DESC& desc) const { textures_.Describe(desc); }
 
  private:
   uint32_t width_, height_, maxRadius_;
   std::vector<float> coc_;
-  ComRef<ID3D11Texture2D> color_, cocTexture_, output_;
-  ComRef<ID3D11ShaderResourceView> colorView_, cocView_;
-  ComRef<ID3D11UnorderedAccessView> outputView_;
+  kit::FrameTextures textures_;
 };
 
 // What a benchmark asks for: a size and a uniform coc, or the realistic map.

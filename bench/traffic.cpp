@@ -2,23 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <numeric>
 
 namespace bench {
 namespace {
 
-constexpr double kElementBytes = 16;  // one AccumElement
-constexpr double kColorBytes = 16;    // one R32G32B32A32_FLOAT texel
-constexpr double kCocBytes = 4;       // one R32_FLOAT texel
+constexpr double kElementBytes = ORBIQ::kElementBytes;
+constexpr double kColorBytes = 16;  // one R32G32B32A32_FLOAT texel
+constexpr double kCocBytes = 4;     // one R32_FLOAT texel
 
 // Marks the elements a spread pass adds to, following the kernels' tap rules.
 class Touched {
  public:
   explicit Touched(const Scene& scene)
       : grid_(GridFor(scene)),
-        padding_(int(scene.maxRadius()) + 2),
+        padding_(int(grid_.padding)),
         maxRadius_(float(scene.maxRadius())),
-        marks_(grid_.Elements(), 0) {}
+        marks_(size_t{grid_.width} * grid_.height, 0) {}
 
   // The kernels' radius rule: |coc| truncated and clamped, NaN as 0.
   int ClampedRadius(float coc) const {
@@ -44,7 +44,7 @@ class Touched {
  private:
   void Mark(int i, int j) { marks_[size_t(j) * grid_.width + size_t(i)] = 1; }
 
-  Grid grid_;
+  ORBIQ::GridGeometry grid_;
   int padding_;
   float maxRadius_;
   std::vector<uint8_t> marks_;
@@ -73,16 +73,16 @@ void MarkBlocks(const Scene& scene, Touched& touched) {
     }
 }
 
-uint64_t TouchedElements(const Scene& scene, ORBIQ::Variant variant) {
+uint64_t TouchedElements(const Scene& scene, kit::Footprint footprint) {
   Touched touched(scene);
-  if (variant == ORBIQ::Variant::kBlock) {
+  if (footprint == kit::Footprint::kBlock) {
     MarkBlocks(scene, touched);
     return touched.Count();
   }
   for (uint32_t y = 0; y < scene.height(); ++y)
     for (uint32_t x = 0; x < scene.width(); ++x) {
       const int c = touched.ClampedRadius(scene.coc()[size_t{y} * scene.width() + x]);
-      if (variant == ORBIQ::Variant::kBox)
+      if (footprint == kit::Footprint::kBox)
         touched.Box(x, y, c);
       else
         touched.Tent(x, y, c);
@@ -92,30 +92,37 @@ uint64_t TouchedElements(const Scene& scene, ORBIQ::Variant variant) {
 
 }  // namespace
 
-Grid GridFor(uint32_t width, uint32_t height, uint32_t maxRadius) {
-  const uint32_t padding = maxRadius + 2;
-  return {width + 2 * padding, height + 2 * padding};
+ORBIQ::GridGeometry GridFor(const Scene& scene) {
+  return ORBIQ::GridFor(scene.width(), scene.height(), scene.maxRadius());
 }
 
-Grid GridFor(const Scene& scene) {
-  return GridFor(scene.width(), scene.height(), scene.maxRadius());
+uint64_t GridBytes(const Scene& scene) {
+  return ORBIQ::GridBytes(GridFor(scene), ORBIQ::kElementBytes);
 }
 
-PassBytes FrameBytes(const Scene& scene, ORBIQ::Variant variant) {
-  const Grid grid = GridFor(scene);
-  const double elements = double(grid.Elements());
+std::vector<double> PassBytes(const Scene& scene, kit::Footprint footprint,
+                              const ORBIQ::Footprint& library) {
+  const ORBIQ::GridGeometry grid = GridFor(scene);
+  const double elements = double(grid.width) * grid.height;
   const double pixels = double(scene.pixels());
-  // Each integration reads every element and writes all but row 0 of each line.
-  const double firstWritten = double(grid.width) * (grid.height - 1);
-  const double secondWritten = double(grid.height) * (grid.width - 1);
-  PassBytes bytes;
-  bytes.clear = elements * kElementBytes;
-  bytes.spread = pixels * (kColorBytes + kCocBytes) +
-                 2 * kElementBytes * double(TouchedElements(scene, variant));
-  bytes.integrateFirst = (elements + firstWritten) * kElementBytes;
-  bytes.integrateSecond = (elements + secondWritten) * kElementBytes;
-  bytes.resolve = pixels * (kElementBytes + kColorBytes);
+  std::vector<double> bytes = {double(library.cleared.size()) * elements * kElementBytes};
+  for (const ORBIQ::Pass& pass : library.passes) {
+    if (pass.coverage == ORBIQ::Coverage::kGridLines) {
+      const bool transposed = pass.orientation == ORBIQ::Orientation::kTransposed;
+      const double lines = transposed ? grid.height : grid.width;
+      bytes.push_back((elements + (elements - lines)) * kElementBytes);
+    } else {
+      bytes.push_back(pixels * (kColorBytes + kCocBytes) +
+                      2 * kElementBytes * double(TouchedElements(scene, footprint)));
+    }
+  }
+  bytes.push_back(pixels * (kElementBytes + kColorBytes));  // the resolve
   return bytes;
+}
+
+double FrameBytes(const Scene& scene, kit::Footprint footprint, const ORBIQ::Footprint& library) {
+  const std::vector<double> bytes = PassBytes(scene, footprint, library);
+  return std::accumulate(bytes.begin(), bytes.end(), 0.0);
 }
 
 }  // namespace bench

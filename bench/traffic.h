@@ -4,31 +4,29 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "frame.h"
+#include "footprint.h"
+#include "footprints.h"
+#include "grid_geometry.h"
 #include "scene.h"
 
 namespace bench {
 
-// The padded accumulation grid the library sizes for an image and a radius.
-struct Grid {
-  uint32_t width, height;
-  uint64_t Elements() const { return uint64_t{width} * height; }
-  uint64_t Bytes() const { return Elements() * 16; }
-};
-Grid GridFor(uint32_t width, uint32_t height, uint32_t maxRadius);
-Grid GridFor(const Scene& scene);
+ORBIQ::GridGeometry GridFor(const Scene& scene);
+// The bytes of one accumulation grid of the scene.
+uint64_t GridBytes(const Scene& scene);
 
-// Each pass's bytes; the constant-buffer uploads, 240 bytes each, are left out.
-struct PassBytes {
-  double clear;           // written: the whole of accumulationA
-  double spread;          // read: colour and coc texels; read and written: every element a tap hits
-  double integrateFirst;  // read: accumulationA; written: accumulationB
-  double integrateSecond;  // read: accumulationB; written: accumulationA
-  double resolve;          // read: the image's elements; written: the output texels
-  double Total() const { return clear + spread + integrateFirst + integrateSecond + resolve; }
-};
+// The bytes of each pass of the footprint's frame, in the order of
+// bench/passes.h: the clears (written: every cleared grid), the spread (read:
+// colour and coc texels; read and written: every element a delta reaches),
+// each integration (read: every element of its input; written: every element
+// but the first of each line of its output), the resolve (read: the image's
+// elements; written: the output texels). Constant-buffer uploads, 240 bytes
+// each, are left out.
+std::vector<double> PassBytes(const Scene& scene, kit::Footprint footprint,
+                              const ORBIQ::Footprint& library);
 
-PassBytes FrameBytes(const Scene& scene, ORBIQ::Variant variant);
+double FrameBytes(const Scene& scene, kit::Footprint footprint, const ORBIQ::Footprint& library);
 
 }  // namespace bench

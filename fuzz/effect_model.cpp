@@ -29,24 +29,24 @@ bool EffectModel::Resize(const ORBIQ::LUMISK_DESC& desc, LUMISK_RETURN_CODE actu
       desc.maxRadius > kLargestRadius)
     return actual == ORBIQ::LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return actual == ORBIQ::LUMISK_RETURN_CODE_NO_DEVICE;
-  padding_ = uint64_t{desc.maxRadius} + 2;
-  bufferWidth_ = desc.sourceWidth + 2 * padding_;
-  bufferHeight_ = desc.sourceHeight + 2 * padding_;
+  grid_ = ORBIQ::GridFor(desc.sourceWidth, desc.sourceHeight, desc.maxRadius);
   sized_ = actual == ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
-  // Two buffers of 16-byte elements whose byte width must fit 32 bits.
-  if (bufferWidth_ * bufferHeight_ * 16 > UINT32_MAX)
+  // Grids whose byte width does not fit 32 bits are refused.
+  if (ORBIQ::GridBytes(grid_, ORBIQ::kElementBytes) > UINT32_MAX)
     return actual == ORBIQ::LUMISK_RETURN_CODE_FAIL;
   return SucceedsUnlessFault(actual, faultArmed);
 }
 
-bool EffectModel::Frame(const ORBIQ::LUMISK_DESC& desc, LUMISK_RETURN_CODE actual) const {
+bool EffectModel::Frame(const ORBIQ::LUMISK_DESC& desc, LUMISK_RETURN_CODE actual,
+                        bool faultArmed) const {
   if (!desc.deviceContext) return actual == ORBIQ::LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT;
   if (!initialized_) return actual == ORBIQ::LUMISK_RETURN_CODE_FAIL;
-  const bool fits = sized_ && uint64_t{desc.maxRadius} + 2 <= padding_ &&
-                    desc.sourceWidth + 2 * padding_ <= bufferWidth_ &&
-                    desc.sourceHeight + 2 * padding_ <= bufferHeight_;
+  const uint64_t padding = grid_.padding;
+  const bool fits = sized_ && uint64_t{desc.maxRadius} + 2 <= padding &&
+                    desc.sourceWidth + 2 * padding <= grid_.width &&
+                    desc.sourceHeight + 2 * padding <= grid_.height;
   if (!fits) return actual == ORBIQ::LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
-  return actual == ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
+  return SucceedsUnlessFault(actual, faultArmed);
 }
 
 void EffectModel::Release() {

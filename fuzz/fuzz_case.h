@@ -14,7 +14,7 @@ namespace fuzz {
 enum class Action : uint8_t {
   kInitialize,
   kResize,
-  kRender,
+  kRender,  // the frame calls, in the order of kit::Footprint
   kRenderBox,
   kRenderQuarterRes,
   kRelease,

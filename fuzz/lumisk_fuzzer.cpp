@@ -53,9 +53,8 @@ Process& TheProcess() {
   std::abort();
 }
 
-// Which output pixels some frame of this input may have written: those of any
-// successful frame's image, since a frame whose uploads failed under fault
-// injection runs with the parameters an earlier frame uploaded.
+// Which output pixels some frame of this input may have written: those of the
+// images of its successful frames; a frame that fails writes nothing.
 class WrittenArea {
  public:
   WrittenArea(uint32_t width, uint32_t height)
@@ -114,24 +113,14 @@ void Toggle(ORBIQ::LUMISK_DESC& desc, const ORBIQ::LUMISK_DESC& full, fuzz::Null
   }
 }
 
-const char* Name(Action action) {
-  switch (action) {
-    case Action::kInitialize: return "Lumisk_Initialize";
-    case Action::kResize: return "Lumisk_Resize";
-    case Action::kRender: return "Lumisk_Render";
-    case Action::kRenderBox: return "Lumisk_RenderBox";
-    case Action::kRenderQuarterRes: return "Lumisk_RenderQuarterRes";
-    default: return "?";
-  }
-}
-
-void Frame(Action action, const ORBIQ::LUMISK_DESC& desc, fuzz::EffectModel& model,
-           WrittenArea& area) {
-  const auto variant = action == Action::kRender      ? reference::Variant::kTent
-                       : action == Action::kRenderBox ? reference::Variant::kBox
-                                                      : reference::Variant::kBlock;
-  const auto result = reliability::RunFrame(variant, desc);
-  if (!model.Frame(desc, result)) Fail("%s gave %d", Name(action), result);
+// The frame actions follow the order of the footprints.
+void Frame(Action action, const ORBIQ::LUMISK_DESC& desc, const fuzz::EffectModel& model,
+           bool faultArmed, WrittenArea& area) {
+  const auto footprint =
+      static_cast<kit::Footprint>(static_cast<int>(action) - static_cast<int>(Action::kRender));
+  const auto result = kit::Render(footprint, desc);
+  if (!model.Frame(desc, result, faultArmed))
+    Fail("%s gave %d", kit::EntryFor(footprint).frameCall, result);
   if (result == ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
     area.AddImage(desc.sourceWidth, desc.sourceHeight);
 }
@@ -170,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case Action::kRender:
       case Action::kRenderBox:
-      case Action::kRenderQuarterRes: Frame(step.action, desc, model, area); break;
+      case Action::kRenderQuarterRes: Frame(step.action, desc, model, faultArmed, area); break;
       case Action::kRelease:
         if (ORBIQ::Lumisk_Release(desc) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
           Fail("Lumisk_Release failed");

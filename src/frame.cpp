@@ -1,107 +1,157 @@
 #include "frame.h"
 
-#include <d3d11.h>
+#include <algorithm>
 
-#include "lumisk_state.h"
 #include "params.h"
 
 namespace ORBIQ {
 namespace {
 
-struct Dispatch3 {
-  uint32_t x, y, z;
-};
-
-// Every kernel index stays inside its buffer row only if the image plus its
-// padding fits the sized geometry in each dimension, so compare per dimension
-// (in 64 bits, so nothing wraps) and insist on the buffers existing.
-bool FitsBuffers(const LumiskState& state, const LUMISK_DESC& desc) {
-  const uint64_t padding = state.padding;
-  return state.accumulationAView && state.accumulationBView &&
-         uint64_t{desc.maxRadius} + 2 <= padding &&
-         desc.sourceWidth + 2 * padding <= state.bufferWidth &&
-         desc.sourceHeight + 2 * padding <= state.bufferHeight;
-}
-
-ID3D11ComputeShader* SpreadKernel(const LumiskState& state, Variant variant) {
-  switch (variant) {
-    case Variant::kTent: return state.SpreadTentCS;
-    case Variant::kBox: return state.SpreadBoxCS;
-    case Variant::kBlock: return state.SpreadTentBlockCS;
+Groups GroupsFor(Coverage coverage, const LUMISK_DESC& desc, uint32_t columns) {
+  switch (coverage) {
+    case Coverage::kPixels: return {(desc.sourceWidth + 7) >> 3, (desc.sourceHeight + 7) >> 3, 1};
+    // Rounded up, so that odd sizes get their last column and row.
+    case Coverage::kBlocks:
+      return {(((desc.sourceWidth + 1) >> 1) + 7) >> 3, (((desc.sourceHeight + 1) >> 1) + 7) >> 3,
+              1};
+    case Coverage::kGridLines: return {(columns + 63) >> 6, 1, 1};
   }
-  return nullptr;
+  return {0, 0, 0};
 }
 
-ID3D11ComputeShader* IntegrationKernel(const LumiskState& state, Variant variant) {
-  return variant == Variant::kBox ? state.IntegrateOnceCS : state.IntegrateTwiceCS;
+ID3D11UnorderedAccessView* ViewFor(const LumiskState& state, const LUMISK_DESC& desc, int slot) {
+  if (slot == kOutputView) return desc.resultView;
+  return slot == kNoGrid ? nullptr : state.gridViews[slot];
 }
 
-// One thread per pixel, or per 2x2 block (rounded up, so odd sizes get their
-// last column and row) for the block variant; groups of 8x8.
-Dispatch3 SpreadGroups(const LUMISK_DESC& desc, Variant variant) {
-  if (variant == Variant::kBlock)
-    return {(((desc.sourceWidth + 1) >> 1) + 7) >> 3, (((desc.sourceHeight + 1) >> 1) + 7) >> 3, 1};
-  return {(desc.sourceWidth + 7) >> 3, (desc.sourceHeight + 7) >> 3, 1};
+FrameStep StepFor(const LumiskState& state, const LUMISK_DESC& desc, const Pass& pass) {
+  const bool transposed = pass.orientation == Orientation::kTransposed;
+  FrameStep step = {};
+  step.kernel = pass.kernel;
+  step.bufferResolution[0] = transposed ? state.bufferHeight : state.bufferWidth;
+  step.bufferResolution[1] = transposed ? state.bufferWidth : state.bufferHeight;
+  step.groups = GroupsFor(pass.coverage, desc, step.bufferResolution[0]);
+  for (int slot = 0; slot < kMaxUavSlots; ++slot)
+    step.uavs[slot] = ViewFor(state, desc, pass.uavs[slot]);
+  return step;
 }
 
-void BindUavs(ID3D11DeviceContext* context, ID3D11UnorderedAccessView* u0,
-              ID3D11UnorderedAccessView* u1, ID3D11UnorderedAccessView* u2) {
-  ID3D11UnorderedAccessView* const views[3] = {u0, u1, u2};
-  context->CSSetUnorderedAccessViews(0, 3, views, nullptr);
+UINT SlotsBound(const Pass& pass) {
+  UINT slots = 0;
+  for (int slot = 0; slot < kMaxUavSlots; ++slot)
+    if (pass.uavs[slot] != kNoGrid) slots = slot + 1;
+  return slots;
+}
+
+// The grid that holds the sums the resolve turns into the image.
+int ResultGrid(const Footprint& footprint) {
+  return footprint.passes.back().written;
+}
+
+void BindUavs(ID3D11DeviceContext* context, UINT slots, ID3D11UnorderedAccessView* const* views) {
+  ID3D11UnorderedAccessView* const none[kMaxUavSlots] = {};
+  context->CSSetUnorderedAccessViews(0, slots, views ? views : none, nullptr);
+}
+
+void UnbindSources(ID3D11DeviceContext* context) {
+  ID3D11ShaderResourceView* const noSources[2] = {nullptr, nullptr};
+  context->CSSetShaderResources(0, 2, noSources);
+}
+
+void UnbindConstants(ID3D11DeviceContext* context) {
+  ID3D11Buffer* const noBuffer[1] = {nullptr};
+  context->CSSetConstantBuffers(0, 1, noBuffer);
+}
+
+// Unbinds what a frame bound before an upload failed: the sampler; past the
+// first upload also the constant buffer, the sources and the first kernel;
+// past the first step also the views.
+void Abandon(ID3D11DeviceContext* context, const FramePlan& plan, int stepsRecorded) {
+  ID3D11SamplerState* const noSampler[1] = {nullptr};
+  context->CSSetSamplers(0, 1, noSampler);
+  if (stepsRecorded < 0) return;
+  if (stepsRecorded > 0) BindUavs(context, plan.uavSlots, nullptr);
+  context->CSSetShader(nullptr, nullptr, 0);
+  UnbindSources(context);
+  UnbindConstants(context);
 }
 
 }  // namespace
 
-LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, Variant variant) {
+FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const Footprint& footprint) {
+  FramePlan plan = {};
+  for (int grid : footprint.cleared) plan.cleared[plan.clearCount++] = state.gridViews[grid];
+  for (const Pass& pass : footprint.passes) {
+    plan.steps[plan.stepCount++] = StepFor(state, desc, pass);
+    plan.uavSlots = std::max(plan.uavSlots, SlotsBound(pass));
+  }
+  // Normalise and encode every image pixel into the caller's output.
+  const Pass resolve = {kResolveCS, Coverage::kPixels, Orientation::kNormal,
+                        Uavs({ResultGrid(footprint), kNoGrid, kOutputView}), kNoGrid};
+  plan.steps[plan.stepCount++] = StepFor(state, desc, resolve);
+  plan.uavSlots = std::max(plan.uavSlots, SlotsBound(resolve));
+  return plan;
+}
+
+// Every kernel index stays inside its grid row only if the image plus its
+// padding fits the sized geometry in each dimension, so compare per dimension
+// (in 64 bits, so nothing wraps) and insist on the grids existing.
+bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const Footprint& footprint) {
+  for (const Pass& pass : footprint.passes)
+    for (int grid : pass.uavs)
+      if (grid >= 0 && !state.gridViews[grid]) return false;
+  const uint64_t padding = state.padding;
+  return uint64_t{desc.maxRadius} + 2 <= padding &&
+         desc.sourceWidth + 2 * padding <= state.bufferWidth &&
+         desc.sourceHeight + 2 * padding <= state.bufferHeight;
+}
+
+bool RecordPlan(const LumiskState& state, const LUMISK_DESC& desc, const FramePlan& plan) {
   ID3D11DeviceContext* context = desc.deviceContext;
-  if (!context) return LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT;
-  const LumiskState& state = *desc.state;
-  if (!IsInitialized(state)) return LUMISK_RETURN_CODE_FAIL;
-  if (!FitsBuffers(state, desc)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
 
-  const uint32_t w = state.bufferWidth;
-  const uint32_t h = state.bufferHeight;
-
-  // Bindings shared by all passes.
+  // Bindings shared by all steps.
   context->CSSetSamplers(0, 1, &state.clampSampler);
-  UploadParams(state, desc, w, h);
+  if (!UploadParams(state, desc, state.bufferWidth, state.bufferHeight)) {
+    Abandon(context, plan, -1);
+    return false;
+  }
   context->CSSetConstantBuffers(0, 1, &state.paramsBuffer);
   ID3D11ShaderResourceView* const sources[2] = {desc.colorView, desc.cocView};
   context->CSSetShaderResources(0, 2, sources);
   const UINT zero[4] = {0, 0, 0, 0};
-  context->ClearUnorderedAccessViewUint(state.accumulationAView, zero);
+  for (int i = 0; i < plan.clearCount; ++i)
+    context->ClearUnorderedAccessViewUint(plan.cleared[i], zero);
 
-  // Spread every pixel's deltas into A.
-  context->CSSetShader(SpreadKernel(state, variant), nullptr, 0);
-  UploadParams(state, desc, w, h);
-  BindUavs(context, state.accumulationAView, nullptr, nullptr);
-  const Dispatch3 spread = SpreadGroups(desc, variant);
-  context->Dispatch(spread.x, spread.y, spread.z);
-
-  // Integrate A's columns into B, stored transposed.
-  UploadParams(state, desc, w, h);
-  context->CSSetShader(IntegrationKernel(state, variant), nullptr, 0);
-  BindUavs(context, state.accumulationAView, state.accumulationBView, nullptr);
-  context->Dispatch((w + 63) >> 6, 1, 1);
-
-  // Integrate B's columns, the image rows, back into A in normal orientation.
-  UploadParams(state, desc, h, w);
-  BindUavs(context, state.accumulationBView, state.accumulationAView, nullptr);
-  context->Dispatch((h + 63) >> 6, 1, 1);
-
-  // Normalise and encode every image pixel into the caller's output.
-  UploadParams(state, desc, w, h);
-  context->CSSetShader(state.ResolveCS, nullptr, 0);
-  BindUavs(context, state.accumulationAView, nullptr, desc.resultView);
-  context->Dispatch((desc.sourceWidth + 7) >> 3, (desc.sourceHeight + 7) >> 3, 1);
+  // The first kernel is bound with the rest; each step binds its own only
+  // when it changes.
+  const FrameStep* bound = plan.stepCount ? &plan.steps[0] : nullptr;
+  if (bound) context->CSSetShader(state.kernels[bound->kernel], nullptr, 0);
+  for (int i = 0; i < plan.stepCount; ++i) {
+    const FrameStep& step = plan.steps[i];
+    if (!UploadParams(state, desc, step.bufferResolution[0], step.bufferResolution[1])) {
+      Abandon(context, plan, i);
+      return false;
+    }
+    if (step.kernel != bound->kernel) context->CSSetShader(state.kernels[step.kernel], nullptr, 0);
+    bound = &step;
+    BindUavs(context, plan.uavSlots, step.uavs);
+    context->Dispatch(step.groups.x, step.groups.y, step.groups.z);
+  }
 
   // Leave none of our views or the caller's bound.
-  BindUavs(context, nullptr, nullptr, nullptr);
-  ID3D11ShaderResourceView* const noSources[2] = {nullptr, nullptr};
-  context->CSSetShaderResources(0, 2, noSources);
-  ID3D11Buffer* const noBuffer[1] = {nullptr};
-  context->CSSetConstantBuffers(0, 1, noBuffer);
-  return LUMISK_RETURN_CODE_SUCCESS;
+  BindUavs(context, plan.uavSlots, nullptr);
+  UnbindSources(context);
+  UnbindConstants(context);
+  return true;
+}
+
+LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const Footprint& footprint) {
+  if (!desc.deviceContext) return LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT;
+  const LumiskState& state = *desc.state;
+  if (!IsInitialized(state)) return LUMISK_RETURN_CODE_FAIL;
+  if (!FitsGrids(state, desc, footprint)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
+  return RecordPlan(state, desc, PlanFrame(state, desc, footprint)) ? LUMISK_RETURN_CODE_SUCCESS
+                                                                    : LUMISK_RETURN_CODE_FAIL;
 }
 
 }  // namespace ORBIQ

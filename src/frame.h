@@ -1,14 +1,59 @@
-// The command sequence one frame records on the caller's immediate context.
+// One frame: the plan a footprint gives for the descriptor, and its recording
+// on the caller's immediate context.
 #pragma once
 
+#include <d3d11.h>
+
+#include <span>
+
+#include "footprint.h"
 #include "lumisk.h"
+#include "lumisk_state.h"
 
 namespace ORBIQ {
 
-enum class Variant { kTent, kBox, kBlock };
+struct Groups {
+  uint32_t x, y, z;
+};
 
-// Records spread, two integrations and resolve for the variant, or returns the
-// code that explains why nothing was recorded.
-LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, Variant variant);
+// One dispatch with everything it binds and uploads.
+struct FrameStep {
+  KernelId kernel;
+  Groups groups;
+  uint32_t bufferResolution[2];  // uploaded in the constant block before the dispatch
+  ID3D11UnorderedAccessView* uavs[kMaxUavSlots];
+};
+
+// What a frame records, worked out before anything is recorded.
+struct FramePlan {
+  static constexpr int kMaxSteps = 8;
+  static constexpr int kMaxClears = kGridCount;
+
+  ID3D11UnorderedAccessView* cleared[kMaxClears];
+  int clearCount;
+  FrameStep steps[kMaxSteps];  // the footprint's passes, then the resolve
+  int stepCount;
+  UINT uavSlots;  // every step binds u0 up to this slot, unused ones to null
+
+  std::span<const FrameStep> Steps() const { return {steps, size_t(stepCount)}; }
+};
+
+// The footprint's passes and the resolve for the descriptor's frame, on the
+// state's grids. Needs a state sized for the descriptor (FitsGrids).
+FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const Footprint& footprint);
+
+// True when the footprint's grids exist and every pass stays inside them for
+// the descriptor's image and radius.
+bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const Footprint& footprint);
+
+// Records the plan: the frame's bindings, the clears, every step, then it
+// unbinds the views and the constant buffer. False when a constant-buffer
+// upload fails: then nothing more is recorded and what the frame bound so far
+// is unbound again.
+bool RecordPlan(const LumiskState& state, const LUMISK_DESC& desc, const FramePlan& plan);
+
+// Checks the descriptor and records the footprint's frame, or returns the
+// code that explains why it did not.
+LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const Footprint& footprint);
 
 }  // namespace ORBIQ

@@ -1,38 +1,40 @@
 #include "kernel_table.h"
 
 #if defined(LUMISK_NO_KERNELS)
-
-namespace ORBIQ {
-
-// A compile-and-export check build, made where no kernel compiler for the target
-// runs: it carries no kernel, so Lumisk_Initialize fails.
-const KernelCode kKernels[kKernelCount] = {};
-
-}  // namespace ORBIQ
-
+// A compile-and-export check build, made where no kernel compiler for the
+// target runs: it carries no kernel code, so Lumisk_Initialize fails.
+#define LUMISK_KERNEL(name) \
+  { k##name, #name, nullptr, 0 }
 #else
-
 // fxc's headers declare `const BYTE NAME[]`, glslangValidator's `const uint32_t
 // NAME[]`; the table takes either as bytes through sizeof.
 #include <d3d11.h>
 #include <stdint.h>
 
-#include "kernels/IntegrateOnceCS.h"
-#include "kernels/IntegrateTwiceCS.h"
-#include "kernels/ResolveCS.h"
-#include "kernels/SpreadBoxCS.h"
-#include "kernels/SpreadTentBlockCS.h"
-#include "kernels/SpreadTentCS.h"
+#include "kernels/all_kernels.h"
+#define LUMISK_KERNEL(name) \
+  { k##name, #name, name, sizeof(name) }
+#endif
 
 namespace ORBIQ {
+namespace {
 
-const KernelCode kKernels[] = {
-    {SpreadTentCS, sizeof(SpreadTentCS)},       {SpreadTentBlockCS, sizeof(SpreadTentBlockCS)},
-    {IntegrateOnceCS, sizeof(IntegrateOnceCS)}, {ResolveCS, sizeof(ResolveCS)},
-    {SpreadBoxCS, sizeof(SpreadBoxCS)},         {IntegrateTwiceCS, sizeof(IntegrateTwiceCS)},
+// True when the table names every kernel exactly once.
+constexpr bool NamesEachKernelOnce(const KernelCode (&table)[kKernelCount]) {
+  for (int id = 0; id < kKernelCount; ++id) {
+    int seen = 0;
+    for (const KernelCode& entry : table) seen += entry.id == id;
+    if (seen != 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+constexpr KernelCode kKernels[kKernelCount] = {
+    LUMISK_KERNEL(SpreadTentCS), LUMISK_KERNEL(SpreadTentBlockCS), LUMISK_KERNEL(IntegrateOnceCS),
+    LUMISK_KERNEL(ResolveCS),    LUMISK_KERNEL(SpreadBoxCS),       LUMISK_KERNEL(IntegrateTwiceCS),
 };
-static_assert(sizeof(kKernels) / sizeof(kKernels[0]) == kKernelCount);
+static_assert(NamesEachKernelOnce(kKernels));
 
 }  // namespace ORBIQ
-
-#endif

@@ -1,26 +1,29 @@
-// The six compute kernels the library carries, compiled ahead of time.
+// The compute kernels the library carries, compiled ahead of time.
 #pragma once
 
 #include <stddef.h>
 
 namespace ORBIQ {
 
-// Indices in the order the kernels are created.
+// Where the state keeps each kernel; Lumisk_Release releases them in this order.
 enum KernelId {
   kSpreadTentCS,
   kSpreadTentBlockCS,
-  kIntegrateOnceCS,
-  kResolveCS,
   kSpreadBoxCS,
+  kResolveCS,
+  kIntegrateOnceCS,
   kIntegrateTwiceCS,
   kKernelCount
 };
 
 struct KernelCode {
+  KernelId id;
+  const char* name;  // the kernel's name in kernels/, such as "SpreadTentCS"
   const void* code;
   size_t size;  // bytes
 };
 
+// Every kernel once, in the order Lumisk_Initialize creates them.
 extern const KernelCode kKernels[kKernelCount];
 
 }  // namespace ORBIQ

@@ -1,4 +1,5 @@
 // The exported entry points: argument checks, then the state does the work.
+#include "footprint.h"
 #include "frame.h"
 #include "lumisk.h"
 #include "lumisk_state.h"
@@ -37,15 +38,15 @@ LUMISK_RETURN_CODE Lumisk_Resize(const LUMISK_DESC& desc) {
 }
 
 LUMISK_RETURN_CODE Lumisk_Render(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, Variant::kTent);
+  return RecordFrame(desc, kTentFootprint);
 }
 
 LUMISK_RETURN_CODE Lumisk_RenderBox(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, Variant::kBox);
+  return RecordFrame(desc, kBoxFootprint);
 }
 
 LUMISK_RETURN_CODE Lumisk_RenderQuarterRes(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, Variant::kBlock);
+  return RecordFrame(desc, kBlockFootprint);
 }
 
 LUMISK_RETURN_CODE Lumisk_Release(const LUMISK_DESC& desc) {

@@ -1,6 +1,6 @@
 #include "lumisk_state.h"
 
-#include "kernel_table.h"
+#include "grid_geometry.h"
 #include "params.h"
 
 namespace ORBIQ {
@@ -20,34 +20,18 @@ void SafeRelease(T*& object) {
 void ReleaseKernelSet(LumiskState& state) {
   SafeRelease(state.paramsBuffer);
   SafeRelease(state.clampSampler);
-  SafeRelease(state.SpreadTentCS);
-  SafeRelease(state.SpreadTentBlockCS);
-  SafeRelease(state.SpreadBoxCS);
-  SafeRelease(state.ResolveCS);
-  SafeRelease(state.IntegrateOnceCS);
-  SafeRelease(state.IntegrateTwiceCS);
+  for (ID3D11ComputeShader*& kernel : state.kernels) SafeRelease(kernel);
 }
 
-ID3D11ComputeShader** KernelSlot(LumiskState& state, int id) {
-  switch (id) {
-    case kSpreadTentCS: return &state.SpreadTentCS;
-    case kSpreadTentBlockCS: return &state.SpreadTentBlockCS;
-    case kIntegrateOnceCS: return &state.IntegrateOnceCS;
-    case kResolveCS: return &state.ResolveCS;
-    case kSpreadBoxCS: return &state.SpreadBoxCS;
-    default: return &state.IntegrateTwiceCS;
-  }
-}
-
-HRESULT CreateAccumulation(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffer,
-                           ID3D11UnorderedAccessView** view) {
+HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffer,
+                   ID3D11UnorderedAccessView** view) {
   D3D11_BUFFER_DESC bufferDesc = {};
-  bufferDesc.ByteWidth = elements * uint32_t{sizeof(int32_t) * 4};
+  bufferDesc.ByteWidth = elements * kElementBytes;
   bufferDesc.Usage = D3D11_USAGE_DEFAULT;
   bufferDesc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_UNORDERED_ACCESS;
   bufferDesc.CPUAccessFlags = 0;
   bufferDesc.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
-  bufferDesc.StructureByteStride = sizeof(int32_t) * 4;
+  bufferDesc.StructureByteStride = kElementBytes;
   HRESULT bufferResult = device->CreateBuffer(&bufferDesc, nullptr, buffer);
 
   // The view is attempted even when the buffer failed: every creation of a resize
@@ -69,9 +53,9 @@ LumiskState& ProcessState() {
 }
 
 bool IsInitialized(const LumiskState& state) {
-  return state.paramsBuffer && state.clampSampler && state.SpreadTentCS &&
-         state.SpreadTentBlockCS && state.SpreadBoxCS && state.ResolveCS && state.IntegrateOnceCS &&
-         state.IntegrateTwiceCS;
+  for (const ID3D11ComputeShader* kernel : state.kernels)
+    if (!kernel) return false;
+  return state.paramsBuffer && state.clampSampler;
 }
 
 int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
@@ -79,11 +63,11 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   ReleaseKernelSet(state);
   ID3D11Device* device = desc.device;
 
-  for (int id = 0; id < kKernelCount; ++id) {
+  for (const KernelCode& kernel : kKernels) {
     // A build that carries no kernels has nothing to hand the device.
-    if (!kKernels[id].code) return 1;
-    if (device->CreateComputeShader(kKernels[id].code, kKernels[id].size, nullptr,
-                                    KernelSlot(state, id)) != S_OK)
+    if (!kernel.code) return 1;
+    if (device->CreateComputeShader(kernel.code, kernel.size, nullptr, &state.kernels[kernel.id]) !=
+        S_OK)
       return 1;
   }
 
@@ -111,32 +95,29 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
 }
 
 int ResizeState(LumiskState& state, const LUMISK_DESC& desc) {
-  state.padding = desc.maxRadius + 2;
-  state.bufferWidth = desc.sourceWidth + 2 * state.padding;
-  state.bufferHeight = desc.sourceHeight + 2 * state.padding;
+  const GridGeometry grid = GridFor(desc.sourceWidth, desc.sourceHeight, desc.maxRadius);
+  state.padding = grid.padding;
+  state.bufferWidth = grid.width;
+  state.bufferHeight = grid.height;
 
-  SafeRelease(state.accumulationAView);
-  SafeRelease(state.accumulationBView);
-  SafeRelease(state.accumulationA);
-  SafeRelease(state.accumulationB);
+  for (ID3D11UnorderedAccessView*& view : state.gridViews) SafeRelease(view);
+  for (ID3D11Buffer*& buffer : state.grids) SafeRelease(buffer);
 
-  // Byte widths are 32-bit: a buffer that does not fit one is refused outright.
-  const uint64_t elements = uint64_t{state.bufferWidth} * state.bufferHeight;
-  if (elements * 16 > UINT32_MAX) return 1;
-  const auto count = static_cast<uint32_t>(elements);
+  // Byte widths are 32-bit: a grid that does not fit one is refused outright.
+  if (GridBytes(grid, kElementBytes) > UINT32_MAX) return 1;
+  const auto elements = static_cast<uint32_t>(uint64_t{grid.width} * grid.height);
 
-  const HRESULT a =
-      CreateAccumulation(desc.device, count, &state.accumulationA, &state.accumulationAView);
-  const HRESULT b =
-      CreateAccumulation(desc.device, count, &state.accumulationB, &state.accumulationBView);
-  return a == S_OK && b == S_OK ? 0 : 1;
+  // Every creation is attempted, whatever the others gave.
+  int result = 0;
+  for (int id = 0; id < kGridCount; ++id)
+    if (CreateGrid(desc.device, elements, &state.grids[id], &state.gridViews[id]) != S_OK)
+      result = 1;
+  return result;
 }
 
 void ReleaseState(LumiskState& state) {
-  SafeRelease(state.accumulationA);
-  SafeRelease(state.accumulationB);
-  SafeRelease(state.accumulationAView);
-  SafeRelease(state.accumulationBView);
+  for (ID3D11Buffer*& buffer : state.grids) SafeRelease(buffer);
+  for (ID3D11UnorderedAccessView*& view : state.gridViews) SafeRelease(view);
   ReleaseKernelSet(state);
 }
 

@@ -1,4 +1,4 @@
-// The one effect instance of the process: buffer geometry and every GPU object
+// The one effect instance of the process: grid geometry and every GPU object
 // the library creates. It is constant-initialised to zero at load and never
 // destroyed, so it needs no construction order and runs nothing at unload.
 #pragma once
@@ -6,26 +6,24 @@
 #include <d3d11.h>
 #include <stdint.h>
 
+#include "kernel_table.h"
 #include "lumisk.h"
 
 namespace ORBIQ {
 
+// The accumulation grids a resize creates, each a structured buffer with its
+// view; footprints name them in their passes.
+enum GridId { kGridA, kGridB, kGridCount };
+
 struct LumiskState {
-  uint32_t padding;  // border around the image in the accumulation buffers: maxRadius + 2
+  uint32_t padding;  // border around the image in the grids: maxRadius + 2
   uint32_t bufferWidth;
   uint32_t bufferHeight;
-  ID3D11Buffer* accumulationA;
-  ID3D11Buffer* accumulationB;
-  ID3D11UnorderedAccessView* accumulationAView;
-  ID3D11UnorderedAccessView* accumulationBView;
+  ID3D11Buffer* grids[kGridCount];
+  ID3D11UnorderedAccessView* gridViews[kGridCount];
   ID3D11Buffer* paramsBuffer;
   ID3D11SamplerState* clampSampler;
-  ID3D11ComputeShader* SpreadTentCS;
-  ID3D11ComputeShader* SpreadTentBlockCS;
-  ID3D11ComputeShader* SpreadBoxCS;
-  ID3D11ComputeShader* ResolveCS;
-  ID3D11ComputeShader* IntegrateOnceCS;
-  ID3D11ComputeShader* IntegrateTwiceCS;
+  ID3D11ComputeShader* kernels[kKernelCount];
 };
 
 // The instance every LUMISK_DESC points at.
@@ -36,7 +34,7 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc);
 int ResizeState(LumiskState& state, const LUMISK_DESC& desc);
 void ReleaseState(LumiskState& state);
 
-// True when the kernels, the constant buffer and the sampler all exist.
+// True when every kernel, the constant buffer and the sampler exist.
 bool IsInitialized(const LumiskState& state);
 
 }  // namespace ORBIQ

@@ -49,14 +49,15 @@ Params MakeParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx
   return params;
 }
 
-void UploadParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx, uint32_t by) {
+bool UploadParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx, uint32_t by) {
   D3D11_MAPPED_SUBRESOURCE mapped = {};
   if (desc.deviceContext->Map(state.paramsBuffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped) != S_OK)
-    return;
-  if (!mapped.pData) return;
+    return false;
+  if (!mapped.pData) return false;
   const Params params = MakeParams(state, desc, bx, by);
   memcpy(mapped.pData, &params, sizeof(params));
   desc.deviceContext->Unmap(state.paramsBuffer, 0);
+  return true;
 }
 
 }  // namespace ORBIQ

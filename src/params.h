@@ -35,8 +35,9 @@ Params MakeParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx
 // 2^scaleExponent as a positive float, the exponent clamped to 0..31.
 float ScaleFactor(int32_t scaleExponent);
 
-// Rewrites paramsBuffer through a WRITE_DISCARD mapping; a failed mapping writes
-// nothing and the buffer keeps its previous contents.
-void UploadParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx, uint32_t by);
+// Rewrites paramsBuffer through a WRITE_DISCARD mapping. False when the mapping
+// fails or yields no pointer: then nothing is written and the buffer keeps its
+// previous contents.
+bool UploadParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx, uint32_t by);
 
 }  // namespace ORBIQ

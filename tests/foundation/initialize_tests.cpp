@@ -36,12 +36,12 @@ TEST_F(InitializeTest, CreatesTheSixKernelsFromTheirWholeCodeInOrder) {
     ASSERT_EQ(shader->bytecode().size(), kernels[i].size);
     EXPECT_EQ(std::memcmp(shader->bytecode().data(), kernels[i].code, kernels[i].size), 0);
   }
-  EXPECT_EQ(state.SpreadTentCS, creations[0]->created);
-  EXPECT_EQ(state.SpreadTentBlockCS, creations[1]->created);
-  EXPECT_EQ(state.IntegrateOnceCS, creations[2]->created);
-  EXPECT_EQ(state.ResolveCS, creations[3]->created);
-  EXPECT_EQ(state.SpreadBoxCS, creations[4]->created);
-  EXPECT_EQ(state.IntegrateTwiceCS, creations[5]->created);
+  EXPECT_EQ(state.kernels[ORBIQ::kSpreadTentCS], creations[0]->created);
+  EXPECT_EQ(state.kernels[ORBIQ::kSpreadTentBlockCS], creations[1]->created);
+  EXPECT_EQ(state.kernels[ORBIQ::kIntegrateOnceCS], creations[2]->created);
+  EXPECT_EQ(state.kernels[ORBIQ::kResolveCS], creations[3]->created);
+  EXPECT_EQ(state.kernels[ORBIQ::kSpreadBoxCS], creations[4]->created);
+  EXPECT_EQ(state.kernels[ORBIQ::kIntegrateTwiceCS], creations[5]->created);
 }
 
 TEST_F(InitializeTest, CreatesAWritableConstantBufferForTheBlock) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "call_listing.h"
@@ -94,10 +95,11 @@ void LumiskTest::NameLibraryObjects() {
   }
   Name(device, state.paramsBuffer, "paramsBuffer");
   Name(device, state.clampSampler, "clampSampler");
-  Name(device, state.accumulationA, "accumulationA");
-  Name(device, state.accumulationB, "accumulationB");
-  Name(device, state.accumulationAView, "accumulationAView");
-  Name(device, state.accumulationBView, "accumulationBView");
+  for (int grid = 0; grid < ORBIQ::kGridCount; ++grid) {
+    const std::string name = std::string("accumulation") + char('A' + grid);
+    Name(device, state.grids[grid], name);
+    Name(device, state.gridViews[grid], name + "View");
+  }
 }
 
 std::vector<std::string> LumiskTest::CallLines() const {
@@ -117,11 +119,11 @@ std::vector<const void*> LumiskTest::Created() const {
 }
 
 std::vector<const void*> LumiskTest::HeldByState() const {
-  const void* const fields[] = {
-      state.accumulationA, state.accumulationB, state.accumulationAView, state.accumulationBView,
-      state.paramsBuffer,  state.clampSampler,  state.SpreadTentCS,      state.SpreadTentBlockCS,
-      state.SpreadBoxCS,   state.ResolveCS,     state.IntegrateOnceCS,   state.IntegrateTwiceCS,
-  };
+  std::vector<const void*> fields(std::begin(state.grids), std::end(state.grids));
+  fields.insert(fields.end(), std::begin(state.gridViews), std::end(state.gridViews));
+  fields.push_back(state.paramsBuffer);
+  fields.push_back(state.clampSampler);
+  fields.insert(fields.end(), std::begin(state.kernels), std::end(state.kernels));
   std::vector<const void*> held;
   for (const void* field : fields)
     if (field) held.push_back(field);

@@ -24,7 +24,8 @@ class LumiskTest : public ::testing::Test {
   // Initialise and resize for desc, name the library's objects, forget the calls.
   void MakeReady();
   // Labels the library's objects: kernels by the code they were created from,
-  // the others by the state field that holds them ("accumulationAView").
+  // the grids and their views "accumulationA", "accumulationAView", and so on,
+  // the others by the state field that holds them ("paramsBuffer").
   void NameLibraryObjects();
 
   // The calls since the last ClearCalls, one line each (see Describe).

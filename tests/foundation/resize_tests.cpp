@@ -65,10 +65,10 @@ TEST_P(ResizeGeometryTest, PadsByTheRadiusPlusTwoAndCreatesTwoBuffersWithViews) 
   ExpectViewOf(*creations[1], creations[0]->created, elements);
   ExpectAccumulationBuffer(*creations[2], elements);
   ExpectViewOf(*creations[3], creations[2]->created, elements);
-  EXPECT_EQ(state.accumulationA, creations[0]->created);
-  EXPECT_EQ(state.accumulationAView, creations[1]->created);
-  EXPECT_EQ(state.accumulationB, creations[2]->created);
-  EXPECT_EQ(state.accumulationBView, creations[3]->created);
+  EXPECT_EQ(state.grids[ORBIQ::kGridA], creations[0]->created);
+  EXPECT_EQ(state.gridViews[ORBIQ::kGridA], creations[1]->created);
+  EXPECT_EQ(state.grids[ORBIQ::kGridB], creations[2]->created);
+  EXPECT_EQ(state.gridViews[ORBIQ::kGridB], creations[3]->created);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,10 +205,10 @@ TEST_P(ResizeFailureTest, AttemptsEveryCreationAndKeepsWhatSucceeded) {
 
   const std::vector<const void*> created = Created();
   ASSERT_EQ(created.size(), 4u);
-  EXPECT_EQ(state.accumulationA != nullptr, c.bufferA);
-  EXPECT_EQ(state.accumulationAView != nullptr, c.viewA);
-  EXPECT_EQ(state.accumulationB != nullptr, c.bufferB);
-  EXPECT_EQ(state.accumulationBView != nullptr, c.viewB);
+  EXPECT_EQ(state.grids[ORBIQ::kGridA] != nullptr, c.bufferA);
+  EXPECT_EQ(state.gridViews[ORBIQ::kGridA] != nullptr, c.viewA);
+  EXPECT_EQ(state.grids[ORBIQ::kGridB] != nullptr, c.bufferB);
+  EXPECT_EQ(state.gridViews[ORBIQ::kGridB] != nullptr, c.viewB);
   std::vector<const void*> succeeded;
   for (const void* object : created)
     if (object) succeeded.push_back(object);

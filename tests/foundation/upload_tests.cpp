@@ -1,10 +1,12 @@
 // The constant block a frame uploads before each pass: its bytes, the scale
-// factor, and what a refused mapping does.
+// factor, and a refused mapping, which stops the frame.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "frame_variants.h"
@@ -88,67 +90,111 @@ INSTANTIATE_TEST_SUITE_P(Exponents, ScaleFactorTest,
                                            ScaleCase{"Smallest", INT32_MIN, 1.0f}),
                          CaseName());
 
-// The nth Map of a frame is refused, or succeeds without a pointer.
+// The nth Map of a frame is refused, or succeeds without a pointer: the frame
+// stops there, unbinds what it bound so far and reports the failure.
 struct MapFailureCase {
   const char* name;
   int nth;
   MapFault fault;
+  std::vector<std::string> unbinding;  // what follows the refused Map
 };
+
+const char* const kNoSampler = "CSSetSamplers(0, 1, [null])";
+const char* const kNoViews = "CSSetUnorderedAccessViews(0, 3, [null, null, null], null)";
+const char* const kNoKernel = "CSSetShader(null, null, 0)";
+const char* const kNoSources = "CSSetShaderResources(0, 2, [null, null])";
+const char* const kNoConstants = "CSSetConstantBuffers(0, 1, [null])";
 
 class FailedMapTest : public LumiskTest, public ::testing::WithParamInterface<MapFailureCase> {};
 
-TEST_P(FailedMapTest, WritesNothingSkipsUnmapAndTheFrameGoesOn) {
+TEST_P(FailedMapTest, StopsTheFrameUnbindsAndFails) {
   MakeReady();
   const uint32_t w = 112, h = 72;
   const std::vector<std::byte> normal = ParamsBytes({100, 60, w, h, 256.0f, 6});
   const std::vector<std::byte> transposed = ParamsBytes({100, 60, h, w, 256.0f, 6});
-  std::vector<std::vector<std::byte>> expectedUploads = {normal, normal, normal, transposed,
-                                                         normal};
-  expectedUploads.erase(expectedUploads.begin() + (GetParam().nth - 1));
+  const std::vector<std::vector<std::byte>> allUploads = {normal, normal, normal, transposed,
+                                                          normal};
+  const std::vector<std::vector<std::byte>> expectedUploads(
+      allUploads.begin(), allUploads.begin() + (GetParam().nth - 1));
 
-  // The tent frame's listing without the Unmap that follows the nth Map.
-  const FrameVariant& tent = FrameVariants()[0];
-  std::vector<std::string> expectedLines =
-      ExpectedFrame(tent, {Groups{13, 8, 1}, Groups{2, 1, 1}, Groups{2, 1, 1}, Groups{13, 8, 1}});
-  int maps = 0;
-  for (auto line = expectedLines.begin(); line != expectedLines.end(); ++line) {
-    if (line->starts_with("Map(") && ++maps == GetParam().nth) {
-      expectedLines.erase(line + 1);
-      break;
+  for (const FrameVariant& variant : FrameVariants()) {
+    SCOPED_TRACE(variant.name);
+    const bool block = variant.render == ORBIQ::Lumisk_RenderQuarterRes;
+    // The frame's listing up to the nth Map, then the unbinding.
+    std::vector<std::string> expectedLines =
+        ExpectedFrame(variant, {block ? Groups{7, 4, 1} : Groups{13, 8, 1}, Groups{2, 1, 1},
+                                Groups{2, 1, 1}, Groups{13, 8, 1}});
+    int maps = 0;
+    for (auto line = expectedLines.begin(); line != expectedLines.end(); ++line) {
+      if (line->starts_with("Map(") && ++maps == GetParam().nth) {
+        expectedLines.erase(line + 1, expectedLines.end());
+        break;
+      }
     }
+    expectedLines.insert(expectedLines.end(), GetParam().unbinding.begin(),
+                         GetParam().unbinding.end());
+
+    device.ClearCalls();
+    device.FailNthMap(GetParam().nth, GetParam().fault);
+    EXPECT_EQ(variant.render(desc), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+
+    EXPECT_THAT(CallLines(), ElementsAreArray(expectedLines));
+    EXPECT_THAT(Uploads(), ElementsAreArray(expectedUploads));
+    for (const std::vector<std::byte>& memory : device.context()->refusedMapMemory())
+      EXPECT_THAT(memory, Each(kUnwrittenByte));
   }
-
-  device.FailNthMap(GetParam().nth, GetParam().fault);
-  EXPECT_EQ(tent.render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-
-  EXPECT_THAT(CallLines(), ElementsAreArray(expectedLines));
-  EXPECT_THAT(Uploads(), ElementsAreArray(expectedUploads));
-  for (const std::vector<std::byte>& memory : device.context()->refusedMapMemory())
-    EXPECT_THAT(memory, Each(kUnwrittenByte));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedMapTest,
-    ::testing::Values(MapFailureCase{"FirstRefused", 1, {E_FAIL, false}},
-                      MapFailureCase{"SecondRefusedWithAPointer", 2, {E_FAIL, true}},
-                      MapFailureCase{"ThirdStillDrawing", 3, {DXGI_ERROR_WAS_STILL_DRAWING, true}},
-                      MapFailureCase{"RowPassNoPointer", 4, {S_OK, false}},
-                      MapFailureCase{"LastOutOfMemory", 5, {E_OUTOFMEMORY, true}}),
+    ::testing::Values(MapFailureCase{"FirstRefused", 1, {E_FAIL, false}, {kNoSampler}},
+                      MapFailureCase{"SecondRefusedWithAPointer",
+                                     2,
+                                     {E_FAIL, true},
+                                     {kNoSampler, kNoKernel, kNoSources, kNoConstants}},
+                      MapFailureCase{"ThirdStillDrawing",
+                                     3,
+                                     {DXGI_ERROR_WAS_STILL_DRAWING, true},
+                                     {kNoSampler, kNoViews, kNoKernel, kNoSources, kNoConstants}},
+                      MapFailureCase{"RowPassNoPointer",
+                                     4,
+                                     {S_OK, false},
+                                     {kNoSampler, kNoViews, kNoKernel, kNoSources, kNoConstants}},
+                      MapFailureCase{"LastOutOfMemory",
+                                     5,
+                                     {E_OUTOFMEMORY, true},
+                                     {kNoSampler, kNoViews, kNoKernel, kNoSources, kNoConstants}}),
     CaseName());
 
 using UploadTest = LumiskTest;
 
-TEST_F(UploadTest, EveryMapRefusedStillRecordsTheDispatches) {
+TEST_F(UploadTest, EveryMapRefusedRecordsOnlyTheSamplerAndItsUnbinding) {
   MakeReady();
   device.FailEveryMap({E_FAIL, true});
-  EXPECT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-
-  EXPECT_EQ(device.CallsNamed("Map").size(), 5u);
-  EXPECT_TRUE(device.CallsNamed("Unmap").empty());
-  EXPECT_EQ(device.CallsNamed("Dispatch").size(), 4u);
-  ASSERT_EQ(device.context()->refusedMapMemory().size(), 5u);
+  for (const FrameVariant& variant : FrameVariants()) {
+    SCOPED_TRACE(variant.name);
+    device.ClearCalls();
+    EXPECT_EQ(variant.render(desc), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+    EXPECT_THAT(CallLines(),
+                ElementsAreArray(std::vector<std::string>{
+                    "CSSetSamplers(0, 1, [clampSampler])",
+                    "Map(paramsBuffer, 0, " + std::to_string(D3D11_MAP_WRITE_DISCARD) + ", 0)",
+                    kNoSampler}));
+  }
   for (const std::vector<std::byte>& memory : device.context()->refusedMapMemory())
     EXPECT_THAT(memory, Each(kUnwrittenByte));
+}
+
+TEST_F(UploadTest, AFrameAfterARefusedMapRecordsTheWholeSequence) {
+  MakeReady();
+  device.FailNthMap(3);
+  ASSERT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+  device.ClearCalls();
+
+  EXPECT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_THAT(CallLines(), ElementsAreArray(ExpectedFrame(FrameVariants()[0],
+                                                          {Groups{13, 8, 1}, Groups{2, 1, 1},
+                                                           Groups{2, 1, 1}, Groups{13, 8, 1}})));
 }
 
 }  // namespace

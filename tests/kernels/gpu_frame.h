@@ -8,14 +8,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "com_ref.h"
+#include "footprints.h"
 #include "lumisk.h"
 #include "reference_dof.h"
+#include "vulkan_scene.h"
 
 namespace gpu {
 
 using Sums = std::array<int32_t, 4>;
-using Rgba = std::array<float, 4>;
+using kit::Rgba;
 
 class Frame {
  public:
@@ -24,26 +25,23 @@ class Frame {
 
   // Creates textures for the image and runs Lumisk_Initialize and Lumisk_Resize.
   void Load(const reference::Image& image, const reference::Settings& settings);
-  ORBIQ::LUMISK_RETURN_CODE Render(reference::Variant variant);
+  ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint);
 
-  std::vector<Sums> ReadAccumulation();  // accumulationA, row-major over the buffer
+  std::vector<Sums> ReadAccumulation();  // the first grid, row-major
   std::vector<Rgba> ReadOutput();        // the output texture, row-major
 
-  ID3D11Device* device() const { return device_.Get(); }
-  ID3D11DeviceContext* context() const { return context_.Get(); }
+  ID3D11Device* device() const { return device_.device.Get(); }
+  ID3D11DeviceContext* context() const { return device_.context.Get(); }
   ORBIQ::LUMISK_DESC desc;
 
  private:
-  ComRef<ID3D11Device> device_;
-  ComRef<ID3D11DeviceContext> context_;
-  ComRef<ID3D11Texture2D> color_, coc_, output_;
-  ComRef<ID3D11ShaderResourceView> colorView_, cocView_;
-  ComRef<ID3D11UnorderedAccessView> outputView_;
+  kit::VulkanDevice device_;
+  kit::FrameTextures textures_;
 };
 
-// Copies a buffer to a staging buffer and maps it for reading.
-std::vector<uint8_t> ReadBuffer(ID3D11Device* device, ID3D11DeviceContext* context,
-                                ID3D11Buffer* buffer);
+// The grid a buffer holds, or its size in zeros when it could not be read.
+std::vector<Sums> ReadSums(ID3D11Device* device, ID3D11DeviceContext* context,
+                           ID3D11Buffer* buffer);
 
 // Compares every element but row 0 and column 0, which are never integrated
 // and hold no footprint, skipping those the reference marks as ambiguous.
@@ -51,6 +49,7 @@ void ExpectGridMatches(const std::vector<Sums>& gpuSums, const reference::Grid& 
 
 // A default-usage structured buffer of int4 elements with UAV binding.
 void CreateStructuredBuffer(ID3D11Device* device, const std::vector<Sums>& contents,
-                            ComRef<ID3D11Buffer>& buffer, ComRef<ID3D11UnorderedAccessView>& view);
+                            OwnedRef<ID3D11Buffer>& buffer,
+                            OwnedRef<ID3D11UnorderedAccessView>& view);
 
 }  // namespace gpu

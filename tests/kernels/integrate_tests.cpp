@@ -20,24 +20,23 @@ std::vector<gpu::Sums> Integrate(bool twice, uint32_t columns, uint32_t rows,
   frame.Load(test_images::Black(1, 1), {0, 0});
   const ORBIQ::LumiskState& state = *frame.desc.state;
 
-  ComRef<ID3D11Buffer> in, out;
-  ComRef<ID3D11UnorderedAccessView> inView, outView;
+  OwnedRef<ID3D11Buffer> in, out;
+  OwnedRef<ID3D11UnorderedAccessView> inView, outView;
   gpu::CreateStructuredBuffer(frame.device(), input, in, inView);
   gpu::CreateStructuredBuffer(frame.device(), std::vector<gpu::Sums>(input.size(), {kUntouched}),
                               out, outView);
 
   ID3D11DeviceContext* context = frame.context();
-  ORBIQ::UploadParams(state, frame.desc, columns, rows);
+  EXPECT_TRUE(ORBIQ::UploadParams(state, frame.desc, columns, rows));
   context->CSSetConstantBuffers(0, 1, &state.paramsBuffer);
-  context->CSSetShader(twice ? state.IntegrateTwiceCS : state.IntegrateOnceCS, nullptr, 0);
+  context->CSSetShader(
+      twice ? state.kernels[ORBIQ::kIntegrateTwiceCS] : state.kernels[ORBIQ::kIntegrateOnceCS],
+      nullptr, 0);
   ID3D11UnorderedAccessView* const views[3] = {inView.Get(), outView.Get(), nullptr};
   context->CSSetUnorderedAccessViews(0, 3, views, nullptr);
   context->Dispatch((columns + 63) / 64, 1, 1);
 
-  const auto bytes = gpu::ReadBuffer(frame.device(), context, out.Get());
-  std::vector<gpu::Sums> result(input.size());
-  std::memcpy(result.data(), bytes.data(), bytes.size());
-  return result;
+  return gpu::ReadSums(frame.device(), context, out.Get());
 }
 
 // Column `column` of a grid holding `deltas` (row, value); other columns hold

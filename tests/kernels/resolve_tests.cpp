@@ -9,7 +9,7 @@
 
 namespace {
 
-using reference::Variant;
+using kit::Footprint;
 
 // GPU division, logarithm and exponential may each be an ulp or two off.
 constexpr float kTolerance = 2e-5f;
@@ -21,10 +21,10 @@ void ExpectNear(const gpu::Rgba& actual, const gpu::Rgba& expected, uint32_t x, 
 }
 
 std::vector<gpu::Rgba> GpuOutput(const reference::Image& image, const reference::Settings& settings,
-                                 Variant variant) {
+                                 Footprint footprint) {
   gpu::Frame frame;
   frame.Load(image, settings);
-  EXPECT_EQ(frame.Render(variant), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(frame.Render(footprint), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadOutput();
 }
 
@@ -36,7 +36,7 @@ TEST(Resolve, InFocusImageIsItsOwnColoursGammaEncoded) {
   reference::Image image = test_images::Random(19, 11, 0.99f, 7);
   for (auto& c : image.color)
     for (int k = 0; k < 3; ++k) c[k] = std::fabs(c[k]);
-  const auto output = GpuOutput(image, {2, 16}, Variant::kTent);
+  const auto output = GpuOutput(image, {2, 16}, Footprint::kTent);
   for (uint32_t y = 0; y < image.height; ++y)
     for (uint32_t x = 0; x < image.width; ++x) {
       const auto& in = image.color[y * image.width + x];
@@ -50,7 +50,7 @@ TEST(Resolve, InFocusImageIsItsOwnColoursGammaEncoded) {
 TEST(Resolve, NegativeMeanIsEncodedAsItsMagnitudeAndZeroStaysZero) {
   reference::Image image = test_images::Black(3, 3);
   test_images::Set(image, 1, 1, {-0.5f, 0.25f, 0.0f}, 0.0f);
-  const auto output = GpuOutput(image, {1, 16}, Variant::kBox);
+  const auto output = GpuOutput(image, {1, 16}, Footprint::kBox);
   ExpectNear(output[4], {Encode(0.5f), Encode(0.25f), 0.0f, 1.0f}, 1, 1);
 }
 
@@ -58,7 +58,7 @@ TEST(Resolve, ZeroWeightGivesOpaqueBlack) {
   // Scale 1 and a radius of at least 1: every fixed-point value rounds to 0.
   reference::Image image = test_images::Random(9, 9, 0.0f, 3);
   for (auto& c : image.coc) c = 2.5f;
-  const auto output = GpuOutput(image, {3, 0}, Variant::kTent);
+  const auto output = GpuOutput(image, {3, 0}, Footprint::kTent);
   for (size_t i = 0; i < output.size(); ++i) ExpectNear(output[i], {0, 0, 0, 1}, i % 9, i / 9);
 }
 
@@ -73,17 +73,17 @@ TEST_P(WholeFrames, MatchReferenceAndRepeatBitForBit) {
   const FrameCase& c = GetParam();
   const reference::Image image = test_images::Random(c.width, c.height, c.maxCoc, c.height * 7 + 1);
   const reference::Settings settings{c.maxRadius, 16};
-  for (Variant variant : {Variant::kTent, Variant::kBox, Variant::kBlock}) {
-    SCOPED_TRACE(variant == Variant::kTent ? "tent" : variant == Variant::kBox ? "box" : "block");
+  for (Footprint footprint : {Footprint::kTent, Footprint::kBox, Footprint::kBlock}) {
+    SCOPED_TRACE(kit::NameOf(footprint));
     gpu::Frame frame;
     frame.Load(image, settings);
-    ASSERT_EQ(frame.Render(variant), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+    ASSERT_EQ(frame.Render(footprint), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
     const auto first = frame.ReadOutput();
-    ASSERT_EQ(frame.Render(variant), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+    ASSERT_EQ(frame.Render(footprint), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
     const auto second = frame.ReadOutput();
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(gpu::Rgba)), 0);
 
-    const auto grid = reference::Accumulate(image, settings, variant);
+    const auto grid = reference::Accumulate(image, settings, footprint);
     const auto expected = reference::Resolve(grid, c.width, c.height);
     for (uint32_t y = 0; y < c.height; ++y)
       for (uint32_t x = 0; x < c.width; ++x) {

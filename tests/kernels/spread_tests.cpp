@@ -9,17 +9,17 @@
 
 namespace {
 
-using reference::Variant;
+using kit::Footprint;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The grid of a frame, on the GPU.
 std::vector<gpu::Sums> GpuGrid(const reference::Image& image, const reference::Settings& settings,
-                               Variant variant) {
+                               Footprint footprint) {
   gpu::Frame frame;
   frame.Load(image, settings);
-  EXPECT_EQ(frame.Render(variant), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(frame.Render(footprint), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadAccumulation();
 }
 
@@ -39,7 +39,7 @@ reference::Image OneRedPixel(float coc) {
 
 TEST(Spread, TentOfOnePixelIsTheProductOfTwoTriangles) {
   const reference::Settings settings{4, 9};
-  const auto sums = GpuGrid(OneRedPixel(2.7f), settings, Variant::kTent);
+  const auto sums = GpuGrid(OneRedPixel(2.7f), settings, Footprint::kTent);
   const uint32_t width = 11 + 2 * 6, padding = 6;
   const int triangle[5] = {1, 2, 3, 2, 1};
   for (uint32_t j = 1; j < width; ++j)
@@ -58,7 +58,7 @@ TEST(Spread, TentOfOnePixelIsTheProductOfTwoTriangles) {
 
 TEST(Spread, BoxOfOnePixelIsFlat) {
   const reference::Settings settings{4, 9};
-  const auto sums = GpuGrid(OneRedPixel(2.7f), settings, Variant::kBox);
+  const auto sums = GpuGrid(OneRedPixel(2.7f), settings, Footprint::kBox);
   const uint32_t width = 11 + 2 * 6, padding = 6;
   for (uint32_t j = 1; j < width; ++j)
     for (uint32_t i = 1; i < width; ++i) {
@@ -80,12 +80,12 @@ class SpreadsLike : public testing::TestWithParam<SameAsCase> {};
 
 TEST_P(SpreadsLike, BothKinds) {
   const reference::Settings settings{3, 12};
-  for (Variant variant : {Variant::kTent, Variant::kBox}) {
-    const auto actual = GpuGrid(OneRedPixel(GetParam().coc), settings, variant);
-    const auto expected = GpuGrid(OneRedPixel(GetParam().equivalent), settings, variant);
-    EXPECT_EQ(actual, expected) << (variant == Variant::kTent ? "tent" : "box");
+  for (Footprint footprint : {Footprint::kTent, Footprint::kBox}) {
+    const auto actual = GpuGrid(OneRedPixel(GetParam().coc), settings, footprint);
+    const auto expected = GpuGrid(OneRedPixel(GetParam().equivalent), settings, footprint);
+    EXPECT_EQ(actual, expected) << kit::NameOf(footprint);
     gpu::ExpectGridMatches(
-        actual, reference::Accumulate(OneRedPixel(GetParam().equivalent), settings, variant));
+        actual, reference::Accumulate(OneRedPixel(GetParam().equivalent), settings, footprint));
   }
 }
 
@@ -106,9 +106,9 @@ TEST(Spread, LastPixelWithHugeCocStaysInsideItsRows) {
   const reference::Settings settings{3, 12};
   reference::Image image = test_images::Black(20, 10);
   test_images::Set(image, 19, 9, {1.0f, 1.0f, 1.0f}, 1000.0f);
-  for (Variant variant : {Variant::kTent, Variant::kBox, Variant::kBlock}) {
-    const auto sums = GpuGrid(image, settings, variant);
-    const auto expected = reference::Accumulate(image, settings, variant);
+  for (Footprint footprint : {Footprint::kTent, Footprint::kBox, Footprint::kBlock}) {
+    const auto sums = GpuGrid(image, settings, footprint);
+    const auto expected = reference::Accumulate(image, settings, footprint);
     gpu::ExpectGridMatches(sums, expected);
     // No red above the footprint's first row, in any column.
     for (uint32_t j = 0; j < 9 + expected.padding - 3; ++j)
@@ -121,7 +121,7 @@ TEST(Spread, SaturatesBrightColours) {
   const reference::Settings settings{2, 31};
   reference::Image image = test_images::Black(4, 4);
   test_images::Set(image, 1, 1, {1e6f, -1e6f, 0.5f}, 0.0f);
-  const auto sums = GpuGrid(image, settings, Variant::kBox);
+  const auto sums = GpuGrid(image, settings, Footprint::kBox);
   const auto& s = sums[(1 + 4) * (4 + 8) + 1 + 4];
   EXPECT_EQ(s[0], std::numeric_limits<int32_t>::max());
   EXPECT_EQ(s[1], std::numeric_limits<int32_t>::min());
@@ -141,10 +141,10 @@ TEST_P(RandomImages, GridMatchesReferenceExactly) {
   const reference::Image image =
       test_images::Random(c.width, c.height, c.maxCoc, c.width * 31 + c.height);
   const reference::Settings settings{c.maxRadius, c.scaleExponent};
-  for (Variant variant : {Variant::kTent, Variant::kBox, Variant::kBlock}) {
-    SCOPED_TRACE(variant == Variant::kTent ? "tent" : variant == Variant::kBox ? "box" : "block");
-    gpu::ExpectGridMatches(GpuGrid(image, settings, variant),
-                           reference::Accumulate(image, settings, variant));
+  for (Footprint footprint : {Footprint::kTent, Footprint::kBox, Footprint::kBlock}) {
+    SCOPED_TRACE(kit::NameOf(footprint));
+    gpu::ExpectGridMatches(GpuGrid(image, settings, footprint),
+                           reference::Accumulate(image, settings, footprint));
   }
 }
 

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
-#include "com_ref.h"
+#include "owned_ref.h"
 
 struct Attempt {
   HRESULT result = E_FAIL;
-  bool outNulled = false;            // the call set the out pointer to null
-  bool outUntouched = false;         // the call left the marker in place
-  ComRef<ID3D11DeviceChild> object;  // what the call returned, if anything
+  bool outNulled = false;              // the call set the out pointer to null
+  bool outUntouched = false;           // the call left the marker in place
+  OwnedRef<ID3D11DeviceChild> object;  // what the call returned, if anything
 };
 
 // `call` takes the typed out pointer, T**, and returns the HRESULT.
@@ -25,6 +25,7 @@ Attempt Try(Call call) {
   attempt.result = call(&out);
   attempt.outNulled = out == nullptr;
   attempt.outUntouched = out == marker;
-  if (!attempt.outNulled && !attempt.outUntouched) attempt.object = ComRef<ID3D11DeviceChild>(out);
+  if (!attempt.outNulled && !attempt.outUntouched)
+    attempt.object = OwnedRef<ID3D11DeviceChild>(out);
   return attempt;
 }

@@ -51,11 +51,11 @@ class Bindings : public LayerTest {
     return {p[0] + t[0], p[1] + t[1], p[2] + t[2], p[3] + t[3]};
   }
 
-  ComRef<ID3D11Buffer> source_, tag_;
-  ComRef<ID3D11ShaderResourceView> sourceView_;
-  ComRef<ID3D11ComputeShader> shader_;
-  ComRef<ID3D11Buffer> outputs_[3];
-  ComRef<ID3D11UnorderedAccessView> outputViews_[3];
+  OwnedRef<ID3D11Buffer> source_, tag_;
+  OwnedRef<ID3D11ShaderResourceView> sourceView_;
+  OwnedRef<ID3D11ComputeShader> shader_;
+  OwnedRef<ID3D11Buffer> outputs_[3];
+  OwnedRef<ID3D11UnorderedAccessView> outputViews_[3];
 };
 
 TEST_F(Bindings, EachDispatchUsesTheBindingsRecordedBeforeIt) {

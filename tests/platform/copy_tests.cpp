@@ -65,7 +65,7 @@ TEST_F(Copy, StagingBufferShowsEachNewDispatchWithoutFlush) {
   stagingDesc.ByteWidth = kElements * sizeof(Int4);
   stagingDesc.Usage = D3D11_USAGE_STAGING;
   stagingDesc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-  ComRef<ID3D11Buffer> staging;
+  OwnedRef<ID3D11Buffer> staging;
   EXPECT_EQ(device()->CreateBuffer(&stagingDesc, nullptr, staging.Put()), S_OK);
   ASSERT_FALSE(HasFailure());
 

@@ -17,7 +17,7 @@ TEST_F(GetDesc, BuffersReportTheirDescAndType) {
   const D3D11_BUFFER_DESC descs[] = {StructuredBufferDesc(48), ConstantBufferDesc(240),
                                      StagingBufferDesc(768)};
   for (const D3D11_BUFFER_DESC& desc : descs) {
-    ComRef<ID3D11Buffer> buffer;
+    OwnedRef<ID3D11Buffer> buffer;
     ASSERT_EQ(device()->CreateBuffer(&desc, nullptr, buffer.Put()), S_OK);
     D3D11_BUFFER_DESC reported = {};
     buffer->GetDesc(&reported);
@@ -35,7 +35,7 @@ TEST_F(GetDesc, TexturesReportTheirDescAndType) {
       TextureDesc(2, 9, DXGI_FORMAT_R32_FLOAT, D3D11_BIND_SHADER_RESOURCE),
       StagingTextureDesc(5, 5, DXGI_FORMAT_R16_FLOAT)};
   for (const D3D11_TEXTURE2D_DESC& desc : descs) {
-    ComRef<ID3D11Texture2D> texture;
+    OwnedRef<ID3D11Texture2D> texture;
     ASSERT_EQ(device()->CreateTexture2D(&desc, nullptr, texture.Put()), S_OK);
     D3D11_TEXTURE2D_DESC reported = {};
     texture->GetDesc(&reported);
@@ -51,8 +51,8 @@ TEST_F(GetDesc, ViewsWithoutDescCoverTheWholeResource) {
                          D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_UNORDERED_ACCESS);
   auto buffer = StructuredBuffer(24);
   ASSERT_FALSE(HasFailure());
-  ComRef<ID3D11ShaderResourceView> textureSrv, bufferSrv;
-  ComRef<ID3D11UnorderedAccessView> textureUav, bufferUav;
+  OwnedRef<ID3D11ShaderResourceView> textureSrv, bufferSrv;
+  OwnedRef<ID3D11UnorderedAccessView> textureUav, bufferUav;
   ASSERT_EQ(device()->CreateShaderResourceView(texture.Get(), nullptr, textureSrv.Put()), S_OK);
   ASSERT_EQ(device()->CreateUnorderedAccessView(texture.Get(), nullptr, textureUav.Put()), S_OK);
   ASSERT_EQ(device()->CreateShaderResourceView(buffer.Get(), nullptr, bufferSrv.Put()), S_OK);
@@ -75,8 +75,8 @@ TEST_F(GetDesc, ViewsAndSamplersReportTheDescTheyWereCreatedWith) {
   ASSERT_FALSE(HasFailure());
   const auto uavDesc = BufferUavDesc(4, 12);
   const auto srvDesc = BufferSrvDesc(8, 16);
-  ComRef<ID3D11UnorderedAccessView> uav;
-  ComRef<ID3D11ShaderResourceView> srv;
+  OwnedRef<ID3D11UnorderedAccessView> uav;
+  OwnedRef<ID3D11ShaderResourceView> srv;
   ASSERT_EQ(device()->CreateUnorderedAccessView(buffer.Get(), &uavDesc, uav.Put()), S_OK);
   ASSERT_EQ(device()->CreateShaderResourceView(buffer.Get(), &srvDesc, srv.Put()), S_OK);
   D3D11_UNORDERED_ACCESS_VIEW_DESC reportedUav = {};
@@ -87,7 +87,7 @@ TEST_F(GetDesc, ViewsAndSamplersReportTheDescTheyWereCreatedWith) {
   ExpectSameDesc(reportedSrv, srvDesc, "buffer SRV");
 
   const D3D11_SAMPLER_DESC samplerDesc = ClampSamplerDesc();
-  ComRef<ID3D11SamplerState> sampler;
+  OwnedRef<ID3D11SamplerState> sampler;
   ASSERT_EQ(device()->CreateSamplerState(&samplerDesc, sampler.Put()), S_OK);
   D3D11_SAMPLER_DESC reportedSampler = {};
   sampler->GetDesc(&reportedSampler);

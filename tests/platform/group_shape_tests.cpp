@@ -11,7 +11,7 @@ constexpr UINT kElements = kGroups * 64;
 
 class GroupShape : public LayerTest {
  protected:
-  std::vector<Int4> Run(ComRef<ID3D11ComputeShader> shader) {
+  std::vector<Int4> Run(OwnedRef<ID3D11ComputeShader> shader) {
     auto elements = StructuredBuffer(kElements);
     auto view = BufferUav(elements.Get(), 0, kElements);
     if (HasFailure()) return {};

@@ -10,12 +10,12 @@ namespace {
 
 // Resources that are each valid, but not for every view.
 struct ViewTargets {
-  ComRef<ID3D11Texture2D> shaderResourceTexture;   // SRV binding only
-  ComRef<ID3D11Texture2D> unorderedAccessTexture;  // UAV binding only
-  ComRef<ID3D11Texture2D> stagingTexture;
-  ComRef<ID3D11Buffer> shaderResourceBuffer;   // 16 elements, SRV binding only
-  ComRef<ID3D11Buffer> unorderedAccessBuffer;  // 16 elements, UAV binding only
-  ComRef<ID3D11Buffer> constantBuffer;
+  OwnedRef<ID3D11Texture2D> shaderResourceTexture;   // SRV binding only
+  OwnedRef<ID3D11Texture2D> unorderedAccessTexture;  // UAV binding only
+  OwnedRef<ID3D11Texture2D> stagingTexture;
+  OwnedRef<ID3D11Buffer> shaderResourceBuffer;   // 16 elements, SRV binding only
+  OwnedRef<ID3D11Buffer> unorderedAccessBuffer;  // 16 elements, UAV binding only
+  OwnedRef<ID3D11Buffer> constantBuffer;
 };
 
 Attempt Srv(ID3D11Device* device, ID3D11Resource* resource,

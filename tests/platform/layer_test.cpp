@@ -20,33 +20,34 @@ void LayerTest::TearDown() {
       << "the validation layer reported messages";
 }
 
-ComRef<ID3D11Buffer> LayerTest::StructuredBuffer(UINT elements, UINT bindFlags, const void* data) {
+OwnedRef<ID3D11Buffer> LayerTest::StructuredBuffer(UINT elements, UINT bindFlags,
+                                                   const void* data) {
   D3D11_BUFFER_DESC desc = StructuredBufferDesc(elements);
   desc.BindFlags = bindFlags;
   const D3D11_SUBRESOURCE_DATA initial = {data, 0, 0};
-  ComRef<ID3D11Buffer> buffer;
+  OwnedRef<ID3D11Buffer> buffer;
   EXPECT_EQ(device()->CreateBuffer(&desc, data ? &initial : nullptr, buffer.Put()), S_OK);
   return buffer;
 }
 
-ComRef<ID3D11UnorderedAccessView> LayerTest::BufferUav(ID3D11Buffer* buffer, UINT first,
-                                                       UINT count) {
+OwnedRef<ID3D11UnorderedAccessView> LayerTest::BufferUav(ID3D11Buffer* buffer, UINT first,
+                                                         UINT count) {
   const D3D11_UNORDERED_ACCESS_VIEW_DESC desc = BufferUavDesc(first, count);
-  ComRef<ID3D11UnorderedAccessView> view;
+  OwnedRef<ID3D11UnorderedAccessView> view;
   EXPECT_EQ(device()->CreateUnorderedAccessView(buffer, &desc, view.Put()), S_OK);
   return view;
 }
 
-ComRef<ID3D11ShaderResourceView> LayerTest::BufferSrv(ID3D11Buffer* buffer, UINT first,
-                                                      UINT count) {
+OwnedRef<ID3D11ShaderResourceView> LayerTest::BufferSrv(ID3D11Buffer* buffer, UINT first,
+                                                        UINT count) {
   const D3D11_SHADER_RESOURCE_VIEW_DESC desc = BufferSrvDesc(first, count);
-  ComRef<ID3D11ShaderResourceView> view;
+  OwnedRef<ID3D11ShaderResourceView> view;
   EXPECT_EQ(device()->CreateShaderResourceView(buffer, &desc, view.Put()), S_OK);
   return view;
 }
 
-ComRef<ID3D11UnorderedAccessView> LayerTest::TextureUav(ID3D11Texture2D* texture) {
-  ComRef<ID3D11UnorderedAccessView> view;
+OwnedRef<ID3D11UnorderedAccessView> LayerTest::TextureUav(ID3D11Texture2D* texture) {
+  OwnedRef<ID3D11UnorderedAccessView> view;
   if (!texture) {
     ADD_FAILURE() << "no texture to view";
     return view;
@@ -55,8 +56,8 @@ ComRef<ID3D11UnorderedAccessView> LayerTest::TextureUav(ID3D11Texture2D* texture
   return view;
 }
 
-ComRef<ID3D11ShaderResourceView> LayerTest::TextureSrv(ID3D11Texture2D* texture) {
-  ComRef<ID3D11ShaderResourceView> view;
+OwnedRef<ID3D11ShaderResourceView> LayerTest::TextureSrv(ID3D11Texture2D* texture) {
+  OwnedRef<ID3D11ShaderResourceView> view;
   if (!texture) {
     ADD_FAILURE() << "no texture to view";
     return view;
@@ -65,39 +66,39 @@ ComRef<ID3D11ShaderResourceView> LayerTest::TextureSrv(ID3D11Texture2D* texture)
   return view;
 }
 
-ComRef<ID3D11Texture2D> LayerTest::Texture(UINT width, UINT height, DXGI_FORMAT format,
-                                           UINT bindFlags, const void* data, UINT pitch) {
+OwnedRef<ID3D11Texture2D> LayerTest::Texture(UINT width, UINT height, DXGI_FORMAT format,
+                                             UINT bindFlags, const void* data, UINT pitch) {
   const D3D11_TEXTURE2D_DESC desc = TextureDesc(width, height, format, bindFlags);
   const D3D11_SUBRESOURCE_DATA initial = {data, pitch, 0};
-  ComRef<ID3D11Texture2D> texture;
+  OwnedRef<ID3D11Texture2D> texture;
   EXPECT_EQ(device()->CreateTexture2D(&desc, data ? &initial : nullptr, texture.Put()), S_OK);
   return texture;
 }
 
-ComRef<ID3D11Texture2D> LayerTest::TextureOfTexels(UINT width, UINT height, DXGI_FORMAT format,
-                                                   UINT bindFlags,
-                                                   const std::vector<float>& channels) {
+OwnedRef<ID3D11Texture2D> LayerTest::TextureOfTexels(UINT width, UINT height, DXGI_FORMAT format,
+                                                     UINT bindFlags,
+                                                     const std::vector<float>& channels) {
   const UINT pitch = width * BytesPerTexel(format);
   const auto bytes = EncodeTexels(format, width, height, channels, pitch);
   return Texture(width, height, format, bindFlags, bytes.data(), pitch);
 }
 
-ComRef<ID3D11Buffer> LayerTest::ConstantBuffer(UINT bytes) {
+OwnedRef<ID3D11Buffer> LayerTest::ConstantBuffer(UINT bytes) {
   const D3D11_BUFFER_DESC desc = ConstantBufferDesc(bytes);
-  ComRef<ID3D11Buffer> buffer;
+  OwnedRef<ID3D11Buffer> buffer;
   EXPECT_EQ(device()->CreateBuffer(&desc, nullptr, buffer.Put()), S_OK);
   return buffer;
 }
 
-ComRef<ID3D11SamplerState> LayerTest::ClampSampler() {
+OwnedRef<ID3D11SamplerState> LayerTest::ClampSampler() {
   const D3D11_SAMPLER_DESC desc = ClampSamplerDesc();
-  ComRef<ID3D11SamplerState> sampler;
+  OwnedRef<ID3D11SamplerState> sampler;
   EXPECT_EQ(device()->CreateSamplerState(&desc, sampler.Put()), S_OK);
   return sampler;
 }
 
-ComRef<ID3D11ComputeShader> LayerTest::Shader(const void* code, size_t bytes) {
-  ComRef<ID3D11ComputeShader> shader;
+OwnedRef<ID3D11ComputeShader> LayerTest::Shader(const void* code, size_t bytes) {
+  OwnedRef<ID3D11ComputeShader> shader;
   EXPECT_EQ(device()->CreateComputeShader(code, bytes, nullptr, shader.Put()), S_OK);
   return shader;
 }
@@ -114,7 +115,7 @@ std::vector<uint8_t> LayerTest::ReadBufferBytes(ID3D11Buffer* buffer) {
   D3D11_BUFFER_DESC desc;
   buffer->GetDesc(&desc);
   desc = StagingBufferDesc(desc.ByteWidth);
-  ComRef<ID3D11Buffer> staging;
+  OwnedRef<ID3D11Buffer> staging;
   EXPECT_EQ(device()->CreateBuffer(&desc, nullptr, staging.Put()), S_OK);
   if (!staging) return {};
   context()->CopyResource(staging.Get(), buffer);
@@ -131,7 +132,7 @@ std::vector<uint8_t> LayerTest::ReadTextureBytes(ID3D11Texture2D* texture) {
   D3D11_TEXTURE2D_DESC desc;
   texture->GetDesc(&desc);
   desc = StagingTextureDesc(desc.Width, desc.Height, desc.Format);
-  ComRef<ID3D11Texture2D> staging;
+  OwnedRef<ID3D11Texture2D> staging;
   EXPECT_EQ(device()->CreateTexture2D(&desc, nullptr, staging.Put()), S_OK);
   if (!staging) return {};
   context()->CopyResource(staging.Get(), texture);

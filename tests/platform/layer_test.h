@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "com_ref.h"
+#include "owned_ref.h"
 
 using Int4 = std::array<int32_t, 4>;
 using Float4 = std::array<float, 4>;
@@ -31,24 +31,24 @@ class LayerTest : public ::testing::Test {
   // The helpers record a failure when a creation fails; tests check
   // HasFailure() before they rely on the objects.
   // Elements of 16 bytes; `data`, when given, holds all of them.
-  ComRef<ID3D11Buffer> StructuredBuffer(UINT elements, UINT bindFlags = kBufferBindings,
-                                        const void* data = nullptr);
-  ComRef<ID3D11UnorderedAccessView> BufferUav(ID3D11Buffer* buffer, UINT first, UINT count);
-  ComRef<ID3D11ShaderResourceView> BufferSrv(ID3D11Buffer* buffer, UINT first, UINT count);
+  OwnedRef<ID3D11Buffer> StructuredBuffer(UINT elements, UINT bindFlags = kBufferBindings,
+                                          const void* data = nullptr);
+  OwnedRef<ID3D11UnorderedAccessView> BufferUav(ID3D11Buffer* buffer, UINT first, UINT count);
+  OwnedRef<ID3D11ShaderResourceView> BufferSrv(ID3D11Buffer* buffer, UINT first, UINT count);
   // Views of the whole texture in its own format; a null texture fails.
-  ComRef<ID3D11UnorderedAccessView> TextureUav(ID3D11Texture2D* texture);
-  ComRef<ID3D11ShaderResourceView> TextureSrv(ID3D11Texture2D* texture);
-  ComRef<ID3D11Texture2D> Texture(UINT width, UINT height, DXGI_FORMAT format, UINT bindFlags,
-                                  const void* data = nullptr, UINT pitch = 0);
+  OwnedRef<ID3D11UnorderedAccessView> TextureUav(ID3D11Texture2D* texture);
+  OwnedRef<ID3D11ShaderResourceView> TextureSrv(ID3D11Texture2D* texture);
+  OwnedRef<ID3D11Texture2D> Texture(UINT width, UINT height, DXGI_FORMAT format, UINT bindFlags,
+                                    const void* data = nullptr, UINT pitch = 0);
   // A texture with initial data: `channels` holds ChannelCount(format) floats
   // per texel, row by row, each exact in the format.
-  ComRef<ID3D11Texture2D> TextureOfTexels(UINT width, UINT height, DXGI_FORMAT format,
-                                          UINT bindFlags, const std::vector<float>& channels);
-  ComRef<ID3D11Buffer> ConstantBuffer(UINT bytes);
-  ComRef<ID3D11SamplerState> ClampSampler();
-  ComRef<ID3D11ComputeShader> Shader(const void* code, size_t bytes);
+  OwnedRef<ID3D11Texture2D> TextureOfTexels(UINT width, UINT height, DXGI_FORMAT format,
+                                            UINT bindFlags, const std::vector<float>& channels);
+  OwnedRef<ID3D11Buffer> ConstantBuffer(UINT bytes);
+  OwnedRef<ID3D11SamplerState> ClampSampler();
+  OwnedRef<ID3D11ComputeShader> Shader(const void* code, size_t bytes);
   template <size_t N>
-  ComRef<ID3D11ComputeShader> Shader(const uint32_t (&words)[N]) {
+  OwnedRef<ID3D11ComputeShader> Shader(const uint32_t (&words)[N]) {
     return Shader(words, sizeof words);
   }
 
@@ -77,8 +77,8 @@ class LayerTest : public ::testing::Test {
                   UINT groupsY = 1);
 
  private:
-  ComRef<ID3D11Device> device_;
-  ComRef<ID3D11DeviceContext> context_;
+  OwnedRef<ID3D11Device> device_;
+  OwnedRef<ID3D11DeviceContext> context_;
   uint64_t liveAtStart_ = 0;
   uint64_t messagesAtStart_ = 0;
 };

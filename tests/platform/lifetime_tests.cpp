@@ -59,7 +59,7 @@ TEST_F(Lifetime, EachObjectIsCountedWhileAliveAndNoneOutlivesItsReferences) {
   ASSERT_EQ(CreateViewSources(device(), sources), S_OK);
   EXPECT_EQ(d3d11vk::LiveObjectCount(), liveBefore + 2);
 
-  std::vector<ComRef<ID3D11DeviceChild>> objects;
+  std::vector<OwnedRef<ID3D11DeviceChild>> objects;
   for (ObjectKind kind : AllObjectKinds()) {
     Attempt created = CreateObject(device(), kind, sources);
     EXPECT_EQ(created.result, S_OK) << ObjectKindName(kind);
@@ -120,7 +120,7 @@ TEST_F(Lifetime, TextureViewKeepsItsTextureAliveAndUsable) {
   ID3D11Resource* resource = nullptr;
   view->GetResource(&resource);
   ASSERT_NE(resource, nullptr);
-  ComRef<ID3D11Texture2D> again(static_cast<ID3D11Texture2D*>(resource));
+  OwnedRef<ID3D11Texture2D> again(static_cast<ID3D11Texture2D*>(resource));
   D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
   again->GetType(&dimension);
   ASSERT_EQ(dimension, D3D11_RESOURCE_DIMENSION_TEXTURE2D);
@@ -164,7 +164,7 @@ TEST_F(Lifetime, BufferViewsKeepTheirBufferAliveAndUsable) {
   ID3D11Resource* resource = nullptr;
   srv->GetResource(&resource);
   ASSERT_NE(resource, nullptr);
-  ComRef<ID3D11Buffer> again(static_cast<ID3D11Buffer*>(resource));
+  OwnedRef<ID3D11Buffer> again(static_cast<ID3D11Buffer*>(resource));
   D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
   again->GetType(&dimension);
   ASSERT_EQ(dimension, D3D11_RESOURCE_DIMENSION_BUFFER);

@@ -33,8 +33,8 @@ void PrintTo(ObjectKind kind, std::ostream* out);
 // The resources the views are made of: a 4 x 4 R32G32B32A32_FLOAT texture and
 // a 16-element structured buffer, both bindable as SRV and UAV.
 struct ViewSources {
-  ComRef<ID3D11Texture2D> texture;
-  ComRef<ID3D11Buffer> buffer;
+  OwnedRef<ID3D11Texture2D> texture;
+  OwnedRef<ID3D11Buffer> buffer;
 };
 HRESULT CreateViewSources(ID3D11Device* device, ViewSources& sources);
 

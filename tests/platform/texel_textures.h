@@ -40,6 +40,6 @@ class WithTexelTextures : public LayerTest, public ::testing::WithParamInterface
   void SetUp() override;
   void TearDown() override;
 
-  ComRef<ID3D11Texture2D> color_, single_;
-  ComRef<ID3D11ShaderResourceView> colorView_, singleView_;
+  OwnedRef<ID3D11Texture2D> color_, single_;
+  OwnedRef<ID3D11ShaderResourceView> colorView_, singleView_;
 };

@@ -133,20 +133,20 @@ int32_t SaturateToInt(float x) {
   return static_cast<int32_t>(r);
 }
 
-Grid Accumulate(const Image& image, const Settings& settings, Variant variant) {
+Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint footprint) {
   const uint32_t padding = settings.maxRadius + 2;
   Accumulator acc{settings, padding, image.width + 2 * padding, image.height + 2 * padding, {}, {}};
   acc.sums.assign(size_t{acc.width} * acc.height, Sums64{});
   acc.ambiguous.assign(acc.sums.size(), false);
 
-  if (variant == Variant::kBlock) {
+  if (footprint == kit::Footprint::kBlock) {
     for (uint32_t y = 0; y < image.height; y += 2)
       for (uint32_t x = 0; x < image.width; x += 2) AddBlock(acc, image, x, y);
   } else {
     for (uint32_t y = 0; y < image.height; ++y)
       for (uint32_t x = 0; x < image.width; ++x) {
         const int c = ClampedRadius(image.coc[y * image.width + x], settings.maxRadius);
-        if (variant == Variant::kTent)
+        if (footprint == kit::Footprint::kTent)
           AddTent(acc, x, y, c, Rgb(image, x, y));
         else
           AddBox(acc, x, y, c, Rgb(image, x, y));

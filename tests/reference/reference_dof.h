@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace reference {
+#include "footprints.h"
 
-enum class Variant { kTent, kBox, kBlock };
+namespace reference {
 
 struct Image {
   uint32_t width = 0;
@@ -37,7 +37,7 @@ struct Grid {
   const std::array<int32_t, 4>& At(uint32_t i, uint32_t j) const { return sums[j * width + i]; }
 };
 
-Grid Accumulate(const Image& image, const Settings& settings, Variant variant);
+Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint footprint);
 
 // The resolved, gamma-encoded output (r, g, b, 1) of every image pixel.
 std::vector<std::array<float, 4>> Resolve(const Grid& grid, uint32_t width, uint32_t height);

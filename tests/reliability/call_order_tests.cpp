@@ -11,8 +11,8 @@
 namespace reliability {
 namespace {
 
+using kit::Footprint;
 using ORBIQ::LUMISK_RETURN_CODE;
-using reference::Variant;
 
 enum class Op {
   kInitialize,
@@ -37,18 +37,18 @@ constexpr auto kFail = ORBIQ::LUMISK_RETURN_CODE_FAIL;
 constexpr auto kTooSmall = ORBIQ::LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
 
 class CallOrder : public SceneTest,
-                  public ::testing::WithParamInterface<std::tuple<OrderCase, Variant>> {
+                  public ::testing::WithParamInterface<std::tuple<OrderCase, Footprint>> {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
     if (HasFatalFailure()) return;
     Load(RandomImage(20, 14, 4.0f, 7.0f, 5), 5, 16);
     MakeReady();
-    expected_ = Frame(variant(), desc());
+    expected_ = Frame(footprint(), desc());
     // Every sequence starts from an effect that holds nothing.
     ORBIQ::Lumisk_Release(desc());
   }
-  Variant variant() const { return std::get<1>(GetParam()); }
+  Footprint footprint() const { return std::get<1>(GetParam()); }
 
   void Run(const Step& step) {
     ORBIQ::LUMISK_DESC huge = desc();
@@ -59,7 +59,7 @@ class CallOrder : public SceneTest,
       case Op::kResizeTooLarge: EXPECT_EQ(ORBIQ::Lumisk_Resize(huge), step.expected); break;
       case Op::kRelease: EXPECT_EQ(ORBIQ::Lumisk_Release(desc()), step.expected); break;
       case Op::kFrame: {
-        const auto output = Frame(variant(), desc(), step.expected);
+        const auto output = Frame(footprint(), desc(), step.expected);
         if (step.expected == kSuccess)
           ExpectBitIdentical(output, expected_);
         else
@@ -125,8 +125,8 @@ const OrderCase kOrders[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, CallOrder,
                          ::testing::Combine(::testing::ValuesIn(kOrders),
-                                            ::testing::ValuesIn(kVariants)),
-                         CaseAndVariantName());
+                                            ::testing::ValuesIn(kit::AllFootprints())),
+                         CaseAndFootprintName());
 
 using RepeatedSetUp = SceneTest;
 

@@ -1,4 +1,4 @@
-// Names of parameterised cases: a case's `name`, then the frame variant.
+// Names of parameterised cases: a case's `name`, then the footprint.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,30 +8,29 @@
 #include <string>
 #include <tuple>
 
-#include "images.h"
-
-namespace reference {
-
-// Prints a variant by its name rather than by its bytes.
-inline void PrintTo(Variant variant, std::ostream* out) {
-  *out << reliability::VariantName(variant);
-}
-
-}  // namespace reference
+#include "footprints.h"
 
 namespace reliability {
 
-struct CaseAndVariantName {
+// The footprint's name as a part of a test name: "Tent".
+inline std::string FootprintCaseName(kit::Footprint footprint) {
+  std::string name = kit::NameOf(footprint);
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+struct CaseAndFootprintName {
   template <typename Case>
   std::string operator()(
-      const ::testing::TestParamInfo<std::tuple<Case, reference::Variant>>& instance) const {
-    return std::string(std::get<0>(instance.param).name) + VariantName(std::get<1>(instance.param));
+      const ::testing::TestParamInfo<std::tuple<Case, kit::Footprint>>& instance) const {
+    return std::string(std::get<0>(instance.param).name) +
+           FootprintCaseName(std::get<1>(instance.param));
   }
 };
 
-struct VariantOnlyName {
-  std::string operator()(const ::testing::TestParamInfo<reference::Variant>& instance) const {
-    return VariantName(instance.param);
+struct FootprintOnlyName {
+  std::string operator()(const ::testing::TestParamInfo<kit::Footprint>& instance) const {
+    return FootprintCaseName(instance.param);
   }
 };
 

@@ -11,7 +11,7 @@
 namespace reliability {
 namespace {
 
-using reference::Variant;
+using kit::Footprint;
 
 constexpr uint32_t kWidth = 26, kHeight = 18, kRadius = 6;
 
@@ -30,7 +30,7 @@ float FromBits(uint32_t bits) {
 }
 
 // Corners, edges, the middle, and one whole 2x2 block, which the block
-// variant merges when all four are above 2.
+// footprint merges when all four are above 2.
 reference::Image WithValueAtSpots(reference::Image image, float value) {
   const uint32_t spots[][2] = {
       {0, 0},  {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1},
@@ -41,7 +41,7 @@ reference::Image WithValueAtSpots(reference::Image image, float value) {
 }
 
 class CocValue : public SceneTest,
-                 public ::testing::WithParamInterface<std::tuple<CocCase, Variant>> {
+                 public ::testing::WithParamInterface<std::tuple<CocCase, Footprint>> {
  protected:
   std::vector<Rgba> Render(const reference::Image& image) {
     Load(image, kRadius, 16);
@@ -81,8 +81,8 @@ const CocCase kValues[] = {
 
 INSTANTIATE_TEST_SUITE_P(Values, CocValue,
                          ::testing::Combine(::testing::ValuesIn(kValues),
-                                            ::testing::ValuesIn(kVariants)),
-                         CaseAndVariantName());
+                                            ::testing::ValuesIn(kit::AllFootprints())),
+                         CaseAndFootprintName());
 
 }  // namespace
 }  // namespace reliability

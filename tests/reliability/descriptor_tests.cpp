@@ -12,9 +12,9 @@
 namespace reliability {
 namespace {
 
+using kit::Footprint;
 using ORBIQ::LUMISK_DESC;
 using ORBIQ::LUMISK_RETURN_CODE;
-using reference::Variant;
 
 enum class Call { kInitialize, kResize, kEveryFrame };
 
@@ -34,7 +34,7 @@ TEST_P(BadDescriptor, GetsItsCodeAndLeavesTheEffectAsItWas) {
   Load(RandomImage(kWidth, kHeight, 4.0f, 9.0f, 11), kRadius, 16);
   MakeReady();
   std::vector<std::vector<Rgba>> before;
-  for (Variant variant : kVariants) before.push_back(Frame(variant, desc()));
+  for (Footprint footprint : kit::AllFootprints()) before.push_back(Frame(footprint, desc()));
 
   LUMISK_DESC changed = desc();
   c.change(changed);
@@ -42,9 +42,9 @@ TEST_P(BadDescriptor, GetsItsCodeAndLeavesTheEffectAsItWas) {
     case Call::kInitialize: EXPECT_EQ(ORBIQ::Lumisk_Initialize(changed), c.expected); break;
     case Call::kResize: EXPECT_EQ(ORBIQ::Lumisk_Resize(changed), c.expected); break;
     case Call::kEveryFrame:
-      for (size_t v = 0; v < std::size(kVariants); ++v) {
-        SCOPED_TRACE(VariantName(kVariants[v]));
-        const auto output = Frame(kVariants[v], changed, c.expected);
+      for (size_t v = 0; v < kit::AllFootprints().size(); ++v) {
+        SCOPED_TRACE(kit::NameOf(kit::AllFootprints()[v]));
+        const auto output = Frame(kit::AllFootprints()[v], changed, c.expected);
         // A frame that does its work is the frame of the unchanged descriptor.
         if (c.expected == ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
           ExpectBitIdentical(output, before[v]);
@@ -54,9 +54,9 @@ TEST_P(BadDescriptor, GetsItsCodeAndLeavesTheEffectAsItWas) {
       break;
   }
 
-  for (size_t v = 0; v < std::size(kVariants); ++v) {
-    SCOPED_TRACE(VariantName(kVariants[v]));
-    ExpectBitIdentical(Frame(kVariants[v], desc()), before[v]);
+  for (size_t v = 0; v < kit::AllFootprints().size(); ++v) {
+    SCOPED_TRACE(kit::NameOf(kit::AllFootprints()[v]));
+    ExpectBitIdentical(Frame(kit::AllFootprints()[v], desc()), before[v]);
   }
 }
 

@@ -3,6 +3,7 @@
 // release leaves no object of the library, the device goes without the
 // validation layer finding a Vulkan object left, and a fresh set-up on a new
 // device gives the frames of a run without faults.
+#include "case_names.h"
 #include "d3d11_vulkan.h"
 #include "images.h"
 #include "scene_test.h"
@@ -10,8 +11,8 @@
 namespace reliability {
 namespace {
 
+using kit::Footprint;
 using ORBIQ::LUMISK_RETURN_CODE;
-using reference::Variant;
 
 enum class Entry { kInitialize, kResize };
 
@@ -31,12 +32,12 @@ LUMISK_RETURN_CODE Call(Entry entry, const ORBIQ::LUMISK_DESC& desc) {
   return entry == Entry::kInitialize ? ORBIQ::Lumisk_Initialize(desc) : ORBIQ::Lumisk_Resize(desc);
 }
 
-// One frame of each variant, each into an output holding the sentinel.
+// One frame of each footprint, each into an output holding the sentinel.
 std::vector<std::vector<Rgba>> RenderAll(Scene& scene, LUMISK_RETURN_CODE expected) {
   std::vector<std::vector<Rgba>> outputs;
-  for (Variant variant : kVariants) {
+  for (Footprint footprint : kit::AllFootprints()) {
     scene.ClearOutput();
-    EXPECT_EQ(RunFrame(variant, scene.desc), expected) << VariantName(variant);
+    EXPECT_EQ(kit::Render(footprint, scene.desc), expected) << footprint;
     outputs.push_back(scene.ReadOutput());
   }
   return outputs;
@@ -112,7 +113,7 @@ TEST_P(FailedCreation, EveryAllocationFailsCleanly) {
       ASSERT_EQ(ORBIQ::Lumisk_Resize(scene.desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
       const auto outputs = RenderAll(scene, ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
       for (size_t v = 0; v < outputs.size(); ++v) {
-        SCOPED_TRACE(VariantName(kVariants[v]));
+        SCOPED_TRACE(kit::NameOf(kit::AllFootprints()[v]));
         ExpectBitIdentical(outputs[v], expected[v]);
       }
       ORBIQ::Lumisk_Release(scene.desc);
@@ -129,6 +130,49 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, FailedCreation,
                          [](const auto& instance) {
                            return instance.param == Entry::kInitialize ? "Initialize" : "Resize";
                          });
+
+// Each Map a frame makes, refused in turn: the frame returns FAIL, writes no
+// output pixel and leaves nothing bound, so that a release frees every object
+// of the library at once; the next frame gives the image of a run without
+// faults.
+class FailedMap : public SceneTest, public ::testing::WithParamInterface<Footprint> {
+ protected:
+  void TearDown() override {
+    d3d11vk::FailNthMap(0);
+    SceneTest::TearDown();
+  }
+};
+
+TEST_P(FailedMap, StopsTheFrameAndLeavesNothingBound) {
+  const Footprint footprint = GetParam();
+  Load(RandomImage(kWidth, kHeight, 4.0f, 6.0f, 43), 4, 16);
+  const uint64_t liveBeforeInitialize = d3d11vk::LiveObjectCount();
+  MakeReady();
+  const uint64_t before = d3d11vk::MapCount();
+  const std::vector<Rgba> expected = Frame(footprint, desc());
+  const uint64_t reached = d3d11vk::MapCount() - before - 1;  // the read-back maps once
+  ASSERT_GT(reached, 0u) << "a frame that maps nothing cannot be tested this way";
+  scene().UnbindLeftovers();
+
+  for (uint64_t n = 1; n <= reached; ++n) {
+    SCOPED_TRACE(::testing::Message() << "map " << n << " of " << reached);
+    scene().ClearOutput();
+    d3d11vk::FailNthMap(n);
+    EXPECT_EQ(kit::Render(footprint, desc()), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+    d3d11vk::FailNthMap(0);
+    ExpectUntouched(scene().ReadOutput());
+
+    ORBIQ::Lumisk_Release(desc());
+    EXPECT_EQ(d3d11vk::LiveObjectCount(), liveBeforeInitialize)
+        << "the refused frame left objects of the library bound";
+    MakeReady();
+    ExpectBitIdentical(Frame(footprint, desc()), expected);
+    scene().UnbindLeftovers();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Footprints, FailedMap, ::testing::ValuesIn(kit::AllFootprints()),
+                         FootprintOnlyName());
 
 }  // namespace
 }  // namespace reliability

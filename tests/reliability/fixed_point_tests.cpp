@@ -11,7 +11,7 @@
 namespace reliability {
 namespace {
 
-using reference::Variant;
+using kit::Footprint;
 
 struct ExponentCase {
   const char* name;
@@ -20,17 +20,17 @@ struct ExponentCase {
 };
 
 class ScaleExponent : public SceneTest,
-                      public ::testing::WithParamInterface<std::tuple<ExponentCase, Variant>> {};
+                      public ::testing::WithParamInterface<std::tuple<ExponentCase, Footprint>> {};
 
 TEST_P(ScaleExponent, OutsideTheRangeIsClamped) {
-  const auto& [c, variant] = GetParam();
+  const auto& [c, footprint] = GetParam();
   Load(RandomImage(21, 15, 4.0f, 6.0f, 3), 5, c.exponent);
   MakeReady();
-  const auto output = Frame(variant, desc());
+  const auto output = Frame(footprint, desc());
   ExpectImageOnly(output, 21, 15);
   ORBIQ::LUMISK_DESC clamped = desc();
   clamped.scaleExponent = c.actsAs;
-  ExpectBitIdentical(output, Frame(variant, clamped));
+  ExpectBitIdentical(output, Frame(footprint, clamped));
 }
 
 const ExponentCase kExponents[] = {
@@ -42,8 +42,8 @@ const ExponentCase kExponents[] = {
 
 INSTANTIATE_TEST_SUITE_P(Exponents, ScaleExponent,
                          ::testing::Combine(::testing::ValuesIn(kExponents),
-                                            ::testing::ValuesIn(kVariants)),
-                         CaseAndVariantName());
+                                            ::testing::ValuesIn(kit::AllFootprints())),
+                         CaseAndFootprintName());
 
 // GPU division, logarithm and exponential may each be an ulp or two off.
 constexpr float kTolerance = 2e-5f;
@@ -55,13 +55,13 @@ constexpr uint32_t kHdrRadius = 4;
 // kBrightest: wherever it overlaps an element, the class of pixels of one
 // radius c adds at most the scale in weight (a tent's footprint sums to the
 // scale) or 2c + 1 times it (a box's sum grows with its side).
-int32_t SuitableExponent(Variant variant) {
+int32_t SuitableExponent(Footprint footprint) {
   double weight = 0;
-  for (uint32_t c = 0; c <= kHdrRadius; ++c) weight += variant == Variant::kBox ? 2 * c + 1 : 1;
+  for (uint32_t c = 0; c <= kHdrRadius; ++c) weight += footprint == Footprint::kBox ? 2 * c + 1 : 1;
   return static_cast<int32_t>(std::floor(std::log2(INT32_MAX / (kBrightest * weight))));
 }
 
-class HighDynamicRange : public SceneTest, public ::testing::WithParamInterface<Variant> {};
+class HighDynamicRange : public SceneTest, public ::testing::WithParamInterface<Footprint> {};
 
 TEST_P(HighDynamicRange, FiniteAndAsTheModelSays) {
   constexpr uint32_t kWidth = 30, kHeight = 22;
@@ -94,8 +94,8 @@ TEST_P(HighDynamicRange, FiniteAndAsTheModelSays) {
   EXPECT_GT(bright, static_cast<int>(kWidth * kHeight / 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, HighDynamicRange, ::testing::ValuesIn(kVariants),
-                         VariantOnlyName());
+INSTANTIATE_TEST_SUITE_P(Variants, HighDynamicRange, ::testing::ValuesIn(kit::AllFootprints()),
+                         FootprintOnlyName());
 
 }  // namespace
 }  // namespace reliability

@@ -1,4 +1,4 @@
-// Test images from a fixed seed, and the names of the three frame variants.
+// Test images from a fixed seed, and the names of the three frame footprints.
 #pragma once
 
 #include <cstdint>
@@ -23,17 +23,5 @@ inline reference::Image RandomImage(uint32_t width, uint32_t height, float maxCo
   for (auto& c : image.coc) c = coc(random);
   return image;
 }
-
-inline const char* VariantName(reference::Variant variant) {
-  switch (variant) {
-    case reference::Variant::kTent: return "Tent";
-    case reference::Variant::kBox: return "Box";
-    case reference::Variant::kBlock: return "Block";
-  }
-  return "?";
-}
-
-inline constexpr reference::Variant kVariants[] = {
-    reference::Variant::kTent, reference::Variant::kBox, reference::Variant::kBlock};
 
 }  // namespace reliability

@@ -1,29 +1,26 @@
 // One caller of the library on the Vulkan layer: a device, its immediate
-// context, the colour and circle-of-confusion textures of an image, and an
-// output texture that may be larger than the image and starts out holding a
-// sentinel, so that any write outside the image shows. Used by the tests, the
-// soak run and the fuzzer; it reports failures by its results, never aborts.
+// context, the frame textures of an image, with an output texture that may be
+// larger than the image and starts out holding a sentinel, so that any write
+// outside the image shows. Used by the tests, the soak run and the fuzzer; it
+// reports failures by its results, never aborts.
 #pragma once
 
 #include <d3d11.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "com_ref.h"
 #include "lumisk.h"
 #include "reference_dof.h"
+#include "vulkan_scene.h"
 
 namespace reliability {
 
-using Rgba = std::array<float, 4>;
+using kit::Rgba;
 
 // No pixel the resolve writes looks like this: its alpha is always 1 and its
 // colour never negative.
 inline constexpr Rgba kSentinel = {-1.0f, -2.0f, -3.0f, -4.0f};
-
-ORBIQ::LUMISK_RETURN_CODE RunFrame(reference::Variant variant, const ORBIQ::LUMISK_DESC& desc);
 
 class Scene {
  public:
@@ -34,7 +31,7 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  bool ok() const { return device_ && context_; }
+  bool ok() const { return device_.device && device_.context; }
 
   // Replaces the textures with those of the image and an output of
   // outputWidth x outputHeight (at least the image's size) holding kSentinel,
@@ -55,17 +52,15 @@ class Scene {
 
   uint32_t outputWidth() const { return outputWidth_; }
   uint32_t outputHeight() const { return outputHeight_; }
-  ID3D11Device* device() const { return device_.Get(); }
-  ID3D11DeviceContext* context() const { return context_.Get(); }
+  ID3D11Device* device() const { return device_.device.Get(); }
+  ID3D11DeviceContext* context() const { return device_.context.Get(); }
 
   ORBIQ::LUMISK_DESC desc;
 
  private:
-  ComRef<ID3D11Device> device_;
-  ComRef<ID3D11DeviceContext> context_;
-  ComRef<ID3D11Texture2D> color_, coc_, output_, staging_;
-  ComRef<ID3D11ShaderResourceView> colorView_, cocView_;
-  ComRef<ID3D11UnorderedAccessView> outputView_;
+  kit::VulkanDevice device_;
+  kit::FrameTextures textures_;
+  OwnedRef<ID3D11Texture2D> staging_;
   uint32_t outputWidth_ = 0, outputHeight_ = 0;
 };
 

@@ -33,10 +33,10 @@ void SceneTest::MakeReady() {
   ASSERT_EQ(ORBIQ::Lumisk_Resize(desc()), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
-std::vector<Rgba> SceneTest::Frame(reference::Variant variant, const ORBIQ::LUMISK_DESC& frameDesc,
+std::vector<Rgba> SceneTest::Frame(kit::Footprint footprint, const ORBIQ::LUMISK_DESC& frameDesc,
                                    ORBIQ::LUMISK_RETURN_CODE expected) {
   scene_->ClearOutput();
-  EXPECT_EQ(RunFrame(variant, frameDesc), expected);
+  EXPECT_EQ(kit::Render(footprint, frameDesc), expected);
   std::vector<Rgba> output = scene_->ReadOutput();
   EXPECT_EQ(output.size(), size_t{scene_->outputWidth()} * scene_->outputHeight())
       << "the output could not be read back";

@@ -33,7 +33,7 @@ class SceneTest : public ::testing::Test {
   void MakeReady();
   // Puts the sentinel back, runs one frame with the given descriptor, checks
   // its result and returns the whole output texture.
-  std::vector<Rgba> Frame(reference::Variant variant, const ORBIQ::LUMISK_DESC& frameDesc,
+  std::vector<Rgba> Frame(kit::Footprint footprint, const ORBIQ::LUMISK_DESC& frameDesc,
                           ORBIQ::LUMISK_RETURN_CODE expected = ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
   // Every output pixel still holds the sentinel.

@@ -1,8 +1,8 @@
 // The soak run, started by scripts/soak.sh rather than by the tests: 10,000
-// frames across the three variants with a resize to a new size and radius
+// frames across the three footprints with a resize to a new size and radius
 // every 100 frames. It checks that resident memory stays within 5% of its
 // value after the first 1,000 frames, that no object of the layer is alive
-// after the final release, and that each variant's frames of the same input
+// after the final release, and that each footprint's frames of the same input
 // are bit-identical throughout; prints its figures and exits non-zero if a
 // check fails.
 #include <unistd.h>
@@ -68,7 +68,7 @@ bool Resize(Scene& scene, size_t index) {
 
 Figures Run(Scene& scene) {
   Figures figures;
-  std::map<std::pair<size_t, int>, uint64_t> firstHash;  // by size and variant
+  std::map<std::pair<size_t, int>, uint64_t> firstHash;  // by size and footprint
   size_t sizeIndex = 0;
   for (int frame = 0; frame < kFrames; ++frame) {
     if (frame % kFramesPerSize == 0) {
@@ -76,12 +76,13 @@ Figures Run(Scene& scene) {
       figures.failedCalls += !Resize(scene, sizeIndex);
       ++figures.resizes;
     }
-    const int variant = frame % 3;
+    const auto footprints = kit::AllFootprints();
+    const int footprint = frame % static_cast<int>(footprints.size());
     scene.ClearOutput();
-    figures.failedCalls += reliability::RunFrame(reliability::kVariants[variant], scene.desc) !=
-                           ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
+    figures.failedCalls +=
+        kit::Render(footprints[footprint], scene.desc) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
     const uint64_t hash = Hash(scene.ReadOutput());
-    const auto [entry, first] = firstHash.try_emplace({sizeIndex, variant}, hash);
+    const auto [entry, first] = firstHash.try_emplace({sizeIndex, footprint}, hash);
     figures.differingFrames += !first && entry->second != hash;
     ++figures.frames;
 

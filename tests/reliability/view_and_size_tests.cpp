@@ -8,7 +8,7 @@
 namespace reliability {
 namespace {
 
-using reference::Variant;
+using kit::Footprint;
 
 constexpr uint32_t kWidth = 22, kHeight = 16, kRadius = 5;
 
@@ -18,7 +18,7 @@ struct NullViewCase {
 };
 
 class NullView : public SceneTest,
-                 public ::testing::WithParamInterface<std::tuple<NullViewCase, Variant>> {
+                 public ::testing::WithParamInterface<std::tuple<NullViewCase, Footprint>> {
  protected:
   std::vector<Rgba> Render(const reference::Image& image, bool nullColor, bool nullCoc,
                            bool nullResult) {
@@ -59,8 +59,8 @@ const NullViewCase kNullViews[] = {
 
 INSTANTIATE_TEST_SUITE_P(Views, NullView,
                          ::testing::Combine(::testing::ValuesIn(kNullViews),
-                                            ::testing::ValuesIn(kVariants)),
-                         CaseAndVariantName());
+                                            ::testing::ValuesIn(kit::AllFootprints())),
+                         CaseAndFootprintName());
 
 struct ZeroSizeCase {
   const char* name;
@@ -68,15 +68,15 @@ struct ZeroSizeCase {
 };
 
 class ZeroSize : public SceneTest,
-                 public ::testing::WithParamInterface<std::tuple<ZeroSizeCase, Variant>> {};
+                 public ::testing::WithParamInterface<std::tuple<ZeroSizeCase, Footprint>> {};
 
 TEST_P(ZeroSize, RunsAndWritesNothing) {
-  const auto& [c, variant] = GetParam();
+  const auto& [c, footprint] = GetParam();
   Load(RandomImage(kWidth, kHeight, 4.0f, 7.0f, 2), kRadius, 16);
   desc().sourceWidth = c.width;
   desc().sourceHeight = c.height;
   MakeReady();
-  ExpectUntouched(Frame(variant, desc()));
+  ExpectUntouched(Frame(footprint, desc()));
 }
 
 const ZeroSizeCase kZeroSizes[] = {
@@ -84,10 +84,10 @@ const ZeroSizeCase kZeroSizes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ZeroSize,
                          ::testing::Combine(::testing::ValuesIn(kZeroSizes),
-                                            ::testing::ValuesIn(kVariants)),
-                         CaseAndVariantName());
+                                            ::testing::ValuesIn(kit::AllFootprints())),
+                         CaseAndFootprintName());
 
-class LargerResize : public SceneTest, public ::testing::WithParamInterface<Variant> {};
+class LargerResize : public SceneTest, public ::testing::WithParamInterface<Footprint> {};
 
 TEST_P(LargerResize, GivesTheFrameOfAnExactResize) {
   const reference::Image image = RandomImage(kWidth, kHeight, 4.0f, 7.0f, 8);
@@ -103,7 +103,8 @@ TEST_P(LargerResize, GivesTheFrameOfAnExactResize) {
   ExpectBitIdentical(Frame(GetParam(), desc()), exact);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, LargerResize, ::testing::ValuesIn(kVariants), VariantOnlyName());
+INSTANTIATE_TEST_SUITE_P(Variants, LargerResize, ::testing::ValuesIn(kit::AllFootprints()),
+                         FootprintOnlyName());
 
 }  // namespace
 }  // namespace reliability

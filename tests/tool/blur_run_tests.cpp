@@ -250,13 +250,13 @@ int ReportedExponent(const std::string& verbose) {
 TEST(BlurDefaultScaleExponent, HoldsTheBrightestWorstCaseWhereOneMoreWouldOverflow) {
   const int r = 9;
   const float grey = 40.0f;
-  for (const char* variant : {"tent", "box"}) {
-    SCOPED_TRACE(variant);
+  for (const char* footprint : {"tent", "box"}) {
+    SCOPED_TRACE(footprint);
     ScratchFolder folder;
-    WriteWorstNeighbourhood(folder, std::string(variant) == "box", r, grey);
-    const auto run = RunTool(
-        {"blur", "in.exr", "--coc", "coc.exr", "--variant", variant, "--verbose", "-o", "out.exr"},
-        folder.Path(""));
+    WriteWorstNeighbourhood(folder, std::string(footprint) == "box", r, grey);
+    const auto run = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", footprint,
+                              "--verbose", "-o", "out.exr"},
+                             folder.Path(""));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const int exponent = ReportedExponent(run.out);
     ASSERT_GT(exponent, 0) << run.out;
@@ -264,7 +264,7 @@ TEST(BlurDefaultScaleExponent, HoldsTheBrightestWorstCaseWhereOneMoreWouldOverfl
     EXPECT_NE(run.out.find("(chosen)"), std::string::npos) << run.out;
     EXPECT_TRUE(AllNear(folder, Gamma(grey), 1e-3f));
 
-    const auto above = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", variant,
+    const auto above = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", footprint,
                                 "--scale-exponent", std::to_string(exponent + 1), "-o", "out.exr"},
                                folder.Path(""));
     ASSERT_EQ(above.exitStatus, 0) << above.err;

@@ -80,7 +80,7 @@ TEST(Demo, WritesTheContactSheetOfAllThreeFootprints) {
     // ...while the far wall's lights at the top spread into squares.
     EXPECT_GT(difference(lefts[v], 0, 0, 120), 0.01);
   }
-  // Box footprints differ from tents; the block variant approximates the tent.
+  // Box footprints differ from tents; the block footprint approximates the tent.
   double tentToBox = 0.0, tentToBlock = 0.0;
   for (int y = 0; y < 360; ++y)
     for (int x = 0; x < 640; ++x) {

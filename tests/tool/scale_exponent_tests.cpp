@@ -11,17 +11,16 @@
 
 namespace {
 
-using lumisk_tool::Variant;
-
 constexpr double kInt32Max = 2147483647.0;
 
-reference::Variant ToReference(Variant v) {
-  return v == Variant::kBox ? reference::Variant::kBox : reference::Variant::kTent;
+// The block footprint spreads a lone pixel as the tent does.
+kit::Footprint ToReference(kit::Footprint footprint) {
+  return footprint == kit::Footprint::kBox ? kit::Footprint::kBox : kit::Footprint::kTent;
 }
 
 // The red sum at the centre of a (2r + 1)-wide image whose only red pixel,
 // of brightness m, sits at offset (a, b) with radius c; black pixels add no red.
-int64_t RedAtCentre(Variant variant, uint32_t r, float m, int32_t e, int a, int b, int c) {
+int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, int a, int b, int c) {
   const uint32_t side = 2 * r + 1;
   reference::Image image;
   image.width = image.height = side;
@@ -30,12 +29,12 @@ int64_t RedAtCentre(Variant variant, uint32_t r, float m, int32_t e, int a, int 
   const size_t pixel = size_t(int(r) + b) * side + size_t(int(r) + a);
   image.color[pixel] = {m, 0.0f, 0.0f, 1.0f};
   image.coc[pixel] = c + 0.5f;
-  const reference::Grid grid = reference::Accumulate(image, {r, e}, ToReference(variant));
+  const reference::Grid grid = reference::Accumulate(image, {r, e}, ToReference(footprint));
   return grid.At(r + grid.padding, r + grid.padding)[0];
 }
 
 TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
-  for (Variant variant : {Variant::kTent, Variant::kBox})
+  for (kit::Footprint footprint : {kit::Footprint::kTent, kit::Footprint::kBox})
     for (uint32_t r : {0u, 1u, 3u, 6u}) {
       const float m = 3.3f;
       const int32_t e = 14;
@@ -45,36 +44,38 @@ TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
         for (int a = -int(r); a <= int(r); ++a) {
           int64_t most = 0;
           for (int c = 0; c <= int(r); ++c)
-            most = std::max(most, RedAtCentre(variant, r, m, e, a, b, c));
+            most = std::max(most, RedAtCentre(footprint, r, m, e, a, b, c));
           expected += double(most);
         }
-      EXPECT_NEAR(lumisk_tool::WorstCaseSum(variant, r, m, e), expected, expected * 1e-6)
-          << lumisk_tool::VariantName(variant) << " radius " << r;
+      EXPECT_NEAR(lumisk_tool::WorstCaseSum(footprint, r, m, e), expected, expected * 1e-6)
+          << kit::NameOf(footprint) << " radius " << r;
     }
 }
 
 struct Scene {
-  Variant variant;
+  kit::Footprint footprint;
   uint32_t maxRadius;
   double brightest;
 };
 
 const Scene kScenes[] = {
-    {Variant::kTent, 0, 1.0},   {Variant::kTent, 8, 1.0},     {Variant::kTent, 64, 1.0},
-    {Variant::kTent, 24, 14.0}, {Variant::kTent, 64, 5000.0}, {Variant::kBox, 0, 1.0},
-    {Variant::kBox, 16, 1.0},   {Variant::kBox, 64, 40.0},    {Variant::kBlock, 32, 2.5},
-    {Variant::kBlock, 2, 1e6},  {Variant::kTent, 4, 3e9},
+    {kit::Footprint::kTent, 0, 1.0},     {kit::Footprint::kTent, 8, 1.0},
+    {kit::Footprint::kTent, 64, 1.0},    {kit::Footprint::kTent, 24, 14.0},
+    {kit::Footprint::kTent, 64, 5000.0}, {kit::Footprint::kBox, 0, 1.0},
+    {kit::Footprint::kBox, 16, 1.0},     {kit::Footprint::kBox, 64, 40.0},
+    {kit::Footprint::kBlock, 32, 2.5},   {kit::Footprint::kBlock, 2, 1e6},
+    {kit::Footprint::kTent, 4, 3e9},
 };
 
 TEST(ScaleExponent, ChoiceIsTheLargestExponentWhoseSumsFit) {
   for (const Scene& s : kScenes) {
-    const auto choice = lumisk_tool::ChooseScaleExponent(s.variant, s.maxRadius, s.brightest);
-    SCOPED_TRACE(testing::Message() << lumisk_tool::VariantName(s.variant) << " radius "
-                                    << s.maxRadius << " brightest " << s.brightest);
+    const auto choice = lumisk_tool::ChooseScaleExponent(s.footprint, s.maxRadius, s.brightest);
+    SCOPED_TRACE(testing::Message() << kit::NameOf(s.footprint) << " radius " << s.maxRadius
+                                    << " brightest " << s.brightest);
     EXPECT_GE(choice.exponent, 0);
     EXPECT_LE(choice.exponent, 31);
     const double atChoice =
-        lumisk_tool::WorstCaseSum(s.variant, s.maxRadius, s.brightest, choice.exponent);
+        lumisk_tool::WorstCaseSum(s.footprint, s.maxRadius, s.brightest, choice.exponent);
     EXPECT_EQ(choice.worstCaseSum, atChoice);
     // Only an image too bright for any exponent gets one whose sums may overflow: 0.
     if (atChoice > kInt32Max) {
@@ -82,23 +83,23 @@ TEST(ScaleExponent, ChoiceIsTheLargestExponentWhoseSumsFit) {
     }
     if (choice.exponent < 31) {
       const double above =
-          lumisk_tool::WorstCaseSum(s.variant, s.maxRadius, s.brightest, choice.exponent + 1);
+          lumisk_tool::WorstCaseSum(s.footprint, s.maxRadius, s.brightest, choice.exponent + 1);
       EXPECT_GT(above * (1.0 + 1e-6), kInt32Max);
     }
   }
 }
 
 TEST(ScaleExponent, ABrighterImageOrAWiderRadiusNeverRaisesIt) {
-  for (Variant variant : {Variant::kTent, Variant::kBox}) {
+  for (kit::Footprint footprint : {kit::Footprint::kTent, kit::Footprint::kBox}) {
     int32_t previous = 31;
     for (double brightest : {1.0, 4.0, 100.0, 1e4}) {
-      const int32_t e = lumisk_tool::ChooseScaleExponent(variant, 16, brightest).exponent;
+      const int32_t e = lumisk_tool::ChooseScaleExponent(footprint, 16, brightest).exponent;
       EXPECT_LE(e, previous) << brightest;
       previous = e;
     }
     previous = 31;
     for (uint32_t r : {0u, 2u, 9u, 30u, 64u}) {
-      const int32_t e = lumisk_tool::ChooseScaleExponent(variant, r, 2.0).exponent;
+      const int32_t e = lumisk_tool::ChooseScaleExponent(footprint, r, 2.0).exponent;
       EXPECT_LE(e, previous) << r;
       previous = e;
     }
@@ -106,7 +107,7 @@ TEST(ScaleExponent, ABrighterImageOrAWiderRadiusNeverRaisesIt) {
 }
 
 TEST(ScaleExponent, FaintestWeightIsTheRimOfTheWidestFootprint) {
-  for (Variant variant : {Variant::kTent, Variant::kBox})
+  for (kit::Footprint footprint : {kit::Footprint::kTent, kit::Footprint::kBox})
     for (uint32_t r : {1u, 7u, 20u})
       for (int32_t e : {8, 16, 24}) {
         // A white pixel of radius r alone in a black image of coc 0: its own rim
@@ -118,11 +119,11 @@ TEST(ScaleExponent, FaintestWeightIsTheRimOfTheWidestFootprint) {
         image.coc.assign(size_t{side} * side, 0.0f);
         image.color[size_t{r} * side + r] = {1.0f, 1.0f, 1.0f, 1.0f};
         image.coc[size_t{r} * side + r] = r + 0.5f;
-        const auto grid = reference::Accumulate(image, {r, e}, ToReference(variant));
+        const auto grid = reference::Accumulate(image, {r, e}, ToReference(footprint));
         // Red, not weight: the black pixels of coc 0 add weight to every element.
-        EXPECT_EQ(lumisk_tool::FaintestWeight(variant, r, e),
+        EXPECT_EQ(lumisk_tool::FaintestWeight(footprint, r, e),
                   grid.At(grid.padding, grid.padding)[0])
-            << lumisk_tool::VariantName(variant) << " radius " << r << " exponent " << e;
+            << kit::NameOf(footprint) << " radius " << r << " exponent " << e;
       }
 }
 

@@ -57,23 +57,23 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
   const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(coc));
   const double brightest = BrightestChannel(colour);
   const int32_t exponent = options.scaleExponent.value_or(
-      ChooseScaleExponent(options.variant, maxRadius, brightest).exponent);
+      ChooseScaleExponent(options.footprint, maxRadius, brightest).exponent);
   if (options.verbose) {
     report << options.colourPath << ": " << Size(colour.width, colour.height)
            << ", brightest channel " << brightest << '\n'
            << "max radius " << maxRadius << (options.maxRadius ? " (given)" : " (from the image)")
            << '\n';
-    ReportScaleExponent(report, options.variant, maxRadius, brightest, exponent,
+    ReportScaleExponent(report, options.footprint, maxRadius, brightest, exponent,
                         !options.scaleExponent);
   }
-  WarnIfFootprintsVanish(options.variant, maxRadius, brightest, exponent, !options.scaleExponent);
+  WarnIfFootprintsVanish(options.footprint, maxRadius, brightest, exponent, !options.scaleExponent);
 
   GpuEffect effect(colour, coc);
   effect.Start(maxRadius);
-  const Frame frame = effect.Render(options.variant, exponent);
+  const Frame frame = effect.Render(options.footprint, exponent);
   WriteImage(options.outputPath, frame.image);
   if (options.stats)
-    ReportFrame(report, options.variant, colour.width, colour.height, frame.deviceMilliseconds);
+    ReportFrame(report, options.footprint, colour.width, colour.height, frame.deviceMilliseconds);
 }
 
 }  // namespace lumisk_tool

@@ -221,7 +221,7 @@ Command ParseCommandLine(int argc, const char* const* argv) {
 
   if (blurApp->parsed()) {
     command.kind = Command::Kind::kBlur;
-    blur.variant = *VariantFromName(variant);
+    blur.footprint = *kit::FootprintNamed(variant);
     if (radiusOption->count()) blur.maxRadius = static_cast<uint32_t>(maxRadius);
     if (exponentOption->count()) blur.scaleExponent = scaleExponent;
     CheckBlurOptions(blur, encoding, lens);

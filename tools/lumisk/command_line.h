@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "footprints.h"
 #include "thin_lens.h"
-#include "variant.h"
 
 namespace lumisk_tool {
 
@@ -16,7 +16,7 @@ struct BlurOptions {
   std::string outputPath;
   Lens lens;
   DepthStorage depthStorage;
-  Variant variant = Variant::kTent;
+  kit::Footprint footprint = kit::Footprint::kTent;
   std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most 64
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   bool verbose = false;

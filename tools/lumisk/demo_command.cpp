@@ -28,16 +28,18 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
 
   GpuEffect effect(scene.colour, coc);
   effect.Start(maxRadius);
-  const std::array<Variant, 3> variants = {Variant::kTent, Variant::kBox, Variant::kBlock};
+  const std::array<kit::Footprint, 3> footprints = {kit::Footprint::kTent, kit::Footprint::kBox,
+                                                    kit::Footprint::kBlock};
   std::array<RgbaImage, 3> blurred;
-  for (size_t i = 0; i < variants.size(); ++i) {
+  for (size_t i = 0; i < footprints.size(); ++i) {
     // Each footprint kind gets the finest scale its own sums allow.
-    const int32_t exponent = ChooseScaleExponent(variants[i], maxRadius, brightest).exponent;
+    const int32_t exponent = ChooseScaleExponent(footprints[i], maxRadius, brightest).exponent;
     if (options.verbose)
-      ReportScaleExponent(report, variants[i], maxRadius, brightest, exponent, true);
-    WarnIfFootprintsVanish(variants[i], maxRadius, brightest, exponent, true);
-    Frame frame = effect.Render(variants[i], exponent);
-    if (options.stats) ReportFrame(report, variants[i], kWidth, kHeight, frame.deviceMilliseconds);
+      ReportScaleExponent(report, footprints[i], maxRadius, brightest, exponent, true);
+    WarnIfFootprintsVanish(footprints[i], maxRadius, brightest, exponent, true);
+    Frame frame = effect.Render(footprints[i], exponent);
+    if (options.stats)
+      ReportFrame(report, footprints[i], kWidth, kHeight, frame.deviceMilliseconds);
     blurred[i] = std::move(frame.image);
   }
 

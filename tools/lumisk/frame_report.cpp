@@ -4,31 +4,32 @@
 
 namespace lumisk_tool {
 
-void ReportScaleExponent(std::ostream& report, Variant variant, uint32_t maxRadius,
+void ReportScaleExponent(std::ostream& report, kit::Footprint footprint, uint32_t maxRadius,
                          double brightest, int32_t exponent, bool chosen) {
-  const double worst = WorstCaseSum(variant, maxRadius, brightest, exponent);
+  const double worst = WorstCaseSum(footprint, maxRadius, brightest, exponent);
   report << "scale exponent " << exponent << (chosen ? " (chosen" : " (given") << "): the largest "
-         << VariantName(variant) << " sum at radius up to " << maxRadius
+         << kit::NameOf(footprint) << " sum at radius up to " << maxRadius
          << " and brightest channel " << brightest << " is " << worst
          << (worst <= 2147483647.0 ? ", within" : ", beyond") << " 2^31 - 1; a footprint of radius "
-         << maxRadius << " adds weights of " << FaintestWeight(variant, maxRadius, exponent)
+         << maxRadius << " adds weights of " << FaintestWeight(footprint, maxRadius, exponent)
          << " at its rim\n";
 }
 
-void WarnIfFootprintsVanish(Variant variant, uint32_t maxRadius, double brightest, int32_t exponent,
-                            bool chosen) {
-  if (FaintestWeight(variant, maxRadius, exponent) >= 1.0) return;
+void WarnIfFootprintsVanish(kit::Footprint footprint, uint32_t maxRadius, double brightest,
+                            int32_t exponent, bool chosen) {
+  if (FaintestWeight(footprint, maxRadius, exponent) >= 1.0) return;
   std::cerr << "lumisk: warning: at scale exponent " << exponent << " the rims of "
-            << VariantName(variant) << " footprints of radius " << maxRadius << " round to nothing";
+            << kit::NameOf(footprint) << " footprints of radius " << maxRadius
+            << " round to nothing";
   if (chosen)
     std::cerr << "; no exponent keeps both them and the sums of the brightest channel, "
               << brightest << ", within 32 bits";
   std::cerr << '\n';
 }
 
-void ReportFrame(std::ostream& report, Variant variant, uint32_t width, uint32_t height,
+void ReportFrame(std::ostream& report, kit::Footprint footprint, uint32_t width, uint32_t height,
                  std::optional<double> deviceMilliseconds) {
-  report << VariantName(variant) << " frame " << width << " x " << height << ": ";
+  report << kit::NameOf(footprint) << " frame " << width << " x " << height << ": ";
   if (deviceMilliseconds)
     report << "device time " << *deviceMilliseconds << " ms\n";
   else

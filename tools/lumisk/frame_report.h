@@ -4,20 +4,20 @@
 #include <optional>
 #include <ostream>
 
+#include "footprints.h"
 #include "scale_exponent.h"
-#include "variant.h"
 
 namespace lumisk_tool {
 
 // How the scale exponent was come by and what it means for the sums.
-void ReportScaleExponent(std::ostream& report, Variant variant, uint32_t maxRadius,
+void ReportScaleExponent(std::ostream& report, kit::Footprint footprint, uint32_t maxRadius,
                          double brightest, int32_t exponent, bool chosen);
 
 // Warns on standard error when the widest footprints round to nothing.
-void WarnIfFootprintsVanish(Variant variant, uint32_t maxRadius, double brightest, int32_t exponent,
-                            bool chosen);
+void WarnIfFootprintsVanish(kit::Footprint footprint, uint32_t maxRadius, double brightest,
+                            int32_t exponent, bool chosen);
 
-void ReportFrame(std::ostream& report, Variant variant, uint32_t width, uint32_t height,
+void ReportFrame(std::ostream& report, kit::Footprint footprint, uint32_t width, uint32_t height,
                  std::optional<double> deviceMilliseconds);
 
 }  // namespace lumisk_tool

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "com_ref.h"
+#include "footprints.h"
 #include "image.h"
 #include "lumisk.h"
-#include "variant.h"
+#include "vulkan_scene.h"
 
 namespace lumisk_tool {
 
@@ -34,14 +34,11 @@ class GpuEffect {
   void Start(uint32_t maxRadius);
 
   // One frame call, its commands flushed and timed, the output read back.
-  Frame Render(Variant variant, int32_t scaleExponent);
+  Frame Render(kit::Footprint footprint, int32_t scaleExponent);
 
  private:
-  ComRef<ID3D11Device> device_;
-  ComRef<ID3D11DeviceContext> context_;
-  ComRef<ID3D11Texture2D> colour_, coc_, output_;
-  ComRef<ID3D11ShaderResourceView> colourView_, cocView_;
-  ComRef<ID3D11UnorderedAccessView> outputView_;
+  kit::VulkanDevice device_;
+  kit::FrameTextures textures_;
   ORBIQ::LUMISK_DESC desc_;
 };
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
+#include "footprints.h"
 #include "image.h"
-#include "variant.h"
 
 namespace lumisk_tool {
 
@@ -22,18 +22,20 @@ struct ScaleChoice {
   double faintestWeight = 0.0;  // weight contribution of a pixel blurred by maxRadius
 };
 
-// The largest magnitude any element's sum reaches when every pixel within
-// maxRadius of it has channels of magnitude at most brightest and whichever
-// radius up to maxRadius adds most to that element, rounding included.
-double WorstCaseSum(Variant variant, uint32_t maxRadius, double brightest, int32_t exponent);
+// The library's bounds for the footprint (src/footprint.h): the largest
+// magnitude any element's sum reaches when every pixel within maxRadius of it
+// has channels of magnitude at most brightest and whichever radius up to
+// maxRadius adds most to that element, rounding included.
+double WorstCaseSum(kit::Footprint footprint, uint32_t maxRadius, double brightest,
+                    int32_t exponent);
 
 // The fixed-point weight a pixel of radius maxRadius adds to the elements at
 // the rim of its footprint, rounded as the kernels round it.
-double FaintestWeight(Variant variant, uint32_t maxRadius, int32_t exponent);
+double FaintestWeight(kit::Footprint footprint, uint32_t maxRadius, int32_t exponent);
 
 // The largest exponent from 0 to 31 whose WorstCaseSum fits a signed 32-bit
 // integer (0 when none does): the finest precision that cannot overflow.
-ScaleChoice ChooseScaleExponent(Variant variant, uint32_t maxRadius, double brightest);
+ScaleChoice ChooseScaleExponent(kit::Footprint footprint, uint32_t maxRadius, double brightest);
 
 // The largest finite magnitude of a red, green or blue channel, at least 1 so
 // that the weight channel, always 1, is covered too.

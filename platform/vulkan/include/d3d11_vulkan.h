@@ -43,6 +43,14 @@ void FailNthAllocation(uint64_t n);
 // range of n a sequence of calls reaches.
 uint64_t AllocationCount();
 
+// Test-only fault injection: the nth ID3D11DeviceContext::Map from now on
+// (1 = the next one) fails with E_OUTOFMEMORY and maps nothing. 0 switches
+// it off.
+void FailNthMap(uint64_t n);
+
+// Maps made so far, for finding the range of n a sequence of calls reaches.
+uint64_t MapCount();
+
 // Milliseconds the device spent executing the commands submitted by the last
 // Flush, or by the last Map that had to submit work; false when the device
 // has no timestamps or nothing has been submitted yet.

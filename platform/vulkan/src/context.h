@@ -88,11 +88,11 @@ class Context final : public ID3D11DeviceContext {
   std::atomic<ULONG> references_{0};
   std::shared_ptr<Core> hold_;  // set while references_ > 0
 
-  ComRef<Buffer> constantBuffers_[kConstantBufferSlots];
-  ComRef<ShaderResourceView> resources_[kResourceSlots];
-  ComRef<SamplerState> samplers_[kSamplerSlots];
-  ComRef<UnorderedAccessView> uavs_[kUavSlots];
-  ComRef<ComputeShader> shader_;
+  RetainedRef<Buffer> constantBuffers_[kConstantBufferSlots];
+  RetainedRef<ShaderResourceView> resources_[kResourceSlots];
+  RetainedRef<SamplerState> samplers_[kSamplerSlots];
+  RetainedRef<UnorderedAccessView> uavs_[kUavSlots];
+  RetainedRef<ComputeShader> shader_;
 
   VkCommandPool pool_ = VK_NULL_HANDLE;
   VkQueryPool timestamps_ = VK_NULL_HANDLE;  // two per command slot

@@ -6,6 +6,7 @@
 #include "buffer.h"
 #include "context.h"
 #include "core.h"
+#include "counters.h"
 #include "resource_dimension.h"
 #include "sampler.h"
 #include "shader.h"
@@ -202,6 +203,7 @@ HRESULT Context::Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP type,
                      D3D11_MAPPED_SUBRESOURCE* mapped) {
   if (!resource || !mapped || subresource != 0 || (flags & ~UINT{D3D11_MAP_FLAG_DO_NOT_WAIT}))
     return E_INVALIDARG;
+  if (!MapAllowed()) return E_OUTOFMEMORY;
   const D3D11_RESOURCE_DIMENSION dimension = DimensionOf(resource);
 
   if (dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {

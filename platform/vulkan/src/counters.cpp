@@ -12,6 +12,8 @@ std::atomic<uint64_t> g_liveObjects{0};
 std::atomic<uint64_t> g_validationMessages{0};
 std::atomic<uint64_t> g_allocations{0};
 std::atomic<uint64_t> g_failAt{0};  // allocation number that fails; 0 = none
+std::atomic<uint64_t> g_maps{0};
+std::atomic<uint64_t> g_failMapAt{0};  // map number that fails; 0 = none
 
 }  // namespace
 
@@ -30,6 +32,11 @@ bool AllocationAllowed() {
   return number != g_failAt.load();
 }
 
+bool MapAllowed() {
+  const uint64_t number = ++g_maps;
+  return number != g_failMapAt.load();
+}
+
 uint64_t ValidationMessageCount() {
   return g_validationMessages.load();
 }
@@ -42,6 +49,14 @@ uint64_t AllocationCount() {
 
 void FailNthAllocation(uint64_t n) {
   g_failAt = n == 0 ? 0 : g_allocations.load() + n;
+}
+
+uint64_t MapCount() {
+  return g_maps.load();
+}
+
+void FailNthMap(uint64_t n) {
+  g_failMapAt = n == 0 ? 0 : g_maps.load() + n;
 }
 
 }  // namespace d3d11vk

@@ -12,4 +12,7 @@ void CountValidationMessage();
 // D3D11 call; false when fault injection says this one fails.
 bool AllocationAllowed();
 
+// Called at the start of every Map; false when fault injection says this one fails.
+bool MapAllowed();
+
 }  // namespace d3d11vk

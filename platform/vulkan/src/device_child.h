@@ -47,18 +47,18 @@ class DeviceChild : public Interface {
   std::atomic<ULONG> references_{1};
 };
 
-// One counted reference to a COM object, for the objects a view or the
-// context's bindings keep alive.
+// Adds a reference of its own to the COM object it is given and drops it when
+// it goes, for the objects a view or the context's bindings keep alive.
 template <typename T>
-class ComRef {
+class RetainedRef {
  public:
-  ComRef() = default;
-  explicit ComRef(T* object) : object_(object) {
+  RetainedRef() = default;
+  explicit RetainedRef(T* object) : object_(object) {
     if (object_) object_->AddRef();
   }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() { Reset(); }
+  RetainedRef(const RetainedRef&) = delete;
+  RetainedRef& operator=(const RetainedRef&) = delete;
+  ~RetainedRef() { Reset(); }
 
   void Reset(T* object = nullptr) {
     if (object) object->AddRef();

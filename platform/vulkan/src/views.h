@@ -36,7 +36,7 @@ class ShaderResourceView final : public DeviceChild<ShaderResourceView, ID3D11Sh
   ShaderResourceView(std::shared_ptr<Core> core, ID3D11Resource* resource,
                      const D3D11_SHADER_RESOURCE_VIEW_DESC& desc);
 
-  ComRef<ID3D11Resource> resource_;
+  RetainedRef<ID3D11Resource> resource_;
   D3D11_SHADER_RESOURCE_VIEW_DESC desc_;
   ViewTarget target_;
 };
@@ -58,7 +58,7 @@ class UnorderedAccessView final
   UnorderedAccessView(std::shared_ptr<Core> core, ID3D11Resource* resource,
                       const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc);
 
-  ComRef<ID3D11Resource> resource_;
+  RetainedRef<ID3D11Resource> resource_;
   D3D11_UNORDERED_ACCESS_VIEW_DESC desc_;
   ViewTarget target_;
 };

@@ -1,0 +1,60 @@
+#include "footprints.h"
+
+#include <iterator>
+#include <vector>
+
+namespace kit {
+namespace {
+
+constexpr FootprintEntry kFootprints[] = {
+    {Footprint::kTent, "tent", "Lumisk_Render", ORBIQ::Lumisk_Render},
+    {Footprint::kBox, "box", "Lumisk_RenderBox", ORBIQ::Lumisk_RenderBox},
+    {Footprint::kBlock, "block", "Lumisk_RenderQuarterRes", ORBIQ::Lumisk_RenderQuarterRes},
+};
+
+// EntryFor indexes the list by the enumeration.
+constexpr bool InEnumerationOrder() {
+  for (size_t i = 0; i < std::size(kFootprints); ++i)
+    if (static_cast<size_t>(kFootprints[i].footprint) != i) return false;
+  return true;
+}
+static_assert(InEnumerationOrder());
+
+}  // namespace
+
+std::span<const FootprintEntry> Footprints() {
+  return kFootprints;
+}
+
+std::span<const Footprint> AllFootprints() {
+  static const std::vector<Footprint> all = [] {
+    std::vector<Footprint> footprints;
+    for (const FootprintEntry& entry : kFootprints) footprints.push_back(entry.footprint);
+    return footprints;
+  }();
+  return all;
+}
+
+const FootprintEntry& EntryFor(Footprint footprint) {
+  return kFootprints[static_cast<int>(footprint)];
+}
+
+const char* NameOf(Footprint footprint) {
+  return EntryFor(footprint).name;
+}
+
+std::optional<Footprint> FootprintNamed(std::string_view name) {
+  for (const FootprintEntry& entry : kFootprints)
+    if (name == entry.name) return entry.footprint;
+  return std::nullopt;
+}
+
+std::ostream& operator<<(std::ostream& out, Footprint footprint) {
+  return out << NameOf(footprint);
+}
+
+ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc) {
+  return EntryFor(footprint).render(desc);
+}
+
+}  // namespace kit

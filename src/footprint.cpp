@@ -1,0 +1,18 @@
+#include "footprint.h"
+
+namespace ORBIQ {
+
+double WorstCaseSum(const Footprint& footprint, uint32_t maxRadius, double brightest,
+                    int32_t scaleExponent) {
+  const double scaled = brightest * std::ldexp(1.0, scaleExponent);
+  double sum = 0.0;
+  // Footprints are symmetric in the four quadrants: offsets a, b > 0 stand for two signs each.
+  for (uint32_t a = 0; a <= maxRadius; ++a)
+    for (uint32_t b = 0; b <= maxRadius; ++b) {
+      const double positions = (a ? 2.0 : 1.0) * (b ? 2.0 : 1.0);
+      sum += positions * footprint.mostAddedAt(a, b, maxRadius, scaled);
+    }
+  return sum;
+}
+
+}  // namespace ORBIQ

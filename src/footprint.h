@@ -1,0 +1,93 @@
+// A footprint is data: the passes that turn every pixel into its footprint in
+// the accumulation grids, and the bounds on what its sums can reach. One file
+// per footprint defines its Footprint; src/frame.cpp plans and records a frame
+// from it, with no knowledge of any footprint of its own.
+#pragma once
+
+#include <stdint.h>
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <span>
+
+#include "kernel_table.h"
+#include "lumisk_state.h"
+
+namespace ORBIQ {
+
+// What one thread of a pass covers, which sets the size of its dispatch.
+enum class Coverage {
+  kPixels,     // one image pixel, in groups of 8 x 8
+  kBlocks,     // one 2 x 2 block of pixels (rounded up at odd sizes), in groups of 8 x 8
+  kGridLines,  // one column of the grid as the pass sees it, in groups of 64
+};
+
+// How a pass sees the grid: bufferResolution in the constant block is
+// (bufferWidth, bufferHeight), or the two exchanged for a pass that reads a
+// grid stored transposed.
+enum class Orientation { kNormal, kTransposed };
+
+// The UAV slots a pass can bind: the compute stage's eight.
+inline constexpr int kMaxUavSlots = 8;
+// What a UAV slot of a pass holds besides a GridId.
+inline constexpr int kNoGrid = -1;
+inline constexpr int kOutputView = -2;  // the caller's resultView
+
+using UavSlots = std::array<int, kMaxUavSlots>;
+
+// u0, u1, ... bound to the given grids (or the output), the slots after them to nothing.
+constexpr UavSlots Uavs(std::initializer_list<int> bound) {
+  UavSlots slots{};
+  slots.fill(kNoGrid);
+  int slot = 0;
+  for (int grid : bound) slots[slot++] = grid;
+  return slots;
+}
+
+struct Pass {
+  KernelId kernel;
+  Coverage coverage;
+  Orientation orientation;
+  UavSlots uavs;  // from u0 up: a GridId, kNoGrid or kOutputView
+  int written;    // the grid the pass leaves its sums in
+};
+
+struct Footprint {
+  const char* name;
+  // The spread pass first, then the integrations; the resolve reads the grid
+  // the last of them writes.
+  std::span<const Pass> passes;
+  // The grids the spread adds into, cleared before it.
+  std::span<const int> cleared;
+
+  // The most a pixel at offset (a, b) from an element, with channels of
+  // magnitude `scaled` / 2^scaleExponent and any radius up to maxRadius,
+  // adds to that element's sum, rounding included.
+  double (*mostAddedAt)(uint32_t a, uint32_t b, uint32_t maxRadius, double scaled);
+  // The fixed-point weight a pixel of radius maxRadius adds at the rim of its
+  // footprint, rounded as the kernels round it.
+  double (*rimWeight)(uint32_t maxRadius, int32_t scaleExponent);
+};
+
+extern const Footprint kTentFootprint;
+extern const Footprint kBoxFootprint;
+extern const Footprint kBlockFootprint;
+
+// Every footprint, in the order the footprint list gives (src/footprints.cpp).
+std::span<const Footprint* const> Footprints();
+// The footprint of that name, or null.
+const Footprint* FootprintNamed(const char* name);
+
+// The largest magnitude any element's sum reaches when every pixel within
+// maxRadius of it has channels of magnitude at most brightest and whichever
+// radius up to maxRadius adds most to that element.
+double WorstCaseSum(const Footprint& footprint, uint32_t maxRadius, double brightest,
+                    int32_t scaleExponent);
+
+// A fixed-point value as large as rounding to nearest can make it.
+inline double RoundedUp(double value) {
+  return std::floor(value + 0.5);
+}
+
+}  // namespace ORBIQ

@@ -1,0 +1,44 @@
+// The tent (Bartlett) footprint: V (c + 1 - |i|) (c + 1 - |j|) at offset
+// (i, j), |i|, |j| <= c, with V = colour x 2^e / (c + 1)^4, so that every pixel
+// carries the same total weight whatever its radius. Nine second-difference
+// deltas per pixel; two running sums down the columns, stored transposed, and
+// two along the rows grow them into the tent.
+#include "footprint_tent.h"
+
+#include <algorithm>
+
+#include "footprint.h"
+
+namespace ORBIQ {
+namespace {
+
+constexpr Pass kPasses[] = {
+    {kSpreadTentCS, Coverage::kPixels, Orientation::kNormal, Uavs({kGridA}), kGridA},
+    // Down the columns of A into B, stored transposed; then down B's columns,
+    // the image's rows, back into A.
+    {kIntegrateTwiceCS, Coverage::kGridLines, Orientation::kNormal, Uavs({kGridA, kGridB}), kGridB},
+    {kIntegrateTwiceCS, Coverage::kGridLines, Orientation::kTransposed, Uavs({kGridB, kGridA}),
+     kGridA},
+};
+constexpr int kCleared[] = {kGridA};
+
+}  // namespace
+
+double MostTentAddsAt(uint32_t a, uint32_t b, uint32_t maxRadius, double scaled) {
+  double most = 0.0;
+  for (uint32_t c = std::max(a, b); c <= maxRadius; ++c) {
+    const double R = c + 1.0;
+    most = std::max(most, RoundedUp(scaled / (R * R * R * R)) * (R - a) * (R - b));
+  }
+  return most;
+}
+
+double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent) {
+  // In single precision, like the kernels: f = 2^e / R^4.
+  const float R = static_cast<float>(maxRadius + 1);
+  return std::nearbyint(std::ldexp(1.0f, scaleExponent) / (R * R * R * R));
+}
+
+const Footprint kTentFootprint = {"tent", kPasses, kCleared, MostTentAddsAt, TentRimWeight};
+
+}  // namespace ORBIQ

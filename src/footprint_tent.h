@@ -1,0 +1,11 @@
+// The tent's bounds, shared with the block footprint, which spreads tents.
+#pragma once
+
+#include <stdint.h>
+
+namespace ORBIQ {
+
+double MostTentAddsAt(uint32_t a, uint32_t b, uint32_t maxRadius, double scaled);
+double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent);
+
+}  // namespace ORBIQ

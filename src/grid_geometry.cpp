@@ -1,0 +1,14 @@
+#include "grid_geometry.h"
+
+namespace ORBIQ {
+
+GridGeometry GridFor(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t maxRadius) {
+  const uint32_t padding = maxRadius + 2;
+  return {padding, sourceWidth + 2 * padding, sourceHeight + 2 * padding};
+}
+
+uint64_t GridBytes(const GridGeometry& grid, uint32_t elementBytes) {
+  return uint64_t{grid.width} * grid.height * elementBytes;
+}
+
+}  // namespace ORBIQ
