@@ -26,7 +26,8 @@ void Frame(benchmark::State& state, kit::Footprint footprint, SceneSpec spec) {
   const auto scene = SharedScene(spec);
   const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
   if (!desc) return;
-  const double bytes = FrameBytes(*scene, footprint, LibraryFootprint(kit::NameOf(footprint)));
+  const double bytes = FrameBytes(
+      *scene, kit::OptionsFor(footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA));
   const double probe = ProbeBytesPerSecond(GridBytes(*scene));
   Submit([&] { RenderFrame(*desc, footprint); });  // not timed: settles the grids' pages
   Samples samples;
@@ -80,7 +81,7 @@ void RegisterFrameBenchmarks() {
       spec.height = size[1];
       spec.realistic = true;
       spec.maxRadius = radius;
-      Register("size/tent/" + SceneName(spec), kit::Footprint::kTent, spec);
+      Register("size/tent/" + SceneName(spec), ORBIQ::LUMISK_FOOTPRINT_TENT, spec);
     }
 }
 

@@ -17,7 +17,7 @@
 namespace bench {
 namespace {
 
-constexpr kit::Footprint kTent = kit::Footprint::kTent;
+constexpr kit::Footprint kTent = ORBIQ::LUMISK_FOOTPRINT_TENT;
 
 SceneSpec Uniform(float coc) {
   SceneSpec spec;
@@ -49,8 +49,10 @@ void MergedSpread(benchmark::State& state, float coc) {
   const auto scene = SharedScene(Uniform(coc));
   const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
   if (!desc) return;
-  const ORBIQ::Footprint& tentFootprint = LibraryFootprint(kit::NameOf(kTent));
-  const ORBIQ::Footprint& blockFootprint = LibraryFootprint(kit::NameOf(kit::Footprint::kBlock));
+  const ORBIQ::LUMISK_OPTIONS tentFootprint =
+      kit::OptionsFor(kTent, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA);
+  const ORBIQ::LUMISK_OPTIONS blockFootprint = kit::OptionsFor(
+      ORBIQ::LUMISK_FOOTPRINT_BLOCK, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA);
   constexpr int kClear = 0, kSpread = 1;
   Submit([&] { RenderFrame(*desc, kTent); });
   Samples block, tent;
@@ -74,7 +76,8 @@ void FrameAgainstBound(benchmark::State& state, SceneSpec spec) {
   const auto scene = SharedScene(spec);
   const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
   if (!desc) return;
-  const double bytes = FrameBytes(*scene, kTent, LibraryFootprint(kit::NameOf(kTent)));
+  const double bytes = FrameBytes(
+      *scene, kit::OptionsFor(kTent, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA));
   BandwidthProbe probe(GridBytes(*scene));
   if (!probe.Valid()) return state.SkipWithError("the device refused the probe's buffers");
   Submit([&] { RenderFrame(*desc, kTent); });

@@ -21,14 +21,15 @@ void PassAlone(benchmark::State& state, kit::Footprint footprint, SceneSpec spec
   const auto scene = SharedScene(spec);
   const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
   if (!desc) return;
-  const ORBIQ::Footprint& library = LibraryFootprint(kit::NameOf(footprint));
-  const double bytes = PassBytes(*scene, footprint, library)[pass];
+  const ORBIQ::LUMISK_OPTIONS options =
+      kit::OptionsFor(footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA);
+  const double bytes = PassBytes(*scene, options)[pass];
   const double probe = ProbeBytesPerSecond(GridBytes(*scene));
   Submit([&] { RenderFrame(*desc, footprint); });
   Samples samples;
   for (auto _ : state) {
-    if (pass == kSpread) Submit([&] { RecordPass(*desc, library, 0); });  // not timed
-    TimeIteration(state, samples, [&] { RecordPass(*desc, library, pass); });
+    if (pass == kSpread) Submit([&] { RecordPass(*desc, options, 0); });  // not timed
+    TimeIteration(state, samples, [&] { RecordPass(*desc, options, pass); });
   }
   ReportTimes(state, samples);
   ReportTraffic(state, bytes, double(scene->pixels()), samples.MedianDeviceMs(), probe);
@@ -37,14 +38,15 @@ void PassAlone(benchmark::State& state, kit::Footprint footprint, SceneSpec spec
 }  // namespace
 
 void RegisterPassBenchmarks() {
-  constexpr kit::Footprint kTent = kit::Footprint::kTent;
+  constexpr kit::Footprint kTent = ORBIQ::LUMISK_FOOTPRINT_TENT;
   for (float radius : {1.0f, 64.0f}) {
     SceneSpec spec;
     spec.coc = radius;
-    const ORBIQ::Footprint& library = LibraryFootprint(kit::NameOf(kTent));
-    for (int pass = 0; pass < PassCount(library); ++pass) {
+    const ORBIQ::LUMISK_OPTIONS options =
+        kit::OptionsFor(kTent, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA);
+    for (int pass = 0; pass < PassCount(options); ++pass) {
       const std::string name = std::string("pass/") + kit::NameOf(kTent) + "/" + SceneName(spec) +
-                               "/" + PassName(library, pass);
+                               "/" + PassName(options, pass);
       Configure(benchmark::RegisterBenchmark(name.c_str(), PassAlone, kTent, spec, pass), 2);
     }
   }

@@ -1,16 +1,16 @@
 #include "passes.h"
 
-#include "frame.h"
 #include "harness.h"
 #include "lumisk_state.h"
+#include "options.h"
 
 namespace bench {
 namespace {
 
 // The plan with only the clears (pass 0) or only one step left in it.
-ORBIQ::FramePlan PlanOfPass(const ORBIQ::LUMISK_DESC& desc, const ORBIQ::Footprint& footprint,
+ORBIQ::FramePlan PlanOfPass(const ORBIQ::LUMISK_DESC& desc, const ORBIQ::LUMISK_OPTIONS& options,
                             int pass) {
-  ORBIQ::FramePlan plan = ORBIQ::PlanFrame(*desc.state, desc, footprint);
+  ORBIQ::FramePlan plan = ORBIQ::PlanFrame(*desc.state, desc, RequestFor(options));
   if (pass == 0) {
     plan.stepCount = 0;
   } else {
@@ -21,37 +21,38 @@ ORBIQ::FramePlan PlanOfPass(const ORBIQ::LUMISK_DESC& desc, const ORBIQ::Footpri
   return plan;
 }
 
-// The plan's steps depend on the footprint alone; sizes and views do not change them.
-ORBIQ::FramePlan PlanOfAnyFrame(const ORBIQ::Footprint& footprint) {
+// The plan's steps depend on the options alone; sizes and views do not change them.
+ORBIQ::FramePlan PlanOfAnyFrame(const ORBIQ::LUMISK_OPTIONS& options) {
   ORBIQ::LUMISK_DESC desc;
   desc.sourceWidth = desc.sourceHeight = 0;
   desc.resultView = nullptr;
-  return ORBIQ::PlanFrame(ORBIQ::LumiskState{}, desc, footprint);
+  return ORBIQ::PlanFrame(ORBIQ::LumiskState{}, desc, RequestFor(options));
 }
 
 }  // namespace
 
-int PassCount(const ORBIQ::Footprint& footprint) {
-  return 1 + PlanOfAnyFrame(footprint).stepCount;
+ORBIQ::FrameRequest RequestFor(const ORBIQ::LUMISK_OPTIONS& options) {
+  ORBIQ::FrameRequest request;
+  if (ORBIQ::ReadOptions(options, request) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+    Fail("reading the options");
+  return request;
 }
 
-std::string PassName(const ORBIQ::Footprint& footprint, int pass) {
+int PassCount(const ORBIQ::LUMISK_OPTIONS& options) {
+  return 1 + PlanOfAnyFrame(options).stepCount;
+}
+
+std::string PassName(const ORBIQ::LUMISK_OPTIONS& options, int pass) {
   if (pass == 0) return "clear";
-  const ORBIQ::FrameStep& step = PlanOfAnyFrame(footprint).steps[pass - 1];
+  const ORBIQ::FrameStep& step = PlanOfAnyFrame(options).steps[pass - 1];
   for (const ORBIQ::KernelCode& kernel : ORBIQ::kKernels)
     if (kernel.id == step.kernel) return std::to_string(pass) + ":" + kernel.name;
   return std::to_string(pass);
 }
 
-void RecordPass(const ORBIQ::LUMISK_DESC& desc, const ORBIQ::Footprint& footprint, int pass) {
-  if (!ORBIQ::RecordPlan(*desc.state, desc, PlanOfPass(desc, footprint, pass)))
+void RecordPass(const ORBIQ::LUMISK_DESC& desc, const ORBIQ::LUMISK_OPTIONS& options, int pass) {
+  if (!ORBIQ::RecordPlan(*desc.state, desc, PlanOfPass(desc, options, pass)))
     Fail("recording a pass");
-}
-
-const ORBIQ::Footprint& LibraryFootprint(const char* name) {
-  const ORBIQ::Footprint* footprint = ORBIQ::FootprintNamed(name);
-  if (!footprint) Fail("finding the library's footprint");
-  return *footprint;
 }
 
 }  // namespace bench

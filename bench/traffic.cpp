@@ -4,10 +4,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "precision.h"
+
 namespace bench {
 namespace {
 
-constexpr double kElementBytes = ORBIQ::kElementBytes;
 constexpr double kColorBytes = 16;  // one R32G32B32A32_FLOAT texel
 constexpr double kCocBytes = 4;     // one R32_FLOAT texel
 
@@ -75,14 +76,14 @@ void MarkBlocks(const Scene& scene, Touched& touched) {
 
 uint64_t TouchedElements(const Scene& scene, kit::Footprint footprint) {
   Touched touched(scene);
-  if (footprint == kit::Footprint::kBlock) {
+  if (footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK) {
     MarkBlocks(scene, touched);
     return touched.Count();
   }
   for (uint32_t y = 0; y < scene.height(); ++y)
     for (uint32_t x = 0; x < scene.width(); ++x) {
       const int c = touched.ClampedRadius(scene.coc()[size_t{y} * scene.width() + x]);
-      if (footprint == kit::Footprint::kBox)
+      if (footprint == ORBIQ::LUMISK_FOOTPRINT_BOX)
         touched.Box(x, y, c);
       else
         touched.Tent(x, y, c);
@@ -97,31 +98,32 @@ ORBIQ::GridGeometry GridFor(const Scene& scene) {
 }
 
 uint64_t GridBytes(const Scene& scene) {
-  return ORBIQ::GridBytes(GridFor(scene), ORBIQ::kElementBytes);
+  return ORBIQ::GridBytes(GridFor(scene), ORBIQ::CellBytes(ORBIQ::LUMISK_PRECISION_32));
 }
 
-std::vector<double> PassBytes(const Scene& scene, kit::Footprint footprint,
-                              const ORBIQ::Footprint& library) {
+std::vector<double> PassBytes(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
+  const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(options.footprint);
+  const double cellBytes = ORBIQ::CellBytes(options.precision);
   const ORBIQ::GridGeometry grid = GridFor(scene);
-  const double elements = double(grid.width) * grid.height;
+  const double cells = double(grid.width) * grid.height;
   const double pixels = double(scene.pixels());
-  std::vector<double> bytes = {double(library.cleared.size()) * elements * kElementBytes};
+  std::vector<double> bytes = {double(library.cleared.size()) * cells * cellBytes};
   for (const ORBIQ::Pass& pass : library.passes) {
     if (pass.coverage == ORBIQ::Coverage::kGridLines) {
       const bool transposed = pass.orientation == ORBIQ::Orientation::kTransposed;
       const double lines = transposed ? grid.height : grid.width;
-      bytes.push_back((elements + (elements - lines)) * kElementBytes);
+      bytes.push_back((cells + (cells - lines)) * cellBytes);
     } else {
       bytes.push_back(pixels * (kColorBytes + kCocBytes) +
-                      2 * kElementBytes * double(TouchedElements(scene, footprint)));
+                      2 * cellBytes * double(TouchedElements(scene, options.footprint)));
     }
   }
-  bytes.push_back(pixels * (kElementBytes + kColorBytes));  // the resolve
+  bytes.push_back(pixels * (cellBytes + kColorBytes));  // the resolve
   return bytes;
 }
 
-double FrameBytes(const Scene& scene, kit::Footprint footprint, const ORBIQ::Footprint& library) {
-  const std::vector<double> bytes = PassBytes(scene, footprint, library);
+double FrameBytes(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
+  const std::vector<double> bytes = PassBytes(scene, options);
   return std::accumulate(bytes.begin(), bytes.end(), 0.0);
 }
 

@@ -14,7 +14,7 @@
 namespace bench {
 
 ORBIQ::GridGeometry GridFor(const Scene& scene);
-// The bytes of one accumulation grid of the scene.
+// The bytes of one accumulation grid of the scene at 32-bit sums.
 uint64_t GridBytes(const Scene& scene);
 
 // The bytes of each pass of the footprint's frame, in the order of
@@ -24,9 +24,8 @@ uint64_t GridBytes(const Scene& scene);
 // but the first of each line of its output), the resolve (read: the image's
 // elements; written: the output texels). Constant-buffer uploads, 240 bytes
 // each, are left out.
-std::vector<double> PassBytes(const Scene& scene, kit::Footprint footprint,
-                              const ORBIQ::Footprint& library);
+std::vector<double> PassBytes(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options);
 
-double FrameBytes(const Scene& scene, kit::Footprint footprint, const ORBIQ::Footprint& library);
+double FrameBytes(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options);
 
 }  // namespace bench

@@ -4,6 +4,8 @@
 // frame size, then one of the three frame calls per frame; Lumisk_Release at the
 // end. The frame calls record four compute passes on the caller's immediate
 // context and return at once; later commands on that context see the output.
+// Lumisk_ResizeWithOptions and Lumisk_RenderWithOptions take a LUMISK_OPTIONS
+// besides: the precision of the sums, the footprint and the output encoding.
 // All calls must come from one thread at a time. Nothing is logged, nothing
 // throws: every call reports through its LUMISK_RETURN_CODE.
 #pragma once
@@ -31,12 +33,53 @@ struct LumiskState;
 
 enum LUMISK_RETURN_CODE : int32_t {
   LUMISK_RETURN_CODE_SUCCESS = 0,
-  LUMISK_RETURN_CODE_FAIL = 1,               // the device refused to create an object, or a call
-                                             // came before a successful Lumisk_Initialize
-  LUMISK_RETURN_CODE_INVALID_SIZE = 2,       // width or height above 16384, or radius above 64
-  LUMISK_RETURN_CODE_NO_DEVICE = 3,          // device is null
-  LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT = 4,  // deviceContext is null
-  LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL = 5,  // the frame does not fit the last Lumisk_Resize
+  LUMISK_RETURN_CODE_FAIL = 1,                // the device refused to create an object, or a call
+                                              // came before a successful Lumisk_Initialize
+  LUMISK_RETURN_CODE_INVALID_SIZE = 2,        // width or height above 16384, or radius above 64
+  LUMISK_RETURN_CODE_NO_DEVICE = 3,           // device is null
+  LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT = 4,   // deviceContext is null
+  LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL = 5,   // the frame does not fit the last Lumisk_Resize
+  LUMISK_RETURN_CODE_OPTIONS_TOO_SMALL = 6,   // LUMISK_OPTIONS::structSize is below the first
+                                              // version's 16 bytes
+  LUMISK_RETURN_CODE_UNKNOWN_OPTION = 7,      // a LUMISK_OPTIONS field holds a value this
+                                              // library does not know
+  LUMISK_RETURN_CODE_PRECISION_MISMATCH = 8,  // the frame's precision is not the last resize's
+};
+
+// How many bits each sum of the accumulation grids has.
+enum LUMISK_PRECISION : uint32_t {
+  // Wrapping 32-bit sums, 16 bytes a grid cell, scaleExponent 0 to 31: what
+  // Lumisk_Resize and the three frame calls use. A large exponent overflows
+  // at bright, sharp pixels; a small one rounds wide footprints to nothing.
+  LUMISK_PRECISION_32 = 32,
+  // 64-bit sums, 32 bytes a cell, scaleExponent 0 to 62: room for HDR
+  // colours and large radii at once.
+  LUMISK_PRECISION_64 = 64,
+};
+
+// The shape each pixel is spread over.
+enum LUMISK_FOOTPRINT : uint32_t {
+  LUMISK_FOOTPRINT_TENT = 0,   // tent (Bartlett), as Lumisk_Render
+  LUMISK_FOOTPRINT_BOX = 1,    // flat square, as Lumisk_RenderBox
+  LUMISK_FOOTPRINT_BLOCK = 2,  // tent with merged 2x2 blocks, as Lumisk_RenderQuarterRes
+};
+
+// What the output texture receives: colour sums over weight, encoded.
+enum LUMISK_ENCODING : uint32_t {
+  LUMISK_ENCODING_GAMMA = 0,   // |mean|^(1/2.2), as the three frame calls
+  LUMISK_ENCODING_LINEAR = 1,  // the mean as linear light, for tone mapping after the blur
+};
+
+// Options of Lumisk_ResizeWithOptions and Lumisk_RenderWithOptions. Fields are
+// only ever added at the end; structSize tells the library which ones the
+// caller knows, and larger sizes, from newer headers, are accepted with the
+// fields beyond this version's left unread. The defaults are what
+// Lumisk_Resize and Lumisk_Render do.
+struct LUMISK_OPTIONS {
+  uint32_t structSize = sizeof(LUMISK_OPTIONS);
+  LUMISK_PRECISION precision = LUMISK_PRECISION_32;
+  LUMISK_FOOTPRINT footprint = LUMISK_FOOTPRINT_TENT;
+  LUMISK_ENCODING encoding = LUMISK_ENCODING_GAMMA;
 };
 
 struct LUMISK_DESC {
@@ -46,13 +89,13 @@ struct LUMISK_DESC {
 
   uint32_t sourceWidth;  // size of the colour, circle-of-confusion and result images
   uint32_t sourceHeight;
-  int32_t scaleExponent;                  // fixed-point scale 2^scaleExponent, clamped to 0..31
-  uint32_t maxRadius;                     // largest blur radius in pixels, at most 64
-  ID3D11Device* device;                   // not owned
+  int32_t scaleExponent;  // fixed-point scale 2^scaleExponent, clamped to 0..31 (0..62 at 64 bits)
+  uint32_t maxRadius;     // largest blur radius in pixels, at most 64
+  ID3D11Device* device;   // not owned
   ID3D11DeviceContext* deviceContext;     // immediate context; not owned
   ID3D11ShaderResourceView* cocView;      // first channel: radius in pixels, sign ignored
   ID3D11ShaderResourceView* colorView;    // four float channels; red, green, blue are used
-  ID3D11UnorderedAccessView* resultView;  // four float channels, receives the gamma-encoded blur
+  ID3D11UnorderedAccessView* resultView;  // four float channels, receives the encoded blur
   LumiskState* state;                     // set by the constructor, never by the caller
 };
 
@@ -67,6 +110,12 @@ LUMISK_API LUMISK_RETURN_CODE Lumisk_Initialize(const LUMISK_DESC& desc);
 // device; call again whenever the size or the radius changes.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_Resize(const LUMISK_DESC& desc);
 
+// Lumisk_Resize for options.precision, with the grids options.footprint needs; the
+// encoding is not used. Returns OPTIONS_TOO_SMALL or UNKNOWN_OPTION for options it cannot
+// read, before any other check. Frames at another precision return PRECISION_MISMATCH.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_ResizeWithOptions(const LUMISK_DESC& desc,
+                                                       const LUMISK_OPTIONS& options);
+
 // Tent (Bartlett) footprints at full resolution. Needs a successful Lumisk_Initialize and a
 // Lumisk_Resize at least as large as the descriptor, and the three views of this frame.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_Render(const LUMISK_DESC& desc);
@@ -77,6 +126,13 @@ LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderBox(const LUMISK_DESC& desc);
 // Tent footprints, merging 2x2 blocks whose four pixels all have |coc| above 2 into one
 // spread; same preconditions as Lumisk_Render.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderQuarterRes(const LUMISK_DESC& desc);
+
+// The frame of options.footprint at options.precision, written in options.encoding; the
+// three calls above are this call with 32-bit sums and gamma. Needs what they need, with
+// the last resize at options.precision (a Lumisk_Resize counts as 32-bit) for a footprint
+// that needs no more grids; frames at 64 bits are bit-identical from run to run, as at 32.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderWithOptions(const LUMISK_DESC& desc,
+                                                       const LUMISK_OPTIONS& options);
 
 // Releases every GPU object the library holds; harmless when there are none. A frame
 // leaves its resolve kernel and the sampler bound on the context (its views and the

@@ -1,9 +1,9 @@
 // One running sum down each column of the input grid, written to the output
 // grid transposed, so that the next pass walks the rows the same way.
-#include "common.hlsli"
+#include "sums.hlsli"
 
-RWStructuredBuffer<AccumElement> intermediate : register(u0);
-RWStructuredBuffer<AccumElement> intermediate_transposed : register(u1);
+RWStructuredBuffer<GridElement> intermediate : register(u0);
+RWStructuredBuffer<GridElement> intermediate_transposed : register(u1);
 
 [numthreads(64, 1, 1)] void main(uint3 id : SV_DispatchThreadID) {
   int column = int(id.x);
@@ -11,10 +11,10 @@ RWStructuredBuffer<AccumElement> intermediate_transposed : register(u1);
   uint rows = uint(bufferResolution.y);
   if (column >= columns) return;
 
-  AccumElement sum = intermediate[column];
+  Sums sum = LOAD_SUMS(intermediate, uint(column));
   uint lineStart = uint(column) * rows;
   for (uint row = 1; row < rows; ++row) {
-    sum += intermediate[row * uint(columns) + uint(column)];
-    intermediate_transposed[lineStart + row] = sum;
+    sum = AddSums(sum, LOAD_SUMS(intermediate, row * uint(columns) + uint(column)));
+    STORE_SUMS(intermediate_transposed, lineStart + row, sum);
   }
 }

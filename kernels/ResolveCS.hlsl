@@ -1,8 +1,8 @@
-// Divides each image pixel's colour sums by its weight sum and encodes the
-// result with a gamma of 1/2.2.
-#include "common.hlsli"
+// Divides each image pixel's colour sums by its weight sum and writes the
+// mean encoded with a gamma of 1/2.2, or with LUMISK_LINEAR as linear light.
+#include "sums.hlsli"
 
-RWStructuredBuffer<AccumElement> intermediate : register(u0);
+RWStructuredBuffer<GridElement> intermediate : register(u0);
 RWTexture2D<float4> resultColor : register(u2);
 
 [numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {
@@ -10,14 +10,18 @@ RWTexture2D<float4> resultColor : register(u2);
   if (pixel.x >= sourceResolution.x || pixel.y >= sourceResolution.y) return;
 
   int2 element = pixel + padding;
-  AccumElement sums = intermediate[uint(element.y * bufferResolution.x + element.x)];
+  Sums sums = LOAD_SUMS(intermediate, uint(element.y * bufferResolution.x + element.x));
   // No footprint reached the pixel with any weight: black, not a division by zero.
-  if (sums.w == 0) {
+  if (HasNoWeight(sums)) {
     resultColor[id.xy] = float4(0.0f, 0.0f, 0.0f, 1.0f);
     return;
   }
-  float4 total = float4(sums);
+  float4 total = SumsToFloats(sums);
   float3 mean = total.rgb / total.w;
+#ifdef LUMISK_LINEAR
+  resultColor[id.xy] = float4(mean, 1.0f);
+#else
   float3 encoded = exp2(log2(abs(mean)) * asfloat(0x3EE8BA2Fu));  // |mean|^(1/2.2)
   resultColor[id.xy] = float4(encoded, 1.0f);
+#endif
 }

@@ -3,11 +3,11 @@
 #ifndef LUMISK_SPREAD_HLSLI
 #define LUMISK_SPREAD_HLSLI
 
-#include "common.hlsli"
+#include "sums.hlsli"
 
 Texture2D<float4> tColor : register(t0);
 Texture2D<float> tCoc : register(t1);
-RWStructuredBuffer<AccumElement> intermediate : register(u0);
+RWStructuredBuffer<GridElement> intermediate : register(u0);
 
 // The radius the grid was padded for. Clamping to it keeps every tap of every
 // kernel inside its grid row and inside the grid.
@@ -22,6 +22,66 @@ int ClampedRadius(float coc) {
   return int(min(asfloat(magnitude), float(MaxRadius())));
 }
 
+#ifdef LUMISK_SUMS64
+
+// A fixed-point value: integers held exactly in floats. Their magnitude stays
+// below 2^61, so that a tap's weight of at most 4 keeps a delta inside 64 bits.
+typedef float4 FixedPoint;
+
+// Round to nearest even, NaN to 0, magnitudes beyond 2^61 to the largest float below it.
+float RoundSaturated(float x) {
+  if ((asuint(x) & 0x7FFFFFFFu) > 0x7F800000u) return 0.0f;
+  const float kLargest = 2305842871774740480.0f;  // 2^61 - 2^37
+  return clamp(round(x), -kLargest, kLargest);
+}
+
+FixedPoint FixedPointValue(float3 color, float f) {
+  return float4(RoundSaturated(color.r * f), RoundSaturated(color.g * f),
+                RoundSaturated(color.b * f), RoundSaturated(f));
+}
+
+// An integer-valued float of magnitude below 2^63 as its two's-complement
+// low and high words: the magnitude splits exactly, the sign is applied in integers.
+uint2 SplitWords(float value) {
+  float magnitude = abs(value);
+  float high = floor(magnitude * (1.0f / 4294967296.0f));
+  uint lo = uint(magnitude - high * 4294967296.0f);
+  uint hi = uint(high);
+  if (value < 0.0f) {
+    hi = ~hi + (lo == 0u ? 1u : 0u);
+    lo = 0u - lo;
+  }
+  return uint2(lo, hi);
+}
+
+// The low word takes the addition first; the original value it returns shows
+// whether it wrapped, and the high word then takes its part and the carry. It
+// is skipped when that comes to nothing, as it mostly does for small deltas.
+#define LUMISK_ADD_WORDS(c)                                           \
+  {                                                                   \
+    uint original;                                                    \
+    InterlockedAdd(intermediate[index].c, lo.c, original);            \
+    uint high = hi.c + (original + lo.c < original ? 1u : 0u);        \
+    if (high != 0u) InterlockedAdd(intermediate[index + 1].c, high); \
+  }
+
+// Adds k times value to the cell at position.
+void AddDelta(int2 position, int k, FixedPoint value) {
+  float4 delta = float(k) * value;
+  uint2 r = SplitWords(delta.r), g = SplitWords(delta.g), b = SplitWords(delta.b),
+        w = SplitWords(delta.a);
+  uint4 lo = uint4(r.x, g.x, b.x, w.x), hi = uint4(r.y, g.y, b.y, w.y);
+  uint index = 2u * uint(position.y * bufferResolution.x + position.x);
+  LUMISK_ADD_WORDS(x)
+  LUMISK_ADD_WORDS(y)
+  LUMISK_ADD_WORDS(z)
+  LUMISK_ADD_WORDS(w)
+}
+
+#else
+
+typedef AccumElement FixedPoint;
+
 // Round to nearest even, then convert with saturation at the int32 limits and
 // NaN to 0, spelled out so that every platform agrees.
 int SaturateToInt(float x) {
@@ -33,18 +93,22 @@ int SaturateToInt(float x) {
 }
 
 // The fixed-point value of a pixel: colour and unit weight times f.
-AccumElement FixedPointValue(float3 color, float f) {
+FixedPoint FixedPointValue(float3 color, float f) {
   return int4(SaturateToInt(color.r * f), SaturateToInt(color.g * f),
               SaturateToInt(color.b * f), SaturateToInt(f));
 }
 
-void AddDelta(int2 position, AccumElement delta) {
+// Adds k times value, wrapping, to the cell at position.
+void AddDelta(int2 position, int k, FixedPoint value) {
+  AccumElement delta = k * value;
   uint index = uint(position.y * bufferResolution.x + position.x);
   InterlockedAdd(intermediate[index].x, delta.x);
   InterlockedAdd(intermediate[index].y, delta.y);
   InterlockedAdd(intermediate[index].z, delta.z);
   InterlockedAdd(intermediate[index].w, delta.w);
 }
+
+#endif
 
 // Nine second-difference deltas that two running sums per direction grow into
 // a tent of half-width c centred on the pixel's element.
@@ -53,22 +117,22 @@ void SpreadTent(int2 pixel, int c, float3 color) {
   float q = float(R);
   q = q * q;
   q = q * q;
-  AccumElement value = FixedPointValue(color, scale_factor / q);
+  FixedPoint value = FixedPointValue(color, scale_factor / q);
   int2 centre = pixel + padding + 1;
   for (int t = 0; t < 9; ++t) {
     int4 tap = bartlettData[t];
-    AddDelta(centre + tap.xy * R, tap.z * value);
+    AddDelta(centre + tap.xy * R, tap.z, value);
   }
 }
 
 // Four first-difference deltas that one running sum per direction grows into
 // a (2c + 1)-wide box on the pixel's element.
 void SpreadBox(int2 pixel, int c, float3 color) {
-  AccumElement value = FixedPointValue(color, scale_factor / float(2 * c + 1));
+  FixedPoint value = FixedPointValue(color, scale_factor / float(2 * c + 1));
   int2 origin = pixel + padding;
   for (int t = 0; t < 4; ++t) {
     int4 tap = boxBartlettData[t];
-    AddDelta(origin + tap.xy * c + int2(tap.xy > 0), tap.z * value);
+    AddDelta(origin + tap.xy * c + int2(tap.xy > 0), tap.z, value);
   }
 }
 

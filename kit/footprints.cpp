@@ -7,9 +7,10 @@ namespace kit {
 namespace {
 
 constexpr FootprintEntry kFootprints[] = {
-    {Footprint::kTent, "tent", "Lumisk_Render", ORBIQ::Lumisk_Render},
-    {Footprint::kBox, "box", "Lumisk_RenderBox", ORBIQ::Lumisk_RenderBox},
-    {Footprint::kBlock, "block", "Lumisk_RenderQuarterRes", ORBIQ::Lumisk_RenderQuarterRes},
+    {ORBIQ::LUMISK_FOOTPRINT_TENT, "tent", "Lumisk_Render", ORBIQ::Lumisk_Render},
+    {ORBIQ::LUMISK_FOOTPRINT_BOX, "box", "Lumisk_RenderBox", ORBIQ::Lumisk_RenderBox},
+    {ORBIQ::LUMISK_FOOTPRINT_BLOCK, "block", "Lumisk_RenderQuarterRes",
+     ORBIQ::Lumisk_RenderQuarterRes},
 };
 
 // EntryFor indexes the list by the enumeration.
@@ -49,12 +50,17 @@ std::optional<Footprint> FootprintNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::ostream& operator<<(std::ostream& out, Footprint footprint) {
-  return out << NameOf(footprint);
-}
-
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc) {
   return EntryFor(footprint).render(desc);
+}
+
+ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
+                                 ORBIQ::LUMISK_ENCODING encoding) {
+  ORBIQ::LUMISK_OPTIONS options;
+  options.footprint = footprint;
+  options.precision = precision;
+  options.encoding = encoding;
+  return options;
 }
 
 }  // namespace kit

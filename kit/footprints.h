@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string_view>
 
@@ -12,12 +11,13 @@
 
 namespace kit {
 
-enum class Footprint { kTent, kBox, kBlock };
+using Footprint = ORBIQ::LUMISK_FOOTPRINT;
 
 struct FootprintEntry {
   Footprint footprint;
-  const char* name;       // "tent", as the tool's --variant takes it
-  const char* frameCall;  // "Lumisk_Render"
+  const char* name;  // "tent", as the tool's --variant takes it
+  // The call that gives the footprint with 32-bit sums and gamma, and its name.
+  const char* frameCall;
   ORBIQ::LUMISK_RETURN_CODE (*render)(const ORBIQ::LUMISK_DESC&);
 };
 
@@ -30,10 +30,11 @@ const FootprintEntry& EntryFor(Footprint footprint);
 const char* NameOf(Footprint footprint);
 std::optional<Footprint> FootprintNamed(std::string_view name);
 
-// Writes the footprint's name.
-std::ostream& operator<<(std::ostream& out, Footprint footprint);
-
-// The footprint's frame call with desc.
+// The footprint's frame call with desc: 32-bit sums, gamma.
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc);
+
+// Options for the footprint at a precision and in an encoding.
+ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
+                                 ORBIQ::LUMISK_ENCODING encoding);
 
 }  // namespace kit

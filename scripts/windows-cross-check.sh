@@ -75,6 +75,8 @@ ORBIQ::Lumisk_Render(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_RenderBox(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_RenderQuarterRes(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_Release(ORBIQ::LUMISK_DESC const&)
+ORBIQ::Lumisk_ResizeWithOptions(ORBIQ::LUMISK_DESC const&, ORBIQ::LUMISK_OPTIONS const&)
+ORBIQ::Lumisk_RenderWithOptions(ORBIQ::LUMISK_DESC const&, ORBIQ::LUMISK_OPTIONS const&)
 END
 )
 if [ "$dll_exports" != "$expected_exports" ]; then

@@ -1,6 +1,15 @@
 #include "footprint.h"
 
+#include <algorithm>
+
 namespace ORBIQ {
+
+int GridsUsed(const Footprint& footprint) {
+  int used = 0;
+  for (const Pass& pass : footprint.passes)
+    for (int grid : pass.uavs) used = std::max(used, grid + 1);
+  return used;
+}
 
 double WorstCaseSum(const Footprint& footprint, uint32_t maxRadius, double brightest,
                     int32_t scaleExponent) {

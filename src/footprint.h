@@ -13,6 +13,7 @@
 
 #include "kernel_table.h"
 #include "lumisk_state.h"
+#include "precision.h"
 
 namespace ORBIQ {
 
@@ -46,7 +47,7 @@ constexpr UavSlots Uavs(std::initializer_list<int> bound) {
 }
 
 struct Pass {
-  KernelId kernel;
+  KernelId kernels[kPrecisionCount];  // for 32-bit sums and for 64-bit ones
   Coverage coverage;
   Orientation orientation;
   UavSlots uavs;  // from u0 up: a GridId, kNoGrid or kOutputView
@@ -74,10 +75,12 @@ extern const Footprint kTentFootprint;
 extern const Footprint kBoxFootprint;
 extern const Footprint kBlockFootprint;
 
-// Every footprint, in the order the footprint list gives (src/footprints.cpp).
-std::span<const Footprint* const> Footprints();
-// The footprint of that name, or null.
-const Footprint* FootprintNamed(const char* name);
+// The footprint a caller names, or null for a value this version does not know
+// (the footprint list, src/footprints.cpp).
+const Footprint* FootprintFor(LUMISK_FOOTPRINT footprint);
+
+// How many grids the footprint's passes bind: grids 0 up to this one less.
+int GridsUsed(const Footprint& footprint);
 
 // The largest magnitude any element's sum reaches when every pixel within
 // maxRadius of it has channels of magnitude at most brightest and whichever

@@ -9,11 +9,22 @@ namespace ORBIQ {
 namespace {
 
 constexpr Pass kPasses[] = {
-    {kSpreadTentBlockCS, Coverage::kBlocks, Orientation::kNormal, Uavs({kGridA}), kGridA},
+    {{kSpreadTentBlockCS, kSpreadTentBlock64CS},
+     Coverage::kBlocks,
+     Orientation::kNormal,
+     Uavs({kGridA}),
+     kGridA},
     // Down the columns of A into B, stored transposed; then down B's columns,
     // the image's rows, back into A.
-    {kIntegrateTwiceCS, Coverage::kGridLines, Orientation::kNormal, Uavs({kGridA, kGridB}), kGridB},
-    {kIntegrateTwiceCS, Coverage::kGridLines, Orientation::kTransposed, Uavs({kGridB, kGridA}),
+    {{kIntegrateTwiceCS, kIntegrateTwice64CS},
+     Coverage::kGridLines,
+     Orientation::kNormal,
+     Uavs({kGridA, kGridB}),
+     kGridB},
+    {{kIntegrateTwiceCS, kIntegrateTwice64CS},
+     Coverage::kGridLines,
+     Orientation::kTransposed,
+     Uavs({kGridB, kGridA}),
      kGridA},
 };
 constexpr int kCleared[] = {kGridA};

@@ -10,11 +10,22 @@ namespace ORBIQ {
 namespace {
 
 constexpr Pass kPasses[] = {
-    {kSpreadBoxCS, Coverage::kPixels, Orientation::kNormal, Uavs({kGridA}), kGridA},
+    {{kSpreadBoxCS, kSpreadBox64CS},
+     Coverage::kPixels,
+     Orientation::kNormal,
+     Uavs({kGridA}),
+     kGridA},
     // Down the columns of A into B, stored transposed; then down B's columns,
     // the image's rows, back into A.
-    {kIntegrateOnceCS, Coverage::kGridLines, Orientation::kNormal, Uavs({kGridA, kGridB}), kGridB},
-    {kIntegrateOnceCS, Coverage::kGridLines, Orientation::kTransposed, Uavs({kGridB, kGridA}),
+    {{kIntegrateOnceCS, kIntegrateOnce64CS},
+     Coverage::kGridLines,
+     Orientation::kNormal,
+     Uavs({kGridA, kGridB}),
+     kGridB},
+    {{kIntegrateOnceCS, kIntegrateOnce64CS},
+     Coverage::kGridLines,
+     Orientation::kTransposed,
+     Uavs({kGridB, kGridA}),
      kGridA},
 };
 constexpr int kCleared[] = {kGridA};

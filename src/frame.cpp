@@ -24,10 +24,17 @@ ID3D11UnorderedAccessView* ViewFor(const LumiskState& state, const LUMISK_DESC& 
   return slot == kNoGrid ? nullptr : state.gridViews[slot];
 }
 
-FrameStep StepFor(const LumiskState& state, const LUMISK_DESC& desc, const Pass& pass) {
+// The resolve for each precision (rows) and encoding (columns).
+constexpr KernelId kResolves[kPrecisionCount][2] = {
+    {kResolveCS, kResolveLinearCS},
+    {kResolve64CS, kResolveLinear64CS},
+};
+
+FrameStep StepFor(const LumiskState& state, const LUMISK_DESC& desc, const Pass& pass,
+                  LUMISK_PRECISION precision) {
   const bool transposed = pass.orientation == Orientation::kTransposed;
   FrameStep step = {};
-  step.kernel = pass.kernel;
+  step.kernel = pass.kernels[PrecisionIndex(precision)];
   step.bufferResolution[0] = transposed ? state.bufferHeight : state.bufferWidth;
   step.bufferResolution[1] = transposed ? state.bufferWidth : state.bufferHeight;
   step.groups = GroupsFor(pass.coverage, desc, step.bufferResolution[0]);
@@ -78,17 +85,23 @@ void Abandon(ID3D11DeviceContext* context, const FramePlan& plan, int stepsRecor
 
 }  // namespace
 
-FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const Footprint& footprint) {
+FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc,
+                    const FrameRequest& request) {
+  const Footprint& footprint = *request.footprint;
   FramePlan plan = {};
   for (int grid : footprint.cleared) plan.cleared[plan.clearCount++] = state.gridViews[grid];
   for (const Pass& pass : footprint.passes) {
-    plan.steps[plan.stepCount++] = StepFor(state, desc, pass);
+    plan.steps[plan.stepCount++] = StepFor(state, desc, pass, request.precision);
     plan.uavSlots = std::max(plan.uavSlots, SlotsBound(pass));
   }
   // Normalise and encode every image pixel into the caller's output.
-  const Pass resolve = {kResolveCS, Coverage::kPixels, Orientation::kNormal,
-                        Uavs({ResultGrid(footprint), kNoGrid, kOutputView}), kNoGrid};
-  plan.steps[plan.stepCount++] = StepFor(state, desc, resolve);
+  const KernelId resolveKernel = kResolves[PrecisionIndex(request.precision)][request.encoding];
+  const Pass resolve = {{resolveKernel, resolveKernel},
+                        Coverage::kPixels,
+                        Orientation::kNormal,
+                        Uavs({ResultGrid(footprint), kNoGrid, kOutputView}),
+                        kNoGrid};
+  plan.steps[plan.stepCount++] = StepFor(state, desc, resolve, request.precision);
   plan.uavSlots = std::max(plan.uavSlots, SlotsBound(resolve));
   return plan;
 }
@@ -145,13 +158,14 @@ bool RecordPlan(const LumiskState& state, const LUMISK_DESC& desc, const FramePl
   return true;
 }
 
-LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const Footprint& footprint) {
+LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const FrameRequest& request) {
   if (!desc.deviceContext) return LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT;
   const LumiskState& state = *desc.state;
   if (!IsInitialized(state)) return LUMISK_RETURN_CODE_FAIL;
-  if (!FitsGrids(state, desc, footprint)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
-  return RecordPlan(state, desc, PlanFrame(state, desc, footprint)) ? LUMISK_RETURN_CODE_SUCCESS
-                                                                    : LUMISK_RETURN_CODE_FAIL;
+  if (!FitsGrids(state, desc, *request.footprint)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
+  if (request.precision != state.precision) return LUMISK_RETURN_CODE_PRECISION_MISMATCH;
+  return RecordPlan(state, desc, PlanFrame(state, desc, request)) ? LUMISK_RETURN_CODE_SUCCESS
+                                                                  : LUMISK_RETURN_CODE_FAIL;
 }
 
 }  // namespace ORBIQ

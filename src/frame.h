@@ -12,6 +12,13 @@
 
 namespace ORBIQ {
 
+// What a frame call asks for besides the descriptor.
+struct FrameRequest {
+  const Footprint* footprint;
+  LUMISK_PRECISION precision;
+  LUMISK_ENCODING encoding;
+};
+
 struct Groups {
   uint32_t x, y, z;
 };
@@ -39,8 +46,9 @@ struct FramePlan {
 };
 
 // The footprint's passes and the resolve for the descriptor's frame, on the
-// state's grids. Needs a state sized for the descriptor (FitsGrids).
-FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const Footprint& footprint);
+// state's grids, with the kernels of the request's precision and encoding.
+// Needs a state sized for the descriptor (FitsGrids).
+FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request);
 
 // True when the footprint's grids exist and every pass stays inside them for
 // the descriptor's image and radius.
@@ -52,8 +60,8 @@ bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const Footprin
 // is unbound again.
 bool RecordPlan(const LumiskState& state, const LUMISK_DESC& desc, const FramePlan& plan);
 
-// Checks the descriptor and records the footprint's frame, or returns the
-// code that explains why it did not.
-LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const Footprint& footprint);
+// Checks the descriptor and records the requested frame, or returns the code
+// that explains why it did not.
+LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const FrameRequest& request);
 
 }  // namespace ORBIQ

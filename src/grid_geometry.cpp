@@ -7,8 +7,8 @@ GridGeometry GridFor(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t maxRa
   return {padding, sourceWidth + 2 * padding, sourceHeight + 2 * padding};
 }
 
-uint64_t GridBytes(const GridGeometry& grid, uint32_t elementBytes) {
-  return uint64_t{grid.width} * grid.height * elementBytes;
+uint64_t GridBytes(const GridGeometry& grid, uint32_t cellBytes) {
+  return uint64_t{grid.width} * grid.height * cellBytes;
 }
 
 }  // namespace ORBIQ

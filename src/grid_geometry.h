@@ -6,8 +6,9 @@
 
 namespace ORBIQ {
 
-// Red, green, blue and weight sums of one grid element, four signed 32-bit
-// integers: AccumElement in kernels/common.hlsli.
+// The grids are structured buffers of 16-byte elements: AccumElement in
+// kernels/common.hlsli. A cell takes one or two of them (CellBytes in
+// precision.h).
 constexpr uint32_t kElementBytes = 16;
 
 struct GridGeometry {
@@ -20,7 +21,7 @@ struct GridGeometry {
 // points accept never wrap.
 GridGeometry GridFor(uint32_t sourceWidth, uint32_t sourceHeight, uint32_t maxRadius);
 
-// The bytes of one grid of elements of elementBytes each, in 64 bits.
-uint64_t GridBytes(const GridGeometry& grid, uint32_t elementBytes);
+// The bytes of one grid of cells of cellBytes each, in 64 bits.
+uint64_t GridBytes(const GridGeometry& grid, uint32_t cellBytes);
 
 }  // namespace ORBIQ

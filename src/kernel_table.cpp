@@ -32,8 +32,13 @@ constexpr bool NamesEachKernelOnce(const KernelCode (&table)[kKernelCount]) {
 }  // namespace
 
 constexpr KernelCode kKernels[kKernelCount] = {
-    LUMISK_KERNEL(SpreadTentCS), LUMISK_KERNEL(SpreadTentBlockCS), LUMISK_KERNEL(IntegrateOnceCS),
-    LUMISK_KERNEL(ResolveCS),    LUMISK_KERNEL(SpreadBoxCS),       LUMISK_KERNEL(IntegrateTwiceCS),
+    LUMISK_KERNEL(SpreadTentCS),        LUMISK_KERNEL(SpreadTentBlockCS),
+    LUMISK_KERNEL(IntegrateOnceCS),     LUMISK_KERNEL(ResolveCS),
+    LUMISK_KERNEL(SpreadBoxCS),         LUMISK_KERNEL(IntegrateTwiceCS),
+    LUMISK_KERNEL(ResolveLinearCS),     LUMISK_KERNEL(SpreadTent64CS),
+    LUMISK_KERNEL(SpreadTentBlock64CS), LUMISK_KERNEL(SpreadBox64CS),
+    LUMISK_KERNEL(IntegrateOnce64CS),   LUMISK_KERNEL(IntegrateTwice64CS),
+    LUMISK_KERNEL(Resolve64CS),         LUMISK_KERNEL(ResolveLinear64CS),
 };
 static_assert(NamesEachKernelOnce(kKernels));
 

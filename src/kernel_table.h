@@ -13,6 +13,15 @@ enum KernelId {
   kResolveCS,
   kIntegrateOnceCS,
   kIntegrateTwiceCS,
+  kResolveLinearCS,
+  // 64-bit sums
+  kSpreadTent64CS,
+  kSpreadTentBlock64CS,
+  kSpreadBox64CS,
+  kIntegrateOnce64CS,
+  kIntegrateTwice64CS,
+  kResolve64CS,
+  kResolveLinear64CS,
   kKernelCount
 };
 

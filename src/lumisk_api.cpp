@@ -3,12 +3,31 @@
 #include "frame.h"
 #include "lumisk.h"
 #include "lumisk_state.h"
+#include "options.h"
 
 namespace ORBIQ {
 
 namespace {
+
 constexpr uint32_t kMaxSize = 16384;
 constexpr uint32_t kMaxRadius = 64;
+
+// The checks of Lumisk_Resize, then grids of that precision for the footprint.
+LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, LUMISK_PRECISION precision,
+                          const Footprint& footprint) {
+  if (desc.sourceWidth > kMaxSize || desc.sourceHeight > kMaxSize || desc.maxRadius > kMaxRadius)
+    return LUMISK_RETURN_CODE_INVALID_SIZE;
+  if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
+  return ResizeState(*desc.state, desc, precision, GridsUsed(footprint)) == 0
+             ? LUMISK_RETURN_CODE_SUCCESS
+             : LUMISK_RETURN_CODE_FAIL;
+}
+
+// What the three frame calls ask for: 32-bit sums, gamma.
+FrameRequest SpecFrame(const Footprint& footprint) {
+  return {&footprint, LUMISK_PRECISION_32, LUMISK_ENCODING_GAMMA};
+}
+
 }  // namespace
 
 LUMISK_DESC::LUMISK_DESC() : device(nullptr), deviceContext(nullptr), cocView(nullptr) {
@@ -31,22 +50,35 @@ LUMISK_RETURN_CODE Lumisk_Initialize(const LUMISK_DESC& desc) {
 }
 
 LUMISK_RETURN_CODE Lumisk_Resize(const LUMISK_DESC& desc) {
-  if (desc.sourceWidth > kMaxSize || desc.sourceHeight > kMaxSize || desc.maxRadius > kMaxRadius)
-    return LUMISK_RETURN_CODE_INVALID_SIZE;
-  if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
-  return ResizeState(*desc.state, desc) == 0 ? LUMISK_RETURN_CODE_SUCCESS : LUMISK_RETURN_CODE_FAIL;
+  return Resize(desc, LUMISK_PRECISION_32, kTentFootprint);
+}
+
+LUMISK_RETURN_CODE Lumisk_ResizeWithOptions(const LUMISK_DESC& desc,
+                                            const LUMISK_OPTIONS& options) {
+  FrameRequest request;
+  const LUMISK_RETURN_CODE read = ReadOptions(options, request);
+  if (read != LUMISK_RETURN_CODE_SUCCESS) return read;
+  return Resize(desc, request.precision, *request.footprint);
 }
 
 LUMISK_RETURN_CODE Lumisk_Render(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, kTentFootprint);
+  return RecordFrame(desc, SpecFrame(kTentFootprint));
 }
 
 LUMISK_RETURN_CODE Lumisk_RenderBox(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, kBoxFootprint);
+  return RecordFrame(desc, SpecFrame(kBoxFootprint));
 }
 
 LUMISK_RETURN_CODE Lumisk_RenderQuarterRes(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, kBlockFootprint);
+  return RecordFrame(desc, SpecFrame(kBlockFootprint));
+}
+
+LUMISK_RETURN_CODE Lumisk_RenderWithOptions(const LUMISK_DESC& desc,
+                                            const LUMISK_OPTIONS& options) {
+  FrameRequest request;
+  const LUMISK_RETURN_CODE read = ReadOptions(options, request);
+  if (read != LUMISK_RETURN_CODE_SUCCESS) return read;
+  return RecordFrame(desc, request);
 }
 
 LUMISK_RETURN_CODE Lumisk_Release(const LUMISK_DESC& desc) {

@@ -2,6 +2,7 @@
 
 #include "grid_geometry.h"
 #include "params.h"
+#include "precision.h"
 
 namespace ORBIQ {
 namespace {
@@ -23,6 +24,7 @@ void ReleaseKernelSet(LumiskState& state) {
   for (ID3D11ComputeShader*& kernel : state.kernels) SafeRelease(kernel);
 }
 
+// A grid of `elements` 16-byte elements.
 HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffer,
                    ID3D11UnorderedAccessView** view) {
   D3D11_BUFFER_DESC bufferDesc = {};
@@ -94,22 +96,25 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   return 0;
 }
 
-int ResizeState(LumiskState& state, const LUMISK_DESC& desc) {
+int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION precision,
+                int gridCount) {
   const GridGeometry grid = GridFor(desc.sourceWidth, desc.sourceHeight, desc.maxRadius);
   state.padding = grid.padding;
   state.bufferWidth = grid.width;
   state.bufferHeight = grid.height;
+  state.precision = precision;
 
   for (ID3D11UnorderedAccessView*& view : state.gridViews) SafeRelease(view);
   for (ID3D11Buffer*& buffer : state.grids) SafeRelease(buffer);
 
   // Byte widths are 32-bit: a grid that does not fit one is refused outright.
-  if (GridBytes(grid, kElementBytes) > UINT32_MAX) return 1;
-  const auto elements = static_cast<uint32_t>(uint64_t{grid.width} * grid.height);
+  const uint64_t bytes = GridBytes(grid, CellBytes(precision));
+  if (bytes > UINT32_MAX) return 1;
+  const auto elements = static_cast<uint32_t>(bytes / kElementBytes);
 
   // Every creation is attempted, whatever the others gave.
   int result = 0;
-  for (int id = 0; id < kGridCount; ++id)
+  for (int id = 0; id < gridCount; ++id)
     if (CreateGrid(desc.device, elements, &state.grids[id], &state.gridViews[id]) != S_OK)
       result = 1;
   return result;

@@ -19,6 +19,7 @@ struct LumiskState {
   uint32_t padding;  // border around the image in the grids: maxRadius + 2
   uint32_t bufferWidth;
   uint32_t bufferHeight;
+  LUMISK_PRECISION precision;  // of the grids' sums at the last resize
   ID3D11Buffer* grids[kGridCount];
   ID3D11UnorderedAccessView* gridViews[kGridCount];
   ID3D11Buffer* paramsBuffer;
@@ -31,7 +32,9 @@ LumiskState& ProcessState();
 
 // 0 on success, 1 if the device refused any creation.
 int InitializeState(LumiskState& state, const LUMISK_DESC& desc);
-int ResizeState(LumiskState& state, const LUMISK_DESC& desc);
+// Creates grids 0 to gridCount - 1 with cells of that precision; the others stay null.
+int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION precision,
+                int gridCount);
 void ReleaseState(LumiskState& state);
 
 // True when every kernel, the constant buffer and the sampler exist.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "lumisk_state.h"
+#include "precision.h"
 
 namespace ORBIQ {
 namespace {
@@ -29,8 +30,11 @@ constexpr int32_t kBoxTaps[4][4] = {
 
 }  // namespace
 
-float ScaleFactor(int32_t scaleExponent) {
-  const int exponent = scaleExponent < 0 ? 0 : scaleExponent > 31 ? 31 : scaleExponent;
+float ScaleFactor(int32_t scaleExponent, LUMISK_PRECISION precision) {
+  const int32_t largest = LargestScaleExponent(precision);
+  const int32_t exponent = scaleExponent < 0         ? 0
+                           : scaleExponent > largest ? largest
+                                                     : scaleExponent;
   return std::ldexp(1.0f, exponent);
 }
 
@@ -42,7 +46,7 @@ Params MakeParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx
   params.invSourceResolution[1] = 1.0f / static_cast<float>(desc.sourceHeight);
   params.bufferResolution[0] = static_cast<int32_t>(bx);
   params.bufferResolution[1] = static_cast<int32_t>(by);
-  params.scale_factor = ScaleFactor(desc.scaleExponent);
+  params.scale_factor = ScaleFactor(desc.scaleExponent, state.precision);
   params.padding = static_cast<int32_t>(state.padding);
   memcpy(params.bartlettData, kBartlettTaps, sizeof(kBartlettTaps));
   memcpy(params.boxBartlettData, kBoxTaps, sizeof(kBoxTaps));

@@ -13,7 +13,9 @@ ORBIQ::Lumisk_Release(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_Render(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_RenderBox(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_RenderQuarterRes(ORBIQ::LUMISK_DESC const&)
-ORBIQ::Lumisk_Resize(ORBIQ::LUMISK_DESC const&)'
+ORBIQ::Lumisk_RenderWithOptions(ORBIQ::LUMISK_DESC const&, ORBIQ::LUMISK_OPTIONS const&)
+ORBIQ::Lumisk_Resize(ORBIQ::LUMISK_DESC const&)
+ORBIQ::Lumisk_ResizeWithOptions(ORBIQ::LUMISK_DESC const&, ORBIQ::LUMISK_OPTIONS const&)'
 
 # The complete and base object constructors demangle to the same name.
 actual=$("$nm_tool" -D --defined-only --demangle "$library" | cut -d' ' -f3- | LC_ALL=C sort -u)

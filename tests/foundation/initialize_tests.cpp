@@ -19,11 +19,14 @@ using ::testing::UnorderedElementsAreArray;
 
 using InitializeTest = LumiskTest;
 
+// Every kernel, then the constant buffer, then the sampler.
+constexpr size_t kCreations = ORBIQ::kKernelCount + 2;
+
 TEST_F(InitializeTest, CreatesTheSixKernelsFromTheirWholeCodeInOrder) {
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
   const auto creations = device.Creations();
-  ASSERT_EQ(creations.size(), 8u);
+  ASSERT_EQ(creations.size(), kCreations);
   const auto kernels = KernelBlobs();
   for (size_t i = 0; i < kernels.size(); ++i) {
     SCOPED_TRACE(kernels[i].name);
@@ -44,12 +47,32 @@ TEST_F(InitializeTest, CreatesTheSixKernelsFromTheirWholeCodeInOrder) {
   EXPECT_EQ(state.kernels[ORBIQ::kIntegrateTwiceCS], creations[5]->created);
 }
 
+TEST_F(InitializeTest, CreatesTheLaterKernelsAfterTheSix) {
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+
+  const auto creations = device.Creations();
+  ASSERT_EQ(creations.size(), kCreations);
+  const auto later = LaterKernelsByCreation();
+  ASSERT_EQ(KernelBlobs().size() + later.size(), size_t{ORBIQ::kKernelCount});
+  for (size_t i = 0; i < later.size(); ++i) {
+    SCOPED_TRACE(later[i]->name);
+    const CallRecord& call = *creations[KernelBlobs().size() + i];
+    ASSERT_EQ(call.name, "CreateComputeShader");
+    EXPECT_EQ(call.Uint(1), later[i]->size);
+    const auto* shader = device.FindAs<RecordedComputeShader>(call.created);
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(shader->bytecode().size(), later[i]->size);
+    EXPECT_EQ(std::memcmp(shader->bytecode().data(), later[i]->code, later[i]->size), 0);
+    EXPECT_EQ(state.kernels[later[i]->id], call.created);
+  }
+}
+
 TEST_F(InitializeTest, CreatesAWritableConstantBufferForTheBlock) {
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
   const auto creations = device.Creations();
-  ASSERT_EQ(creations.size(), 8u);
-  const CallRecord& call = *creations[6];
+  ASSERT_EQ(creations.size(), kCreations);
+  const CallRecord& call = *creations[kCreations - 2];
   ASSERT_EQ(call.name, "CreateBuffer");
   EXPECT_EQ(call.Pointer(0), nullptr) << "no initial data";
   ASSERT_TRUE(call.bufferDesc);
@@ -66,8 +89,8 @@ TEST_F(InitializeTest, CreatesAClampingSamplerLast) {
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
   const auto creations = device.Creations();
-  ASSERT_EQ(creations.size(), 8u);
-  const CallRecord& call = *creations[7];
+  ASSERT_EQ(creations.size(), kCreations);
+  const CallRecord& call = *creations[kCreations - 1];
   ASSERT_EQ(call.name, "CreateSamplerState");
   ASSERT_TRUE(call.samplerDesc);
   const D3D11_SAMPLER_DESC& sampler = *call.samplerDesc;
@@ -93,14 +116,17 @@ TEST_F(InitializeTest, ASecondCallReleasesTheFirstSetBeforeCreatingAnother) {
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
   const std::vector<std::string> lines = CallLines();
-  ASSERT_EQ(lines.size(), 16u);
-  EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 8),
-              UnorderedElementsAreArray({"Release(paramsBuffer)", "Release(clampSampler)",
-                                         "Release(SpreadTentCS)", "Release(SpreadTentBlockCS)",
-                                         "Release(SpreadBoxCS)", "Release(ResolveCS)",
-                                         "Release(IntegrateOnceCS)", "Release(IntegrateTwiceCS)"}));
+  ASSERT_EQ(lines.size(), 2 * kCreations);
+  std::vector<std::string> releases = {"Release(paramsBuffer)",    "Release(clampSampler)",
+                                       "Release(SpreadTentCS)",    "Release(SpreadTentBlockCS)",
+                                       "Release(SpreadBoxCS)",     "Release(ResolveCS)",
+                                       "Release(IntegrateOnceCS)", "Release(IntegrateTwiceCS)"};
+  for (const std::string& name : LaterKernelNamesById())
+    releases.push_back("Release(" + name + ")");
+  EXPECT_THAT(std::vector(lines.begin(), lines.begin() + kCreations),
+              UnorderedElementsAreArray(releases));
   for (const void* object : first) EXPECT_EQ(device.Find(object)->releaseCalls(), 1);
-  EXPECT_EQ(Created().size(), 8u) << "the new set follows the releases";
+  EXPECT_EQ(Created().size(), kCreations) << "the new set follows the releases";
   EXPECT_THAT(HeldByState(), UnorderedElementsAreArray(Created()));
 }
 
@@ -150,7 +176,8 @@ TEST_P(InitializeFailureTest, StopsAtTheRefusalAndKeepsWhatWasCreated) {
   ExpectReleasedOnce(LibraryObjects());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCreation, InitializeFailureTest, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(EachCreation, InitializeFailureTest,
+                         ::testing::Range(1, int{kCreations} + 1));
 
 }  // namespace
 }  // namespace lumisk_test

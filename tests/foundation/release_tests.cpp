@@ -2,12 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "kernel_blobs.h"
 #include "lumisk_fixture.h"
 
 namespace lumisk_test {
 namespace {
 
-using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 using ReleaseTest = LumiskTest;
@@ -16,12 +17,14 @@ TEST_F(ReleaseTest, ReleasesEveryObjectInOrderAndKeepsTheGeometry) {
   MakeReady();
   EXPECT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
-  EXPECT_THAT(
-      CallLines(),
-      ElementsAre("Release(accumulationA)", "Release(accumulationB)", "Release(accumulationAView)",
-                  "Release(accumulationBView)", "Release(paramsBuffer)", "Release(clampSampler)",
-                  "Release(SpreadTentCS)", "Release(SpreadTentBlockCS)", "Release(SpreadBoxCS)",
-                  "Release(ResolveCS)", "Release(IntegrateOnceCS)", "Release(IntegrateTwiceCS)"));
+  std::vector<std::string> releases = {
+      "Release(accumulationA)",     "Release(accumulationB)",     "Release(accumulationAView)",
+      "Release(accumulationBView)", "Release(paramsBuffer)",      "Release(clampSampler)",
+      "Release(SpreadTentCS)",      "Release(SpreadTentBlockCS)", "Release(SpreadBoxCS)",
+      "Release(ResolveCS)",         "Release(IntegrateOnceCS)",   "Release(IntegrateTwiceCS)"};
+  for (const std::string& name : LaterKernelNamesById())
+    releases.push_back("Release(" + name + ")");
+  EXPECT_THAT(CallLines(), ElementsAreArray(releases));
   EXPECT_THAT(HeldByState(), IsEmpty());
   EXPECT_EQ(state.padding, 6u);
   EXPECT_EQ(state.bufferWidth, 112u);
@@ -43,7 +46,7 @@ TEST_F(ReleaseTest, TheLibraryCanStartAgainAfterwards) {
   ASSERT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
   MakeReady();
-  EXPECT_EQ(HeldByState().size(), 12u);
+  EXPECT_EQ(HeldByState().size(), 6u + ORBIQ::kKernelCount);
   EXPECT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 

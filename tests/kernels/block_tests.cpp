@@ -50,7 +50,7 @@ TEST(Block, StronglyBlurredBlockMergesIntoOneTent) {
 
   for (uint32_t maxRadius : {10u, 5u}) {
     const reference::Settings settings{maxRadius, 20};
-    const FrameResult run = RunFrame(image, settings, Footprint::kBlock);
+    const FrameResult run = RunFrame(image, settings, ORBIQ::LUMISK_FOOTPRINT_BLOCK);
     const uint32_t padding = maxRadius + 2, width = 8 + 2 * padding;
     const int c = std::min(7, int(maxRadius));
     const float f = std::ldexp(1.0f, 20) / std::pow(float(c + 1), 4.0f);
@@ -78,14 +78,15 @@ TEST(Block, CocOfExactlyTwoDoesNotMerge) {
   for (auto& c : image.coc) c = 6.0f;
   image.coc[2 * 8 + 3] = 2.0f;  // one pixel of block (2, 2)
   const reference::Settings settings{8, 18};
-  const auto grid = RunFrame(image, settings, Footprint::kBlock).grid;
+  const auto grid = RunFrame(image, settings, ORBIQ::LUMISK_FOOTPRINT_BLOCK).grid;
   // Only that block spreads its pixels separately.
-  const auto expected = reference::Accumulate(image, settings, Footprint::kBlock);
+  const auto expected = reference::Accumulate(image, settings, ORBIQ::LUMISK_FOOTPRINT_BLOCK);
   gpu::ExpectGridMatches(grid, expected);
 
   reference::Image mergedEverywhere = image;
   mergedEverywhere.coc[2 * 8 + 3] = 2.001f;
-  const auto merged = reference::Accumulate(mergedEverywhere, settings, Footprint::kBlock);
+  const auto merged =
+      reference::Accumulate(mergedEverywhere, settings, ORBIQ::LUMISK_FOOTPRINT_BLOCK);
   EXPECT_FALSE(SameInterior(grid, merged.sums, merged.width));
 }
 
@@ -94,8 +95,8 @@ TEST(Block, WithoutMergedBlocksEqualsTheTentVariantBitForBit) {
   for (uint32_t y = 0; y < image.height; y += 2)
     for (uint32_t x = 0; x < image.width; x += 2) image.coc[y * image.width + x] = 1.5f;
   const reference::Settings settings{6, 16};
-  const FrameResult block = RunFrame(image, settings, Footprint::kBlock);
-  const FrameResult tent = RunFrame(image, settings, Footprint::kTent);
+  const FrameResult block = RunFrame(image, settings, ORBIQ::LUMISK_FOOTPRINT_BLOCK);
+  const FrameResult tent = RunFrame(image, settings, ORBIQ::LUMISK_FOOTPRINT_TENT);
   EXPECT_TRUE(SameInterior(block.grid, tent.grid, 45 + 16));
   ASSERT_EQ(block.output.size(), tent.output.size());
   EXPECT_EQ(
@@ -116,12 +117,12 @@ TEST_P(BlockOddSizes, SpreadEveryPixelOnceAndMatchReference) {
   const reference::Settings settings{4, 16};
   {
     const reference::Image sharp = test_images::Random(width, height, 0.9f, width + height);
-    const FrameResult run = RunFrame(sharp, settings, Footprint::kBlock);
+    const FrameResult run = RunFrame(sharp, settings, ORBIQ::LUMISK_FOOTPRINT_BLOCK);
     EXPECT_EQ(InteriorWeight(run.grid, width + 12), int64_t{width} * height * 65536);
   }
   const reference::Image image = test_images::Random(width, height, 6.0f, width * height);
-  const auto expected = reference::Accumulate(image, settings, Footprint::kBlock);
-  gpu::ExpectGridMatches(RunFrame(image, settings, Footprint::kBlock).grid, expected);
+  const auto expected = reference::Accumulate(image, settings, ORBIQ::LUMISK_FOOTPRINT_BLOCK);
+  gpu::ExpectGridMatches(RunFrame(image, settings, ORBIQ::LUMISK_FOOTPRINT_BLOCK).grid, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BlockOddSizes,

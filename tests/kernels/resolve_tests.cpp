@@ -36,7 +36,7 @@ TEST(Resolve, InFocusImageIsItsOwnColoursGammaEncoded) {
   reference::Image image = test_images::Random(19, 11, 0.99f, 7);
   for (auto& c : image.color)
     for (int k = 0; k < 3; ++k) c[k] = std::fabs(c[k]);
-  const auto output = GpuOutput(image, {2, 16}, Footprint::kTent);
+  const auto output = GpuOutput(image, {2, 16}, ORBIQ::LUMISK_FOOTPRINT_TENT);
   for (uint32_t y = 0; y < image.height; ++y)
     for (uint32_t x = 0; x < image.width; ++x) {
       const auto& in = image.color[y * image.width + x];
@@ -50,7 +50,7 @@ TEST(Resolve, InFocusImageIsItsOwnColoursGammaEncoded) {
 TEST(Resolve, NegativeMeanIsEncodedAsItsMagnitudeAndZeroStaysZero) {
   reference::Image image = test_images::Black(3, 3);
   test_images::Set(image, 1, 1, {-0.5f, 0.25f, 0.0f}, 0.0f);
-  const auto output = GpuOutput(image, {1, 16}, Footprint::kBox);
+  const auto output = GpuOutput(image, {1, 16}, ORBIQ::LUMISK_FOOTPRINT_BOX);
   ExpectNear(output[4], {Encode(0.5f), Encode(0.25f), 0.0f, 1.0f}, 1, 1);
 }
 
@@ -58,7 +58,7 @@ TEST(Resolve, ZeroWeightGivesOpaqueBlack) {
   // Scale 1 and a radius of at least 1: every fixed-point value rounds to 0.
   reference::Image image = test_images::Random(9, 9, 0.0f, 3);
   for (auto& c : image.coc) c = 2.5f;
-  const auto output = GpuOutput(image, {3, 0}, Footprint::kTent);
+  const auto output = GpuOutput(image, {3, 0}, ORBIQ::LUMISK_FOOTPRINT_TENT);
   for (size_t i = 0; i < output.size(); ++i) ExpectNear(output[i], {0, 0, 0, 1}, i % 9, i / 9);
 }
 
@@ -73,7 +73,8 @@ TEST_P(WholeFrames, MatchReferenceAndRepeatBitForBit) {
   const FrameCase& c = GetParam();
   const reference::Image image = test_images::Random(c.width, c.height, c.maxCoc, c.height * 7 + 1);
   const reference::Settings settings{c.maxRadius, 16};
-  for (Footprint footprint : {Footprint::kTent, Footprint::kBox, Footprint::kBlock}) {
+  for (Footprint footprint :
+       {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX, ORBIQ::LUMISK_FOOTPRINT_BLOCK}) {
     SCOPED_TRACE(kit::NameOf(footprint));
     gpu::Frame frame;
     frame.Load(image, settings);

@@ -39,7 +39,7 @@ reference::Image OneRedPixel(float coc) {
 
 TEST(Spread, TentOfOnePixelIsTheProductOfTwoTriangles) {
   const reference::Settings settings{4, 9};
-  const auto sums = GpuGrid(OneRedPixel(2.7f), settings, Footprint::kTent);
+  const auto sums = GpuGrid(OneRedPixel(2.7f), settings, ORBIQ::LUMISK_FOOTPRINT_TENT);
   const uint32_t width = 11 + 2 * 6, padding = 6;
   const int triangle[5] = {1, 2, 3, 2, 1};
   for (uint32_t j = 1; j < width; ++j)
@@ -58,7 +58,7 @@ TEST(Spread, TentOfOnePixelIsTheProductOfTwoTriangles) {
 
 TEST(Spread, BoxOfOnePixelIsFlat) {
   const reference::Settings settings{4, 9};
-  const auto sums = GpuGrid(OneRedPixel(2.7f), settings, Footprint::kBox);
+  const auto sums = GpuGrid(OneRedPixel(2.7f), settings, ORBIQ::LUMISK_FOOTPRINT_BOX);
   const uint32_t width = 11 + 2 * 6, padding = 6;
   for (uint32_t j = 1; j < width; ++j)
     for (uint32_t i = 1; i < width; ++i) {
@@ -80,7 +80,7 @@ class SpreadsLike : public testing::TestWithParam<SameAsCase> {};
 
 TEST_P(SpreadsLike, BothKinds) {
   const reference::Settings settings{3, 12};
-  for (Footprint footprint : {Footprint::kTent, Footprint::kBox}) {
+  for (Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX}) {
     const auto actual = GpuGrid(OneRedPixel(GetParam().coc), settings, footprint);
     const auto expected = GpuGrid(OneRedPixel(GetParam().equivalent), settings, footprint);
     EXPECT_EQ(actual, expected) << kit::NameOf(footprint);
@@ -106,7 +106,8 @@ TEST(Spread, LastPixelWithHugeCocStaysInsideItsRows) {
   const reference::Settings settings{3, 12};
   reference::Image image = test_images::Black(20, 10);
   test_images::Set(image, 19, 9, {1.0f, 1.0f, 1.0f}, 1000.0f);
-  for (Footprint footprint : {Footprint::kTent, Footprint::kBox, Footprint::kBlock}) {
+  for (Footprint footprint :
+       {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX, ORBIQ::LUMISK_FOOTPRINT_BLOCK}) {
     const auto sums = GpuGrid(image, settings, footprint);
     const auto expected = reference::Accumulate(image, settings, footprint);
     gpu::ExpectGridMatches(sums, expected);
@@ -121,7 +122,7 @@ TEST(Spread, SaturatesBrightColours) {
   const reference::Settings settings{2, 31};
   reference::Image image = test_images::Black(4, 4);
   test_images::Set(image, 1, 1, {1e6f, -1e6f, 0.5f}, 0.0f);
-  const auto sums = GpuGrid(image, settings, Footprint::kBox);
+  const auto sums = GpuGrid(image, settings, ORBIQ::LUMISK_FOOTPRINT_BOX);
   const auto& s = sums[(1 + 4) * (4 + 8) + 1 + 4];
   EXPECT_EQ(s[0], std::numeric_limits<int32_t>::max());
   EXPECT_EQ(s[1], std::numeric_limits<int32_t>::min());
@@ -141,7 +142,8 @@ TEST_P(RandomImages, GridMatchesReferenceExactly) {
   const reference::Image image =
       test_images::Random(c.width, c.height, c.maxCoc, c.width * 31 + c.height);
   const reference::Settings settings{c.maxRadius, c.scaleExponent};
-  for (Footprint footprint : {Footprint::kTent, Footprint::kBox, Footprint::kBlock}) {
+  for (Footprint footprint :
+       {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX, ORBIQ::LUMISK_FOOTPRINT_BLOCK}) {
     SCOPED_TRACE(kit::NameOf(footprint));
     gpu::ExpectGridMatches(GpuGrid(image, settings, footprint),
                            reference::Accumulate(image, settings, footprint));

@@ -139,14 +139,14 @@ Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint foo
   acc.sums.assign(size_t{acc.width} * acc.height, Sums64{});
   acc.ambiguous.assign(acc.sums.size(), false);
 
-  if (footprint == kit::Footprint::kBlock) {
+  if (footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK) {
     for (uint32_t y = 0; y < image.height; y += 2)
       for (uint32_t x = 0; x < image.width; x += 2) AddBlock(acc, image, x, y);
   } else {
     for (uint32_t y = 0; y < image.height; ++y)
       for (uint32_t x = 0; x < image.width; ++x) {
         const int c = ClampedRadius(image.coc[y * image.width + x], settings.maxRadius);
-        if (footprint == kit::Footprint::kTent)
+        if (footprint == ORBIQ::LUMISK_FOOTPRINT_TENT)
           AddTent(acc, x, y, c, Rgb(image, x, y));
         else
           AddBox(acc, x, y, c, Rgb(image, x, y));

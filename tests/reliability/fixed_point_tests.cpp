@@ -57,7 +57,8 @@ constexpr uint32_t kHdrRadius = 4;
 // scale) or 2c + 1 times it (a box's sum grows with its side).
 int32_t SuitableExponent(Footprint footprint) {
   double weight = 0;
-  for (uint32_t c = 0; c <= kHdrRadius; ++c) weight += footprint == Footprint::kBox ? 2 * c + 1 : 1;
+  for (uint32_t c = 0; c <= kHdrRadius; ++c)
+    weight += footprint == ORBIQ::LUMISK_FOOTPRINT_BOX ? 2 * c + 1 : 1;
   return static_cast<int32_t>(std::floor(std::log2(INT32_MAX / (kBrightest * weight))));
 }
 

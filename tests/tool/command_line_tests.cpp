@@ -70,7 +70,7 @@ TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
   EXPECT_EQ(blur.depthStorage.encoding, lumisk_tool::DepthEncoding::kReversedNdc);
   EXPECT_EQ(blur.depthStorage.nearPlane, 0.1);
   EXPECT_TRUE(std::isinf(blur.depthStorage.farPlane));
-  EXPECT_EQ(blur.footprint, kit::Footprint::kBlock);
+  EXPECT_EQ(blur.footprint, ORBIQ::LUMISK_FOOTPRINT_BLOCK);
   EXPECT_EQ(blur.maxRadius, 40u);
   EXPECT_EQ(blur.scaleExponent, 18);
   EXPECT_TRUE(blur.verbose);
@@ -79,7 +79,7 @@ TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
 
 TEST(CommandLine, LeavesTheDefaultsToTheImage) {
   const Command command = Parse({"blur", "in.png", "--coc", "coc.exr", "-o", "out.png"});
-  EXPECT_EQ(command.blur.footprint, kit::Footprint::kTent);
+  EXPECT_EQ(command.blur.footprint, ORBIQ::LUMISK_FOOTPRINT_TENT);
   EXPECT_FALSE(command.blur.maxRadius.has_value());
   EXPECT_FALSE(command.blur.scaleExponent.has_value());
   EXPECT_EQ(Parse({"demo"}).demo.outputPath, "lumisk-demo.png");

@@ -22,7 +22,7 @@ TEST(GpuEffect, SharpFrameReturnsTheGammaEncodedColour) {
   lumisk_tool::ScalarImage coc(13, 6);
   lumisk_tool::GpuEffect effect(colour, coc);
   effect.Start(4);
-  const auto frame = effect.Render(kit::Footprint::kTent, 20);
+  const auto frame = effect.Render(ORBIQ::LUMISK_FOOTPRINT_TENT, 20);
   ASSERT_EQ(frame.image.width, 13u);
   ASSERT_EQ(frame.image.height, 6u);
   for (size_t i = 0; i < colour.pixels.size(); ++i)

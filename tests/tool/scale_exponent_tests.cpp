@@ -15,7 +15,8 @@ constexpr double kInt32Max = 2147483647.0;
 
 // The block footprint spreads a lone pixel as the tent does.
 kit::Footprint ToReference(kit::Footprint footprint) {
-  return footprint == kit::Footprint::kBox ? kit::Footprint::kBox : kit::Footprint::kTent;
+  return footprint == ORBIQ::LUMISK_FOOTPRINT_BOX ? ORBIQ::LUMISK_FOOTPRINT_BOX
+                                                  : ORBIQ::LUMISK_FOOTPRINT_TENT;
 }
 
 // The red sum at the centre of a (2r + 1)-wide image whose only red pixel,
@@ -34,7 +35,7 @@ int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, in
 }
 
 TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
-  for (kit::Footprint footprint : {kit::Footprint::kTent, kit::Footprint::kBox})
+  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX})
     for (uint32_t r : {0u, 1u, 3u, 6u}) {
       const float m = 3.3f;
       const int32_t e = 14;
@@ -59,12 +60,12 @@ struct Scene {
 };
 
 const Scene kScenes[] = {
-    {kit::Footprint::kTent, 0, 1.0},     {kit::Footprint::kTent, 8, 1.0},
-    {kit::Footprint::kTent, 64, 1.0},    {kit::Footprint::kTent, 24, 14.0},
-    {kit::Footprint::kTent, 64, 5000.0}, {kit::Footprint::kBox, 0, 1.0},
-    {kit::Footprint::kBox, 16, 1.0},     {kit::Footprint::kBox, 64, 40.0},
-    {kit::Footprint::kBlock, 32, 2.5},   {kit::Footprint::kBlock, 2, 1e6},
-    {kit::Footprint::kTent, 4, 3e9},
+    {ORBIQ::LUMISK_FOOTPRINT_TENT, 0, 1.0},     {ORBIQ::LUMISK_FOOTPRINT_TENT, 8, 1.0},
+    {ORBIQ::LUMISK_FOOTPRINT_TENT, 64, 1.0},    {ORBIQ::LUMISK_FOOTPRINT_TENT, 24, 14.0},
+    {ORBIQ::LUMISK_FOOTPRINT_TENT, 64, 5000.0}, {ORBIQ::LUMISK_FOOTPRINT_BOX, 0, 1.0},
+    {ORBIQ::LUMISK_FOOTPRINT_BOX, 16, 1.0},     {ORBIQ::LUMISK_FOOTPRINT_BOX, 64, 40.0},
+    {ORBIQ::LUMISK_FOOTPRINT_BLOCK, 32, 2.5},   {ORBIQ::LUMISK_FOOTPRINT_BLOCK, 2, 1e6},
+    {ORBIQ::LUMISK_FOOTPRINT_TENT, 4, 3e9},
 };
 
 TEST(ScaleExponent, ChoiceIsTheLargestExponentWhoseSumsFit) {
@@ -90,7 +91,7 @@ TEST(ScaleExponent, ChoiceIsTheLargestExponentWhoseSumsFit) {
 }
 
 TEST(ScaleExponent, ABrighterImageOrAWiderRadiusNeverRaisesIt) {
-  for (kit::Footprint footprint : {kit::Footprint::kTent, kit::Footprint::kBox}) {
+  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX}) {
     int32_t previous = 31;
     for (double brightest : {1.0, 4.0, 100.0, 1e4}) {
       const int32_t e = lumisk_tool::ChooseScaleExponent(footprint, 16, brightest).exponent;
@@ -107,7 +108,7 @@ TEST(ScaleExponent, ABrighterImageOrAWiderRadiusNeverRaisesIt) {
 }
 
 TEST(ScaleExponent, FaintestWeightIsTheRimOfTheWidestFootprint) {
-  for (kit::Footprint footprint : {kit::Footprint::kTent, kit::Footprint::kBox})
+  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX})
     for (uint32_t r : {1u, 7u, 20u})
       for (int32_t e : {8, 16, 24}) {
         // A white pixel of radius r alone in a black image of coc 0: its own rim

@@ -16,7 +16,7 @@ struct BlurOptions {
   std::string outputPath;
   Lens lens;
   DepthStorage depthStorage;
-  kit::Footprint footprint = kit::Footprint::kTent;
+  kit::Footprint footprint = ORBIQ::LUMISK_FOOTPRINT_TENT;
   std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most 64
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   bool verbose = false;

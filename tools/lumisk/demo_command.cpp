@@ -28,8 +28,8 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
 
   GpuEffect effect(scene.colour, coc);
   effect.Start(maxRadius);
-  const std::array<kit::Footprint, 3> footprints = {kit::Footprint::kTent, kit::Footprint::kBox,
-                                                    kit::Footprint::kBlock};
+  const std::array<kit::Footprint, 3> footprints = {
+      ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX, ORBIQ::LUMISK_FOOTPRINT_BLOCK};
   std::array<RgbaImage, 3> blurred;
   for (size_t i = 0; i < footprints.size(); ++i) {
     // Each footprint kind gets the finest scale its own sums allow.

@@ -11,7 +11,7 @@ namespace {
 constexpr double kInt32Max = 2147483647.0;
 
 const ORBIQ::Footprint& LibraryFootprint(kit::Footprint footprint) {
-  return *ORBIQ::FootprintNamed(kit::NameOf(footprint));
+  return *ORBIQ::FootprintFor(footprint);
 }
 
 }  // namespace

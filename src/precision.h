@@ -1,0 +1,32 @@
+// The two precisions of the grids' sums and what follows from each.
+#pragma once
+
+#include <stdint.h>
+
+#include "lumisk.h"
+
+namespace ORBIQ {
+
+// Tables of kernels per precision have two columns: 32-bit sums, then 64-bit.
+constexpr int kPrecisionCount = 2;
+constexpr int PrecisionIndex(LUMISK_PRECISION precision) {
+  return precision == LUMISK_PRECISION_64 ? 1 : 0;
+}
+
+// A grid cell holds four sums: one 16-byte structured element at 32 bits, two
+// (the low words, then the high words) at 64.
+constexpr uint32_t CellBytes(LUMISK_PRECISION precision) {
+  return precision == LUMISK_PRECISION_64 ? 32 : 16;
+}
+
+// scale_factor is 2 to the scale exponent clamped into 0 to this.
+constexpr int32_t LargestScaleExponent(LUMISK_PRECISION precision) {
+  return precision == LUMISK_PRECISION_64 ? 62 : 31;
+}
+
+// The largest sum a cell holds before it wraps: 2^31 - 1 or 2^63 - 1.
+constexpr double LargestSum(LUMISK_PRECISION precision) {
+  return precision == LUMISK_PRECISION_64 ? 9223372036854775807.0 : 2147483647.0;
+}
+
+}  // namespace ORBIQ
