@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <initializer_list>
 #include <span>
@@ -46,6 +47,12 @@ constexpr UavSlots Uavs(std::initializer_list<int> bound) {
   return slots;
 }
 
+// Which whole radii, 0 to 64, the pixels of a frame are spread with.
+using Radii = std::bitset<65>;
+
+// Every radius from 0 to maxRadius.
+Radii RadiiUpTo(uint32_t maxRadius);
+
 struct Pass {
   KernelId kernels[kPrecisionCount];  // for 32-bit sums and for 64-bit ones
   Coverage coverage;
@@ -63,9 +70,9 @@ struct Footprint {
   std::span<const int> cleared;
 
   // The most a pixel at offset (a, b) from an element, with channels of
-  // magnitude `scaled` / 2^scaleExponent and any radius up to maxRadius,
-  // adds to that element's sum, rounding included.
-  double (*mostAddedAt)(uint32_t a, uint32_t b, uint32_t maxRadius, double scaled);
+  // magnitude `scaled` / 2^scaleExponent and any of the radii, adds to that
+  // element's sum, rounding included.
+  double (*mostAddedAt)(uint32_t a, uint32_t b, const Radii& radii, double scaled);
   // The fixed-point weight a pixel of radius maxRadius adds at the rim of its
   // footprint, rounded as the kernels round it.
   double (*rimWeight)(uint32_t maxRadius, int32_t scaleExponent);
@@ -83,9 +90,9 @@ const Footprint* FootprintFor(LUMISK_FOOTPRINT footprint);
 int GridsUsed(const Footprint& footprint);
 
 // The largest magnitude any element's sum reaches when every pixel within
-// maxRadius of it has channels of magnitude at most brightest and whichever
-// radius up to maxRadius adds most to that element.
-double WorstCaseSum(const Footprint& footprint, uint32_t maxRadius, double brightest,
+// the largest of the radii from it has channels of magnitude at most
+// brightest and whichever of the radii adds most to that element.
+double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
                     int32_t scaleExponent);
 
 // A fixed-point value as large as rounding to nearest can make it.

@@ -31,8 +31,10 @@ constexpr Pass kPasses[] = {
 constexpr int kCleared[] = {kGridA};
 
 // A box adds the same value everywhere, largest for the smallest radius that reaches.
-double MostAddedAt(uint32_t a, uint32_t b, uint32_t, double scaled) {
-  return RoundedUp(scaled / (2.0 * std::max(a, b) + 1.0));
+double MostAddedAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {
+  for (uint32_t c = std::max(a, b); c < radii.size(); ++c)
+    if (radii[c]) return RoundedUp(scaled / (2.0 * c + 1.0));
+  return 0.0;
 }
 
 double RimWeight(uint32_t maxRadius, int32_t scaleExponent) {

@@ -35,9 +35,10 @@ constexpr int kCleared[] = {kGridA};
 
 }  // namespace
 
-double MostTentAddsAt(uint32_t a, uint32_t b, uint32_t maxRadius, double scaled) {
+double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {
   double most = 0.0;
-  for (uint32_t c = std::max(a, b); c <= maxRadius; ++c) {
+  for (uint32_t c = std::max(a, b); c < radii.size(); ++c) {
+    if (!radii[c]) continue;
     const double R = c + 1.0;
     most = std::max(most, RoundedUp(scaled / (R * R * R * R)) * (R - a) * (R - b));
   }

@@ -3,9 +3,11 @@
 
 #include <stdint.h>
 
+#include "footprint.h"
+
 namespace ORBIQ {
 
-double MostTentAddsAt(uint32_t a, uint32_t b, uint32_t maxRadius, double scaled);
+double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
 double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 
 }  // namespace ORBIQ

@@ -18,7 +18,8 @@ const ORBIQ::Footprint& LibraryFootprint(kit::Footprint footprint) {
 
 double WorstCaseSum(kit::Footprint footprint, uint32_t maxRadius, double brightest,
                     int32_t exponent) {
-  return ORBIQ::WorstCaseSum(LibraryFootprint(footprint), maxRadius, brightest, exponent);
+  return ORBIQ::WorstCaseSum(LibraryFootprint(footprint), ORBIQ::RadiiUpTo(maxRadius), brightest,
+                             exponent);
 }
 
 double FaintestWeight(kit::Footprint footprint, uint32_t maxRadius, int32_t exponent) {
