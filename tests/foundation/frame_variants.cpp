@@ -26,7 +26,8 @@ std::span<const FrameVariant> FrameVariants() {
 }
 
 std::vector<std::string> ExpectedFrame(const FrameVariant& variant,
-                                       const std::array<Groups, 4>& dispatches) {
+                                       const std::array<Groups, 4>& dispatches,
+                                       const std::string& resolveKernel) {
   const std::string map =
       "Map(paramsBuffer, 0, " + std::to_string(D3D11_MAP_WRITE_DISCARD) + ", 0)";
   const std::string unmap = "Unmap(paramsBuffer, 0)";
@@ -57,7 +58,7 @@ std::vector<std::string> ExpectedFrame(const FrameVariant& variant,
       // Resolve A into the caller's output.
       map,
       unmap,
-      "CSSetShader(ResolveCS, null, 0)",
+      "CSSetShader(" + resolveKernel + ", null, 0)",
       UavLine("accumulationAView", "null", "result"),
       DispatchLine(dispatches[3]),
       // Unbind.

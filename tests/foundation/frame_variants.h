@@ -31,6 +31,7 @@ using Groups = std::array<uint32_t, 3>;
 // The lines (see Describe) of one frame whose four dispatches are spread,
 // column integration, row integration and resolve, with the fixture's names.
 std::vector<std::string> ExpectedFrame(const FrameVariant& variant,
-                                       const std::array<Groups, 4>& dispatches);
+                                       const std::array<Groups, 4>& dispatches,
+                                       const std::string& resolveKernel = "ResolveCS");
 
 }  // namespace lumisk_test

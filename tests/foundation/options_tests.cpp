@@ -1,0 +1,252 @@
+// Lumisk_ResizeWithOptions and Lumisk_RenderWithOptions: the options they
+// refuse, the grids of each precision, the kernels each frame records, and
+// frames at another precision than the last resize.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "case_name.h"
+#include "frame_variants.h"
+#include "lumisk_fixture.h"
+#include "params_bytes.h"
+
+namespace lumisk_test {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+using ORBIQ::LUMISK_ENCODING;
+using ORBIQ::LUMISK_FOOTPRINT;
+using ORBIQ::LUMISK_PRECISION;
+
+ORBIQ::LUMISK_OPTIONS Options(LUMISK_PRECISION precision, LUMISK_FOOTPRINT footprint,
+                              LUMISK_ENCODING encoding) {
+  ORBIQ::LUMISK_OPTIONS options;
+  options.precision = precision;
+  options.footprint = footprint;
+  options.encoding = encoding;
+  return options;
+}
+
+// 100 x 60 at radius 4: grids of 112 x 72 cells.
+constexpr uint64_t kCells = 112 * 72;
+const std::array<Groups, 4> kTentDispatches = {Groups{13, 8, 1}, Groups{2, 1, 1}, Groups{2, 1, 1},
+                                               Groups{13, 8, 1}};
+const std::array<Groups, 4> kBlockDispatches = {Groups{7, 4, 1}, Groups{2, 1, 1}, Groups{2, 1, 1},
+                                                Groups{13, 8, 1}};
+
+struct FrameCase {
+  const char* name;
+  LUMISK_PRECISION precision;
+  LUMISK_FOOTPRINT footprint;
+  LUMISK_ENCODING encoding;
+  const char* spread;
+  const char* integration;
+  const char* resolve;
+};
+
+class OptionsFrameTest : public LumiskTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(OptionsFrameTest, RecordsTheFrameWithTheKernelsOfItsPrecisionAndEncoding) {
+  const FrameCase& c = GetParam();
+  const ORBIQ::LUMISK_OPTIONS options = Options(c.precision, c.footprint, c.encoding);
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  NameLibraryObjects();
+  device.ClearCalls();
+
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  const FrameVariant variant = {c.name, nullptr, c.spread, c.integration};
+  const bool block = c.footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK;
+  EXPECT_THAT(CallLines(), ElementsAreArray(ExpectedFrame(
+                               variant, block ? kBlockDispatches : kTentDispatches, c.resolve)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionsFrameTest,
+    ::testing::Values(FrameCase{"Tent32Gamma", ORBIQ::LUMISK_PRECISION_32,
+                                ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_ENCODING_GAMMA,
+                                "SpreadTentCS", "IntegrateTwiceCS", "ResolveCS"},
+                      FrameCase{"Box32Linear", ORBIQ::LUMISK_PRECISION_32,
+                                ORBIQ::LUMISK_FOOTPRINT_BOX, ORBIQ::LUMISK_ENCODING_LINEAR,
+                                "SpreadBoxCS", "IntegrateOnceCS", "ResolveLinearCS"},
+                      FrameCase{"Block32Linear", ORBIQ::LUMISK_PRECISION_32,
+                                ORBIQ::LUMISK_FOOTPRINT_BLOCK, ORBIQ::LUMISK_ENCODING_LINEAR,
+                                "SpreadTentBlockCS", "IntegrateTwiceCS", "ResolveLinearCS"},
+                      FrameCase{"Tent64Linear", ORBIQ::LUMISK_PRECISION_64,
+                                ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_ENCODING_LINEAR,
+                                "SpreadTent64CS", "IntegrateTwice64CS", "ResolveLinear64CS"},
+                      FrameCase{"Box64Gamma", ORBIQ::LUMISK_PRECISION_64,
+                                ORBIQ::LUMISK_FOOTPRINT_BOX, ORBIQ::LUMISK_ENCODING_GAMMA,
+                                "SpreadBox64CS", "IntegrateOnce64CS", "Resolve64CS"},
+                      FrameCase{"Block64Gamma", ORBIQ::LUMISK_PRECISION_64,
+                                ORBIQ::LUMISK_FOOTPRINT_BLOCK, ORBIQ::LUMISK_ENCODING_GAMMA,
+                                "SpreadTentBlock64CS", "IntegrateTwice64CS", "Resolve64CS"}),
+    CaseName());
+
+using OptionsTest = LumiskTest;
+
+TEST_F(OptionsTest, DefaultOptionsAreTheTentFrameCall) {
+  MakeReady();
+  ASSERT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  const std::vector<std::string> lines = CallLines();
+  const std::vector<std::vector<std::byte>> uploads = Uploads();
+  device.ClearCalls();
+
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, ORBIQ::LUMISK_OPTIONS{}),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(CallLines(), lines);
+  EXPECT_EQ(Uploads(), uploads);
+}
+
+TEST_F(OptionsTest, DefaultOptionsResizeAsLumiskResize) {
+  ASSERT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  NameLibraryObjects();
+  const std::vector<std::string> lines = CallLines();
+  ASSERT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, ORBIQ::LUMISK_OPTIONS{}),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  NameLibraryObjects();
+  EXPECT_EQ(CallLines(), lines);
+  EXPECT_EQ(state.precision, ORBIQ::LUMISK_PRECISION_32);
+}
+
+TEST_F(OptionsTest, SixtyFourBitGridsHoldTwoElementsACell) {
+  const auto options = Options(ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FOOTPRINT_TENT,
+                               ORBIQ::LUMISK_ENCODING_GAMMA);
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+
+  EXPECT_EQ(state.precision, ORBIQ::LUMISK_PRECISION_64);
+  EXPECT_EQ(state.bufferWidth, 112u);
+  EXPECT_EQ(state.bufferHeight, 72u);
+  const auto creations = device.Creations();
+  ASSERT_EQ(creations.size(), 4u);
+  for (int grid = 0; grid < 2; ++grid) {
+    const CallRecord& buffer = *creations[2 * grid];
+    const CallRecord& view = *creations[2 * grid + 1];
+    ASSERT_TRUE(buffer.bufferDesc);
+    EXPECT_EQ(buffer.bufferDesc->ByteWidth, kCells * 32);
+    EXPECT_EQ(buffer.bufferDesc->StructureByteStride, 16u);
+    EXPECT_EQ(buffer.bufferDesc->MiscFlags, UINT{D3D11_RESOURCE_MISC_BUFFER_STRUCTURED});
+    ASSERT_TRUE(view.uavDesc);
+    EXPECT_EQ(view.Pointer(0), buffer.created);
+    EXPECT_EQ(view.uavDesc->Buffer.NumElements, 2 * kCells);
+  }
+}
+
+// The scale factor at 64 bits: 2 to the exponent clamped into 0..62.
+struct ScaleCase {
+  const char* name;
+  int32_t exponent;
+  float factor;
+};
+
+class SixtyFourBitScaleTest : public LumiskTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(SixtyFourBitScaleTest, UploadsTwoToTheClampedExponent) {
+  const auto options = Options(ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FOOTPRINT_TENT,
+                               ORBIQ::LUMISK_ENCODING_GAMMA);
+  desc.scaleExponent = GetParam().exponent;
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+  ASSERT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+
+  const std::vector<std::byte> normal = ParamsBytes({100, 60, 112, 72, GetParam().factor, 6});
+  const std::vector<std::byte> transposed = ParamsBytes({100, 60, 72, 112, GetParam().factor, 6});
+  EXPECT_THAT(Uploads(), ElementsAreArray({normal, normal, normal, transposed, normal}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exponents, SixtyFourBitScaleTest,
+                         ::testing::Values(ScaleCase{"ThirtyTwo", 32, 4294967296.0f},
+                                           ScaleCase{"SixtyTwo", 62, 4611686018427387904.0f},
+                                           ScaleCase{"SixtyThree", 63, 4611686018427387904.0f},
+                                           ScaleCase{"MinusOne", -1, 1.0f}),
+                         CaseName());
+
+// Options the library cannot read are refused before anything else is looked
+// at, by both entry points, and change nothing.
+struct BadOptionsCase {
+  const char* name;
+  ORBIQ::LUMISK_OPTIONS options;
+  ORBIQ::LUMISK_RETURN_CODE expected;
+};
+
+ORBIQ::LUMISK_OPTIONS With(uint32_t offset, uint32_t value) {
+  ORBIQ::LUMISK_OPTIONS options;
+  std::memcpy(reinterpret_cast<unsigned char*>(&options) + offset, &value, sizeof value);
+  return options;
+}
+
+class BadOptionsTest : public LumiskTest, public ::testing::WithParamInterface<BadOptionsCase> {};
+
+TEST_P(BadOptionsTest, AreRefusedFirstAndChangeNothing) {
+  MakeReady();
+  const ORBIQ::LumiskState before = state;
+  desc.deviceContext = nullptr;  // the options are checked before the descriptor
+  desc.sourceWidth = 20000;
+
+  EXPECT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, GetParam().options), GetParam().expected);
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, GetParam().options), GetParam().expected);
+  EXPECT_THAT(CallLines(), IsEmpty());
+  EXPECT_EQ(std::memcmp(&state, &before, sizeof(state)), 0);
+}
+
+constexpr auto kTooSmall = ORBIQ::LUMISK_RETURN_CODE_OPTIONS_TOO_SMALL;
+constexpr auto kUnknown = ORBIQ::LUMISK_RETURN_CODE_UNKNOWN_OPTION;
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadOptionsTest,
+    ::testing::Values(BadOptionsCase{"SizeZero", With(0, 0), kTooSmall},
+                      BadOptionsCase{"SizeOneShort", With(0, 15), kTooSmall},
+                      BadOptionsCase{"PrecisionZero", With(4, 0), kUnknown},
+                      BadOptionsCase{"PrecisionSixteen", With(4, 16), kUnknown},
+                      BadOptionsCase{"PrecisionSixtyFive", With(4, 65), kUnknown},
+                      BadOptionsCase{"FootprintHundred", With(8, 100), kUnknown},
+                      BadOptionsCase{"FootprintAllOnes", With(8, 0xFFFFFFFFu), kUnknown},
+                      BadOptionsCase{"EncodingTwo", With(12, 2), kUnknown}),
+    CaseName());
+
+TEST_F(OptionsTest, ALargerStructFromANewerHeaderIsRead) {
+  MakeReady();
+  struct Newer {
+    ORBIQ::LUMISK_OPTIONS known;
+    uint32_t unknownField;
+  } newer = {{}, 0xDEADBEEFu};
+  newer.known.structSize = sizeof(Newer);
+  newer.known.encoding = ORBIQ::LUMISK_ENCODING_LINEAR;
+
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, newer.known), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(ResolveLinearCS, null, 0)"));
+}
+
+// A frame at another precision than the last resize records nothing.
+TEST_F(OptionsTest, FramesAtAnotherPrecisionThanTheResizeAreRefused) {
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  const auto at64 = Options(ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FOOTPRINT_TENT,
+                            ORBIQ::LUMISK_ENCODING_GAMMA);
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, at64), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+  for (const FrameVariant& variant : FrameVariants()) {
+    SCOPED_TRACE(variant.name);
+    EXPECT_EQ(variant.render(desc), ORBIQ::LUMISK_RETURN_CODE_PRECISION_MISMATCH);
+  }
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, ORBIQ::LUMISK_OPTIONS{}),
+            ORBIQ::LUMISK_RETURN_CODE_PRECISION_MISMATCH);
+  EXPECT_THAT(CallLines(), IsEmpty());
+
+  ASSERT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, at64),
+            ORBIQ::LUMISK_RETURN_CODE_PRECISION_MISMATCH);
+  EXPECT_THAT(CallLines(), IsEmpty());
+  EXPECT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+}
+
+}  // namespace
+}  // namespace lumisk_test
