@@ -54,7 +54,9 @@ TEST_P(BlurInputs, SharpImageComesOutAsItsLinearColourGammaEncoded) {
   ASSERT_TRUE(tool_test::WriteFile(folder.Path(c.name), width, height, 3, c.type, stored));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("coc.exr"), width, height, 0.0f));
 
-  const auto run = RunTool({"blur", c.name, "--coc", "coc.exr", "-o", "out.exr"}, folder.Path(""));
+  const auto run =
+      RunTool({"blur", c.name, "--coc", "coc.exr", "--encoding", "gamma", "-o", "out.exr"},
+              folder.Path(""));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const auto out = tool_test::ReadFile(folder.Path("out.exr"));
@@ -92,7 +94,9 @@ TEST(BlurOutputs, EachFormatHoldsTheGammaEncodedResult) {
   } cases[] = {
       {"out.png", TypeDesc::UINT8}, {"out.tif", TypeDesc::UINT16}, {"out.exr", TypeDesc::FLOAT}};
   for (const auto& c : cases) {
-    const auto run = RunTool({"blur", "in.exr", "--coc", "coc.exr", "-o", c.name}, folder.Path(""));
+    const auto run =
+        RunTool({"blur", "in.exr", "--coc", "coc.exr", "--encoding", "gamma", "-o", c.name},
+                folder.Path(""));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const auto out = tool_test::ReadFile(folder.Path(c.name));
     EXPECT_EQ(out.spec.format, c.type) << c.name;
@@ -250,26 +254,30 @@ int ReportedExponent(const std::string& verbose) {
 TEST(BlurDefaultScaleExponent, HoldsTheBrightestWorstCaseWhereOneMoreWouldOverflow) {
   const int r = 9;
   const float grey = 40.0f;
-  for (const char* footprint : {"tent", "box"}) {
-    SCOPED_TRACE(footprint);
-    ScratchFolder folder;
-    WriteWorstNeighbourhood(folder, std::string(footprint) == "box", r, grey);
-    const auto run = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", footprint,
-                              "--verbose", "-o", "out.exr"},
-                             folder.Path(""));
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
-    const int exponent = ReportedExponent(run.out);
-    ASSERT_GT(exponent, 0) << run.out;
-    EXPECT_NE(run.out.find("max radius 9 (from the image)"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("(chosen)"), std::string::npos) << run.out;
-    EXPECT_TRUE(AllNear(folder, Gamma(grey), 1e-3f));
+  for (const char* precision : {"32", "64"})
+    for (const char* footprint : {"tent", "box"}) {
+      SCOPED_TRACE(testing::Message() << footprint << " at " << precision << " bits");
+      ScratchFolder folder;
+      WriteWorstNeighbourhood(folder, std::string(footprint) == "box", r, grey);
+      const std::vector<std::string> common = {"blur",       "in.exr",  "--coc",       "coc.exr",
+                                               "--variant",  footprint, "--precision", precision,
+                                               "--encoding", "gamma",   "-o",          "out.exr"};
+      std::vector<std::string> chosen = common;
+      chosen.push_back("--verbose");
+      const auto run = RunTool(chosen, folder.Path(""));
+      ASSERT_EQ(run.exitStatus, 0) << run.err;
+      const int exponent = ReportedExponent(run.out);
+      ASSERT_GT(exponent, 0) << run.out;
+      EXPECT_NE(run.out.find("max radius 9 (from the image)"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("(chosen)"), std::string::npos) << run.out;
+      EXPECT_TRUE(AllNear(folder, Gamma(grey), 1e-3f));
 
-    const auto above = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", footprint,
-                                "--scale-exponent", std::to_string(exponent + 1), "-o", "out.exr"},
-                               folder.Path(""));
-    ASSERT_EQ(above.exitStatus, 0) << above.err;
-    EXPECT_FALSE(AllNear(folder, Gamma(grey), 1e-3f));
-  }
+      std::vector<std::string> above = common;
+      above.insert(above.end(), {"--scale-exponent", std::to_string(exponent + 1)});
+      const auto aboveRun = RunTool(above, folder.Path(""));
+      ASSERT_EQ(aboveRun.exitStatus, 0) << aboveRun.err;
+      EXPECT_FALSE(AllNear(folder, Gamma(grey), 1e-3f));
+    }
 }
 
 TEST(BlurDefaultScaleExponent, KeepsTheWidestFootprintsWhereASmallOneLosesThem) {
@@ -279,14 +287,15 @@ TEST(BlurDefaultScaleExponent, KeepsTheWidestFootprintsWhereASmallOneLosesThem) 
                                    std::vector<float>(side * side * 3, 0.6f)));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("coc.exr"), side, side, 64.0f));
   const auto run =
-      RunTool({"blur", "in.exr", "--coc", "coc.exr", "-o", "out.exr"}, folder.Path(""));
+      RunTool({"blur", "in.exr", "--coc", "coc.exr", "--encoding", "gamma", "-o", "out.exr"},
+              folder.Path(""));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(AllNear(folder, Gamma(0.6f), 2e-3f));
   // 2^16 / 65^4 rounds to 0: no pixel adds anything and the output is not a colour.
-  const auto small =
-      RunTool({"blur", "in.exr", "--coc", "coc.exr", "--scale-exponent", "16", "-o", "out.exr"},
-              folder.Path(""));
+  const auto small = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--encoding", "gamma",
+                              "--scale-exponent", "16", "-o", "out.exr"},
+                             folder.Path(""));
   ASSERT_EQ(small.exitStatus, 0) << small.err;
   EXPECT_NE(small.err.find("lumisk: warning: at scale exponent 16 the rims of tent footprints of "
                            "radius 64 round to nothing"),
@@ -301,14 +310,15 @@ TEST(BlurDefaultScaleExponent, WarnsWhenNoExponentServesBothEnds) {
                                    std::vector<float>(48, 5000.0f)));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("coc.exr"), 4, 4, 64.0f));
   const auto run =
-      RunTool({"blur", "in.exr", "--coc", "coc.exr", "-o", "out.exr"}, folder.Path(""));
+      RunTool({"blur", "in.exr", "--coc", "coc.exr", "--precision", "32", "-o", "out.exr"},
+              folder.Path(""));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_NE(run.err.find("no exponent keeps both them and the sums of the brightest channel, 5000"),
             std::string::npos)
       << run.err;
 }
 
-TEST(BlurStats, PrintsTheFrameSizeAndDeviceTime) {
+TEST(BlurStats, PrintsTheFrameSizeDeviceTimeAndHeadroom) {
   ScratchFolder folder;
   ASSERT_TRUE(
       tool_test::WriteFile(folder.Path("in.exr"), 12, 7, 3, TypeDesc::FLOAT, Colours(12, 7, 1.0f)));
@@ -321,6 +331,23 @@ TEST(BlurStats, PrintsTheFrameSizeAndDeviceTime) {
   ASSERT_EQ(run.out.rfind(prefix, 0), 0u) << run.out;
   EXPECT_GT(std::stod(run.out.substr(prefix.size())), 0.0) << run.out;
   EXPECT_NE(run.out.find(" ms\n"), std::string::npos) << run.out;
+  // The headroom is the bound's own: log2 of the largest sum over the worst case.
+  const size_t line = run.out.find("scale exponent ");
+  ASSERT_NE(line, std::string::npos) << run.out;
+  const int exponent = std::stoi(run.out.substr(line + 15));
+  const std::string rest = run.out.substr(line);
+  const std::string headroom = "(chosen), 64-bit sums: headroom ";
+  ASSERT_NE(rest.find(headroom), std::string::npos) << run.out;
+  lumisk_tool::SumBounds bounds;
+  bounds.footprint = ORBIQ::LUMISK_FOOTPRINT_BLOCK;
+  bounds.radii.set(2);  // coc 2.5 everywhere: radius 2, which is also --max-radius
+  bounds.maxRadius = 2;
+  bounds.brightest = 1.0;
+  const double expected =
+      std::log2(9223372036854775807.0 / lumisk_tool::WorstCaseSum(bounds, exponent));
+  EXPECT_NEAR(std::stod(rest.substr(rest.find(headroom) + headroom.size())), expected, 1e-3)
+      << run.out;
+  EXPECT_GE(expected, 0.0);
 }
 
 TEST(BlurDepth, ThinLensRadiusSetsTheFootprint) {

@@ -53,6 +53,10 @@ TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
                                  "40",
                                  "--scale-exponent",
                                  "18",
+                                 "--precision",
+                                 "32",
+                                 "--encoding",
+                                 "gamma",
                                  "--verbose",
                                  "--stats",
                                  "-o",
@@ -73,6 +77,8 @@ TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
   EXPECT_EQ(blur.footprint, ORBIQ::LUMISK_FOOTPRINT_BLOCK);
   EXPECT_EQ(blur.maxRadius, 40u);
   EXPECT_EQ(blur.scaleExponent, 18);
+  EXPECT_EQ(blur.precision, ORBIQ::LUMISK_PRECISION_32);
+  EXPECT_EQ(blur.encoding, ORBIQ::LUMISK_ENCODING_GAMMA);
   EXPECT_TRUE(blur.verbose);
   EXPECT_TRUE(blur.stats);
 }
@@ -82,6 +88,8 @@ TEST(CommandLine, LeavesTheDefaultsToTheImage) {
   EXPECT_EQ(command.blur.footprint, ORBIQ::LUMISK_FOOTPRINT_TENT);
   EXPECT_FALSE(command.blur.maxRadius.has_value());
   EXPECT_FALSE(command.blur.scaleExponent.has_value());
+  EXPECT_EQ(command.blur.precision, ORBIQ::LUMISK_PRECISION_64);
+  EXPECT_EQ(command.blur.encoding, ORBIQ::LUMISK_ENCODING_LINEAR);
   EXPECT_EQ(Parse({"demo"}).demo.outputPath, "lumisk-demo.png");
   EXPECT_EQ(Parse({"demo", "sheet.exr", "--stats"}).demo.outputPath, "sheet.exr");
 }
@@ -95,8 +103,10 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
       EXPECT_NE(command.helpText.find(section), std::string::npos) << words[0] << section;
   }
   const std::string blur = Parse({"blur", "--help"}).helpText;
-  for (const char* text : {"--max-radius N", "LENS (with --depth)", "gamma-encoded",
-                           "8- and 16-bit files are decoded from sRGB", "EXR keeps them as floats"})
+  for (const char* text :
+       {"--max-radius N", "--precision 32|64", "--encoding linear|gamma", "LENS (with --depth)",
+        "gamma-encoded", "encoded with the sRGB curve", "8- and 16-bit files are decoded from sRGB",
+        "keeps it as floats, unclamped and still gamma-encoded"})
     EXPECT_NE(blur.find(text), std::string::npos) << text;
   for (size_t start = 0, end; (end = blur.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 80u) << blur.substr(start, end - start);
@@ -115,8 +125,12 @@ TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
   } cases[] = {
       {with(coc, {"--max-radius", "65"}), "--max-radius: 65 is not a whole number from 0 to 64"},
       {with(coc, {"--max-radius", "-1"}), "--max-radius: -1 is not a whole number from 0 to 64"},
-      {with(coc, {"--scale-exponent", "32"}),
-       "--scale-exponent: 32 is not a whole number from 0 to 31"},
+      {with(coc, {"--scale-exponent", "63"}),
+       "--scale-exponent: 63 is not a whole number from 0 to 62"},
+      {with(coc, {"--precision", "32", "--scale-exponent", "32"}),
+       "--scale-exponent: 32 is beyond 31, the largest with --precision 32"},
+      {with(coc, {"--precision", "16"}), "--precision: 16 is not one of 32, 64"},
+      {with(coc, {"--encoding", "srgb"}), "--encoding: srgb is not one of linear, gamma"},
       {with(coc, {"--variant", "disc"}), "--variant: disc is not one of tent, box, block"},
       {with(depth, {"--focus-distance", "3", "--f-number", "-2"}),
        "--f-number: -2 is not a finite number above 0"},
@@ -139,10 +153,11 @@ TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
       {with(coc, {"--depth", "z.exr"}), "--coc excludes --depth"},
       {with(coc, {"--f-number", "2"}), "--f-number requires --depth"},
       {{"blur", "in.exr", "-o", "out.png"}, "blur: give the circle of confusion with --coc FILE"},
-      {{"blur", "in.exr", "--coc", "c.exr", "-o", "out.jpg"},
-       "--output out.jpg: the output must be a .png, .tif, .tiff or .exr file"},
+      {{"blur", "in.exr", "--coc", "c.exr", "-o", "out.bmp"},
+       "--output out.bmp: the output must be a .png, .tif, .tiff, .jpg, .jpeg or .exr file"},
       {{"blur", "--coc", "c.exr", "-o", "out.png"}, "COLOUR is required"},
-      {{"demo", "sheet.bmp"}, "OUT sheet.bmp: the output must be a .png, .tif, .tiff or .exr file"},
+      {{"demo", "sheet.bmp"},
+       "OUT sheet.bmp: the output must be a .png, .tif, .tiff, .jpg, .jpeg or .exr file"},
       {{}, "no command given"},
       {{"sharpen"}, "The following argument was not expected: sharpen"},
   };

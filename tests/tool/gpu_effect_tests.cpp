@@ -21,8 +21,8 @@ TEST(GpuEffect, SharpFrameReturnsTheGammaEncodedColour) {
   const auto colour = Colour(13, 6);
   lumisk_tool::ScalarImage coc(13, 6);
   lumisk_tool::GpuEffect effect(colour, coc);
-  effect.Start(4);
-  const auto frame = effect.Render(ORBIQ::LUMISK_FOOTPRINT_TENT, 20);
+  effect.Start(4, ORBIQ::LUMISK_PRECISION_32);
+  const auto frame = effect.Render(ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_ENCODING_GAMMA, 20);
   ASSERT_EQ(frame.image.width, 13u);
   ASSERT_EQ(frame.image.height, 6u);
   for (size_t i = 0; i < colour.pixels.size(); ++i)
@@ -36,7 +36,7 @@ TEST(GpuEffect, ALibraryFailureIsReportedByTheResultCodesName) {
   lumisk_tool::GpuEffect effect(colour, coc);
   d3d11vk::FailNthAllocation(1);  // the library's first creation is refused
   try {
-    effect.Start(4);
+    effect.Start(4, ORBIQ::LUMISK_PRECISION_64);
     ADD_FAILURE() << "Start succeeded";
   } catch (const lumisk_tool::ToolError& error) {
     EXPECT_EQ(error.status(), lumisk_tool::ExitStatus::kDeviceFailure);

@@ -173,14 +173,35 @@ TEST(ImageWrite, EachFormatStoresTheValuesAsDocumented) {
   }
 }
 
+TEST(ImageWrite, JpegHoldsEightBitValuesWithFullChroma) {
+  // 2 x 2 blocks of saturated colours: chroma subsampling would smear them.
+  lumisk_tool::RgbaImage image(8, 8);
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 8; ++x)
+      image.At(x, y) = ((x / 2 + y / 2) % 2) ? lumisk_tool::Rgba{1.0f, 0.1f, 0.1f, 1.0f}
+                                             : lumisk_tool::Rgba{0.1f, 0.2f, 0.9f, 1.0f};
+  for (const char* name : {"out.jpg", "out.JPEG"}) {
+    ScratchFolder folder;
+    lumisk_tool::WriteImage(folder.Path(name), image);
+    const auto file = tool_test::ReadFile(folder.Path(name));
+    EXPECT_EQ(file.spec.format, TypeDesc::UINT8) << name;
+    ASSERT_EQ(file.spec.nchannels, 3) << name;
+    EXPECT_EQ(file.spec.get_string_attribute("jpeg:subsampling"), "4:4:4") << name;
+    ASSERT_EQ(file.values.size(), 8u * 8u * 3u) << name;
+    for (size_t i = 0; i < file.values.size(); ++i)
+      EXPECT_NEAR(file.values[i], image.pixels[i / 3][i % 3], 0.05f) << name << " value " << i;
+  }
+}
+
 TEST(ImageWrite, RefusesOtherFormatsAndMissingFoldersLeavingNothing) {
   ScratchFolder folder;
   const lumisk_tool::RgbaImage image(1, 1);
-  const auto [jpeg, jpegStatus] =
-      Failure([&] { lumisk_tool::WriteImage(folder.Path("out.jpg"), image); });
-  EXPECT_NE(jpeg.find("out.jpg: the output must be a .png, .tif, .tiff or .exr file"),
-            std::string::npos);
-  EXPECT_EQ(jpegStatus, lumisk_tool::ExitStatus::kBadUsage);
+  const auto [bitmap, bitmapStatus] =
+      Failure([&] { lumisk_tool::WriteImage(folder.Path("out.bmp"), image); });
+  EXPECT_NE(
+      bitmap.find("out.bmp: the output must be a .png, .tif, .tiff, .jpg, .jpeg or .exr file"),
+      std::string::npos);
+  EXPECT_EQ(bitmapStatus, lumisk_tool::ExitStatus::kBadUsage);
   const std::string nowhere = folder.Path("no-such-folder/out.png");
   const auto [missing, missingStatus] = Failure([&] { lumisk_tool::WriteImage(nowhere, image); });
   EXPECT_EQ(missing.rfind(nowhere + ": cannot create a file in its folder", 0), 0u) << missing;

@@ -12,6 +12,14 @@
 namespace {
 
 constexpr double kInt32Max = 2147483647.0;
+constexpr double kInt64Max = 9223372036854775807.0;
+// The most a 64-bit kernel lets one pixel's fixed-point value be (kernels/spread.hlsli).
+constexpr double kLargestValue64 = 2305843009213693952.0 - 137438953472.0;  // 2^61 - 2^37
+
+lumisk_tool::SumBounds Bounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
+                              uint32_t maxRadius, double brightest) {
+  return {footprint, precision, ORBIQ::RadiiUpTo(maxRadius), maxRadius, brightest};
+}
 
 // The block footprint spreads a lone pixel as the tent does.
 kit::Footprint ToReference(kit::Footprint footprint) {
@@ -48,7 +56,8 @@ TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
             most = std::max(most, RedAtCentre(footprint, r, m, e, a, b, c));
           expected += double(most);
         }
-      EXPECT_NEAR(lumisk_tool::WorstCaseSum(footprint, r, m, e), expected, expected * 1e-6)
+      EXPECT_NEAR(lumisk_tool::WorstCaseSum(Bounds(footprint, ORBIQ::LUMISK_PRECISION_32, r, m), e),
+                  expected, expected * 1e-6)
           << kit::NameOf(footprint) << " radius " << r;
     }
 }
@@ -65,46 +74,126 @@ const Scene kScenes[] = {
     {ORBIQ::LUMISK_FOOTPRINT_TENT, 64, 5000.0}, {ORBIQ::LUMISK_FOOTPRINT_BOX, 0, 1.0},
     {ORBIQ::LUMISK_FOOTPRINT_BOX, 16, 1.0},     {ORBIQ::LUMISK_FOOTPRINT_BOX, 64, 40.0},
     {ORBIQ::LUMISK_FOOTPRINT_BLOCK, 32, 2.5},   {ORBIQ::LUMISK_FOOTPRINT_BLOCK, 2, 1e6},
-    {ORBIQ::LUMISK_FOOTPRINT_TENT, 4, 3e9},
+    {ORBIQ::LUMISK_FOOTPRINT_TENT, 4, 3e9},     {ORBIQ::LUMISK_FOOTPRINT_TENT, 12, 1e6},
+    {ORBIQ::LUMISK_FOOTPRINT_BOX, 3, 1e18},
 };
 
-TEST(ScaleExponent, ChoiceIsTheLargestExponentWhoseSumsFit) {
-  for (const Scene& s : kScenes) {
-    const auto choice = lumisk_tool::ChooseScaleExponent(s.footprint, s.maxRadius, s.brightest);
-    SCOPED_TRACE(testing::Message() << kit::NameOf(s.footprint) << " radius " << s.maxRadius
-                                    << " brightest " << s.brightest);
-    EXPECT_GE(choice.exponent, 0);
-    EXPECT_LE(choice.exponent, 31);
-    const double atChoice =
-        lumisk_tool::WorstCaseSum(s.footprint, s.maxRadius, s.brightest, choice.exponent);
-    EXPECT_EQ(choice.worstCaseSum, atChoice);
-    // Only an image too bright for any exponent gets one whose sums may overflow: 0.
-    if (atChoice > kInt32Max) {
-      EXPECT_EQ(choice.exponent, 0);
+constexpr ORBIQ::LUMISK_PRECISION kPrecisions[] = {ORBIQ::LUMISK_PRECISION_32,
+                                                   ORBIQ::LUMISK_PRECISION_64};
+
+// What the kernels can hold without wrapping or saturating, from the bound
+// and the largest single value, apart from the code under test.
+bool Fits(const lumisk_tool::SumBounds& bounds, int32_t e) {
+  const bool wide = bounds.precision == ORBIQ::LUMISK_PRECISION_64;
+  return lumisk_tool::WorstCaseSum(bounds, e) * (1.0 + 1e-6) <= (wide ? kInt64Max : kInt32Max) &&
+         lumisk_tool::LargestValue(bounds, e) * (1.0 + 1e-6) <=
+             (wide ? kLargestValue64 : kInt32Max);
+}
+
+TEST(ScaleExponent, ChoiceIsTheLargestExponentWhoseSumsAndValuesFit) {
+  for (ORBIQ::LUMISK_PRECISION precision : kPrecisions)
+    for (const Scene& s : kScenes) {
+      const auto bounds = Bounds(s.footprint, precision, s.maxRadius, s.brightest);
+      const auto choice = lumisk_tool::ChooseScaleExponent(bounds);
+      SCOPED_TRACE(testing::Message() << kit::NameOf(s.footprint) << " radius " << s.maxRadius
+                                      << " brightest " << s.brightest << " at " << precision);
+      EXPECT_GE(choice.exponent, 0);
+      EXPECT_LE(choice.exponent, ORBIQ::LargestScaleExponent(precision));
+      EXPECT_EQ(choice.cannotOverflow, Fits(bounds, choice.exponent));
+      // Only an image too bright for any exponent gets one that may overflow: 0.
+      if (!choice.cannotOverflow) {
+        EXPECT_EQ(choice.exponent, 0);
+      }
+      if (choice.exponent < ORBIQ::LargestScaleExponent(precision)) {
+        EXPECT_FALSE(Fits(bounds, choice.exponent + 1));
+      }
     }
-    if (choice.exponent < 31) {
-      const double above =
-          lumisk_tool::WorstCaseSum(s.footprint, s.maxRadius, s.brightest, choice.exponent + 1);
-      EXPECT_GT(above * (1.0 + 1e-6), kInt32Max);
+}
+
+TEST(ScaleExponent, SixtyFourBitsGiveEveryImageMoreExponentThanThirtyTwo) {
+  for (const Scene& s : kScenes) {
+    const auto narrow = lumisk_tool::ChooseScaleExponent(
+        Bounds(s.footprint, ORBIQ::LUMISK_PRECISION_32, s.maxRadius, s.brightest));
+    const auto wide = lumisk_tool::ChooseScaleExponent(
+        Bounds(s.footprint, ORBIQ::LUMISK_PRECISION_64, s.maxRadius, s.brightest));
+    if (narrow.cannotOverflow) {
+      // The values saturate two bits below the sums' limit at 64 bits: at least 30 more.
+      EXPECT_GE(wide.exponent, std::min(narrow.exponent + 30, 62))
+          << s.maxRadius << " " << s.brightest;
     }
   }
 }
 
-TEST(ScaleExponent, ABrighterImageOrAWiderRadiusNeverRaisesIt) {
-  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX}) {
-    int32_t previous = 31;
-    for (double brightest : {1.0, 4.0, 100.0, 1e4}) {
-      const int32_t e = lumisk_tool::ChooseScaleExponent(footprint, 16, brightest).exponent;
-      EXPECT_LE(e, previous) << brightest;
-      previous = e;
-    }
-    previous = 31;
-    for (uint32_t r : {0u, 2u, 9u, 30u, 64u}) {
-      const int32_t e = lumisk_tool::ChooseScaleExponent(footprint, r, 2.0).exponent;
-      EXPECT_LE(e, previous) << r;
-      previous = e;
-    }
+TEST(ScaleExponent, ASharpImageAtSixtyFourBitsStopsWhereItsValuesWouldSaturate) {
+  // Radius 0 only: a sum is one pixel's value, which the kernels saturate
+  // at 2^61 - 2^37 although the sums could take 2^63 - 1.
+  for (double brightest : {1.0, 3.0, 1e6}) {
+    lumisk_tool::SumBounds bounds;
+    bounds.precision = ORBIQ::LUMISK_PRECISION_64;
+    bounds.radii.set(0);
+    bounds.brightest = brightest;
+    const int32_t e = lumisk_tool::ChooseScaleExponent(bounds).exponent;
+    EXPECT_LE(brightest * std::ldexp(1.0, e), kLargestValue64) << brightest;
+    EXPECT_GT(brightest * std::ldexp(1.0, e + 1), kLargestValue64) << brightest;
+    EXPECT_LE(lumisk_tool::WorstCaseSum(bounds, e + 1), kInt64Max) << brightest;
   }
+}
+
+TEST(ScaleExponent, TheFramesOwnRadiiAllowNoLessThanEveryRadiusUpToTheLargest) {
+  // A frame blurred only by radius 20 (and 21) cannot reach the sums of one
+  // whose sharp pixels sit beside the blurred ones.
+  for (ORBIQ::LUMISK_PRECISION precision : kPrecisions)
+    for (kit::Footprint footprint : kit::AllFootprints()) {
+      lumisk_tool::SumBounds own{footprint, precision, {}, 21, 300.0};
+      own.radii.set(20).set(21);
+      const auto every = Bounds(footprint, precision, 21, 300.0);
+      const int32_t e = lumisk_tool::ChooseScaleExponent(every).exponent;
+      EXPECT_LT(lumisk_tool::WorstCaseSum(own, e), lumisk_tool::WorstCaseSum(every, e));
+      EXPECT_GE(lumisk_tool::ChooseScaleExponent(own).exponent, e) << kit::NameOf(footprint);
+    }
+}
+
+TEST(ScaleExponent, HeadroomIsUnderABitWhereTheSumsStopTheChoice) {
+  int sumsBound = 0;
+  for (ORBIQ::LUMISK_PRECISION precision : kPrecisions)
+    for (const Scene& s : kScenes) {
+      const auto bounds = Bounds(s.footprint, precision, s.maxRadius, s.brightest);
+      const auto choice = lumisk_tool::ChooseScaleExponent(bounds);
+      const double headroom = lumisk_tool::HeadroomBits(bounds, choice.exponent);
+      SCOPED_TRACE(testing::Message() << kit::NameOf(s.footprint) << " radius " << s.maxRadius
+                                      << " brightest " << s.brightest << " at " << precision);
+      if (!choice.cannotOverflow) continue;
+      EXPECT_GE(headroom, 0.0);
+      // Doubling the scale doubles the sums: where that is what overflows,
+      // less than one bit (and a little for rounding) was left.
+      const bool largest = choice.exponent == ORBIQ::LargestScaleExponent(precision);
+      if (!largest && lumisk_tool::WorstCaseSum(bounds, choice.exponent + 1) * (1.0 + 1e-6) >
+                          ORBIQ::LargestSum(precision)) {
+        EXPECT_LT(headroom, 1.01);
+        ++sumsBound;
+      }
+    }
+  EXPECT_GT(sumsBound, 4);  // the table does reach that case
+}
+
+TEST(ScaleExponent, ABrighterImageOrAWiderRadiusNeverRaisesIt) {
+  for (ORBIQ::LUMISK_PRECISION precision : kPrecisions)
+    for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX}) {
+      int32_t previous = ORBIQ::LargestScaleExponent(precision);
+      for (double brightest : {1.0, 4.0, 100.0, 1e4}) {
+        const int32_t e =
+            lumisk_tool::ChooseScaleExponent(Bounds(footprint, precision, 16, brightest)).exponent;
+        EXPECT_LE(e, previous) << brightest;
+        previous = e;
+      }
+      previous = ORBIQ::LargestScaleExponent(precision);
+      for (uint32_t r : {0u, 2u, 9u, 30u, 64u}) {
+        const int32_t e =
+            lumisk_tool::ChooseScaleExponent(Bounds(footprint, precision, r, 2.0)).exponent;
+        EXPECT_LE(e, previous) << r;
+        previous = e;
+      }
+    }
 }
 
 TEST(ScaleExponent, FaintestWeightIsTheRimOfTheWidestFootprint) {

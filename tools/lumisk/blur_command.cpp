@@ -2,10 +2,11 @@
 
 #include <sstream>
 
-#include "default_radius.h"
 #include "frame_report.h"
 #include "gpu_effect.h"
 #include "image_io.h"
+#include "radii.h"
+#include "result_file.h"
 #include "scale_exponent.h"
 #include "thin_lens.h"
 #include "tool_error.h"
@@ -55,25 +56,27 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
   const ScalarImage coc = ReadCoc(options, colour);
 
   const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(coc));
-  const double brightest = BrightestChannel(colour);
-  const int32_t exponent = options.scaleExponent.value_or(
-      ChooseScaleExponent(options.footprint, maxRadius, brightest).exponent);
+  const SumBounds bounds{options.footprint, options.precision, FrameRadii(coc, maxRadius),
+                         maxRadius, BrightestChannel(colour)};
+  const bool chosen = !options.scaleExponent;
+  const int32_t exponent = options.scaleExponent.value_or(ChooseScaleExponent(bounds).exponent);
   if (options.verbose) {
     report << options.colourPath << ": " << Size(colour.width, colour.height)
-           << ", brightest channel " << brightest << '\n'
+           << ", brightest channel " << bounds.brightest << '\n'
            << "max radius " << maxRadius << (options.maxRadius ? " (given)" : " (from the image)")
            << '\n';
-    ReportScaleExponent(report, options.footprint, maxRadius, brightest, exponent,
-                        !options.scaleExponent);
+    ReportScaleExponent(report, bounds, exponent, chosen);
   }
-  WarnIfFootprintsVanish(options.footprint, maxRadius, brightest, exponent, !options.scaleExponent);
+  WarnIfFootprintsVanish(bounds, exponent, chosen);
 
   GpuEffect effect(colour, coc);
-  effect.Start(maxRadius);
-  const Frame frame = effect.Render(options.footprint, exponent);
-  WriteImage(options.outputPath, frame.image);
-  if (options.stats)
+  effect.Start(maxRadius, options.precision);
+  const Frame frame = effect.Render(options.footprint, options.encoding, exponent);
+  WriteResult(options.outputPath, frame.image, options.encoding);
+  if (options.stats) {
     ReportFrame(report, options.footprint, colour.width, colour.height, frame.deviceMilliseconds);
+    ReportHeadroom(report, bounds, exponent, chosen);
+  }
 }
 
 }  // namespace lumisk_tool

@@ -8,6 +8,7 @@
 #include "help_text.h"
 #include "image_io.h"
 #include "man_page_formatter.h"
+#include "precision.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -66,7 +67,7 @@ CLI::Validator OneOf(std::vector<std::string> names) {
 
 void CheckOutputName(const std::string& option, const std::string& path) {
   if (!OutputFormatFor(path))
-    throw BadUsage(option + " " + path + ": the output must be a .png, .tif, .tiff or .exr file");
+    throw BadUsage(option + " " + path + ": the output must be a " + kOutputExtensions + " file");
 }
 
 struct LensOptions {
@@ -135,12 +136,22 @@ void CheckBlurOptions(BlurOptions& options, const std::string& encoding, const L
     throw BadUsage("--far: " + lens.farPlane->as<std::string>() + " is not beyond --near");
 }
 
+// The exponent's range depends on the precision, which its own check cannot see.
+void CheckScaleExponent(const BlurOptions& options) {
+  const int32_t largest = ORBIQ::LargestScaleExponent(options.precision);
+  if (options.scaleExponent && *options.scaleExponent > largest)
+    throw BadUsage("--scale-exponent: " + std::to_string(*options.scaleExponent) + " is beyond " +
+                   std::to_string(largest) + ", the largest with --precision " +
+                   std::to_string(static_cast<int>(options.precision)));
+}
+
 // Also moves the command's help flag after them, where a manual page lists it.
 void AddReportingFlags(CLI::App& command, bool& verbose, bool& stats) {
   command.add_flag("--verbose", verbose,
                    "Prints the images' sizes, the radius and the scale exponent used, and why.");
   command.add_flag("--stats", stats,
-                   "Prints the size of each frame and the time the device spent on it.");
+                   "Prints the size of each frame, the time the device spent on it, its scale "
+                   "exponent and the headroom its worst-case sums leave, in bits.");
   command.set_help_flag();
   command.set_help_flag("-h,--help", "Prints this page.");
 }
@@ -162,7 +173,8 @@ Command ParseCommandLine(int argc, const char* const* argv) {
   blurApp->add_option("COLOUR", blur.colourPath, "The image to blur.")->required();
   blurApp
       ->add_option("-o,--output", blur.outputPath,
-                   "Where to write the result: a .png, .tif, .tiff or .exr file (see FILES).")
+                   "Where to write the result: a .png, .tif, .tiff, .jpg, .jpeg or .exr file "
+                   "(see FILES).")
       ->type_name("OUT")
       ->required();
   CLI::Option* coc = blurApp->add_option(
@@ -193,13 +205,31 @@ Command ParseCommandLine(int argc, const char* const* argv) {
   CLI::Option* exponentOption =
       blurApp
           ->add_option("--scale-exponent", scaleExponent,
-                       "The library's fixed-point scale 2^N, 0 to 31. Too small an N rounds the "
-                       "widest footprints to nothing, too large an N overflows the 32-bit sums "
-                       "at bright, sharp pixels. Default: the largest N that cannot overflow for "
-                       "--max-radius, --variant and the image's brightest channel; --verbose "
-                       "prints it.")
+                       "The library's fixed-point scale 2^N, 0 to 31 with 32-bit sums, 0 to 62 "
+                       "with 64-bit ones. Too small an N rounds the widest footprints to "
+                       "nothing, too large an N overflows the sums at bright, sharp pixels. "
+                       "Default: the largest N that cannot overflow for this image, its "
+                       "brightest channel and the radii of its circle of confusion, at "
+                       "--max-radius, --variant and --precision; --stats prints it.")
           ->type_name("N")
-          ->check(WholeNumberIn(0, 31));
+          ->check(WholeNumberIn(0, ORBIQ::LargestScaleExponent(ORBIQ::LUMISK_PRECISION_64)));
+  std::string precision = "64";
+  blurApp
+      ->add_option("--precision", precision,
+                   "Bits in each of the library's sums: 64 leaves room for HDR colours and wide "
+                   "footprints at once, 32 is what the library's three frame calls use. "
+                   "Default: 64.")
+      ->type_name("32|64")
+      ->check(OneOf({"32", "64"}));
+  std::string outputEncoding = "linear";
+  blurApp
+      ->add_option("--encoding", outputEncoding,
+                   "What the library writes. linear: the blurred colour in linear light, "
+                   "stored as it is in EXR and encoded with the sRGB curve for PNG, TIFF and "
+                   "JPEG. gamma: |colour|^(1/2.2), stored as it is in every format, as the "
+                   "library's three frame calls write it. Default: linear.")
+      ->type_name("linear|gamma")
+      ->check(OneOf({"linear", "gamma"}));
   AddReportingFlags(*blurApp, blur.verbose, blur.stats);
   std::string encoding = "linear";
   const LensOptions lens = AddLensOptions(*blurApp, blur, depth, encoding);
@@ -223,7 +253,11 @@ Command ParseCommandLine(int argc, const char* const* argv) {
     command.kind = Command::Kind::kBlur;
     blur.footprint = *kit::FootprintNamed(variant);
     if (radiusOption->count()) blur.maxRadius = static_cast<uint32_t>(maxRadius);
+    blur.precision = precision == "32" ? ORBIQ::LUMISK_PRECISION_32 : ORBIQ::LUMISK_PRECISION_64;
+    blur.encoding =
+        outputEncoding == "gamma" ? ORBIQ::LUMISK_ENCODING_GAMMA : ORBIQ::LUMISK_ENCODING_LINEAR;
     if (exponentOption->count()) blur.scaleExponent = scaleExponent;
+    CheckScaleExponent(blur);
     CheckBlurOptions(blur, encoding, lens);
   } else if (demoApp->parsed()) {
     command.kind = Command::Kind::kDemo;

@@ -17,6 +17,8 @@ struct BlurOptions {
   Lens lens;
   DepthStorage depthStorage;
   kit::Footprint footprint = ORBIQ::LUMISK_FOOTPRINT_TENT;
+  ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_64;
+  ORBIQ::LUMISK_ENCODING encoding = ORBIQ::LUMISK_ENCODING_LINEAR;
   std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most 64
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   bool verbose = false;

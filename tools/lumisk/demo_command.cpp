@@ -3,17 +3,19 @@
 #include <array>
 
 #include "contact_sheet.h"
-#include "default_radius.h"
 #include "demo_scene.h"
 #include "frame_report.h"
 #include "gpu_effect.h"
 #include "image_io.h"
+#include "radii.h"
 #include "scale_exponent.h"
 
 namespace lumisk_tool {
 namespace {
 
 constexpr uint32_t kWidth = 640, kHeight = 360;
+// The sheet shows the library's gamma-encoded output of its three frame calls.
+constexpr ORBIQ::LUMISK_PRECISION kPrecision = ORBIQ::LUMISK_PRECISION_32;
 
 }  // namespace
 
@@ -27,19 +29,22 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
            << ", max radius " << maxRadius << '\n';
 
   GpuEffect effect(scene.colour, coc);
-  effect.Start(maxRadius);
+  effect.Start(maxRadius, kPrecision);
+  const ORBIQ::Radii radii = FrameRadii(coc, maxRadius);
   const std::array<kit::Footprint, 3> footprints = {
       ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX, ORBIQ::LUMISK_FOOTPRINT_BLOCK};
   std::array<RgbaImage, 3> blurred;
   for (size_t i = 0; i < footprints.size(); ++i) {
     // Each footprint kind gets the finest scale its own sums allow.
-    const int32_t exponent = ChooseScaleExponent(footprints[i], maxRadius, brightest).exponent;
-    if (options.verbose)
-      ReportScaleExponent(report, footprints[i], maxRadius, brightest, exponent, true);
-    WarnIfFootprintsVanish(footprints[i], maxRadius, brightest, exponent, true);
-    Frame frame = effect.Render(footprints[i], exponent);
-    if (options.stats)
+    const SumBounds bounds{footprints[i], kPrecision, radii, maxRadius, brightest};
+    const int32_t exponent = ChooseScaleExponent(bounds).exponent;
+    if (options.verbose) ReportScaleExponent(report, bounds, exponent, true);
+    WarnIfFootprintsVanish(bounds, exponent, true);
+    Frame frame = effect.Render(footprints[i], ORBIQ::LUMISK_ENCODING_GAMMA, exponent);
+    if (options.stats) {
       ReportFrame(report, footprints[i], kWidth, kHeight, frame.deviceMilliseconds);
+      ReportHeadroom(report, bounds, exponent, true);
+    }
     blurred[i] = std::move(frame.image);
   }
 

@@ -3,27 +3,40 @@
 #include <iostream>
 
 namespace lumisk_tool {
+namespace {
 
-void ReportScaleExponent(std::ostream& report, kit::Footprint footprint, uint32_t maxRadius,
-                         double brightest, int32_t exponent, bool chosen) {
-  const double worst = WorstCaseSum(footprint, maxRadius, brightest, exponent);
+const char* LargestSumName(ORBIQ::LUMISK_PRECISION precision) {
+  return precision == ORBIQ::LUMISK_PRECISION_64 ? "2^63 - 1" : "2^31 - 1";
+}
+
+}  // namespace
+
+void ReportScaleExponent(std::ostream& report, const SumBounds& bounds, int32_t exponent,
+                         bool chosen) {
+  const double worst = WorstCaseSum(bounds, exponent);
   report << "scale exponent " << exponent << (chosen ? " (chosen" : " (given") << "): the largest "
-         << kit::NameOf(footprint) << " sum at radius up to " << maxRadius
-         << " and brightest channel " << brightest << " is " << worst
-         << (worst <= 2147483647.0 ? ", within" : ", beyond") << " 2^31 - 1; a footprint of radius "
-         << maxRadius << " adds weights of " << FaintestWeight(footprint, maxRadius, exponent)
+         << kit::NameOf(bounds.footprint) << " sum for the image's radii up to " << bounds.maxRadius
+         << " and brightest channel " << bounds.brightest << " is " << worst
+         << (worst <= ORBIQ::LargestSum(bounds.precision) ? ", within " : ", beyond ")
+         << LargestSumName(bounds.precision) << "; a footprint of radius " << bounds.maxRadius
+         << " adds weights of " << FaintestWeight(bounds.footprint, bounds.maxRadius, exponent)
          << " at its rim\n";
 }
 
-void WarnIfFootprintsVanish(kit::Footprint footprint, uint32_t maxRadius, double brightest,
-                            int32_t exponent, bool chosen) {
-  if (FaintestWeight(footprint, maxRadius, exponent) >= 1.0) return;
+void ReportHeadroom(std::ostream& report, const SumBounds& bounds, int32_t exponent, bool chosen) {
+  report << "scale exponent " << exponent << (chosen ? " (chosen)" : " (given)") << ", "
+         << static_cast<int>(bounds.precision) << "-bit sums: headroom "
+         << HeadroomBits(bounds, exponent) << " bits\n";
+}
+
+void WarnIfFootprintsVanish(const SumBounds& bounds, int32_t exponent, bool chosen) {
+  if (FaintestWeight(bounds.footprint, bounds.maxRadius, exponent) >= 1.0) return;
   std::cerr << "lumisk: warning: at scale exponent " << exponent << " the rims of "
-            << kit::NameOf(footprint) << " footprints of radius " << maxRadius
+            << kit::NameOf(bounds.footprint) << " footprints of radius " << bounds.maxRadius
             << " round to nothing";
   if (chosen)
     std::cerr << "; no exponent keeps both them and the sums of the brightest channel, "
-              << brightest << ", within 32 bits";
+              << bounds.brightest << ", within " << static_cast<int>(bounds.precision) << " bits";
   std::cerr << '\n';
 }
 

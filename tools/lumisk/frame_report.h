@@ -10,12 +10,14 @@
 namespace lumisk_tool {
 
 // How the scale exponent was come by and what it means for the sums.
-void ReportScaleExponent(std::ostream& report, kit::Footprint footprint, uint32_t maxRadius,
-                         double brightest, int32_t exponent, bool chosen);
+void ReportScaleExponent(std::ostream& report, const SumBounds& bounds, int32_t exponent,
+                         bool chosen);
+
+// The exponent and the bits its worst-case sums leave spare, for --stats.
+void ReportHeadroom(std::ostream& report, const SumBounds& bounds, int32_t exponent, bool chosen);
 
 // Warns on standard error when the widest footprints round to nothing.
-void WarnIfFootprintsVanish(kit::Footprint footprint, uint32_t maxRadius, double brightest,
-                            int32_t exponent, bool chosen);
+void WarnIfFootprintsVanish(const SumBounds& bounds, int32_t exponent, bool chosen);
 
 void ReportFrame(std::ostream& report, kit::Footprint footprint, uint32_t width, uint32_t height,
                  std::optional<double> deviceMilliseconds);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "d3d11_vulkan.h"
+#include "footprint.h"
 #include "return_code.h"
 #include "tool_error.h"
 
@@ -16,6 +17,16 @@ void Check(const kit::Status& status) {
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status.result));
   throw ToolError(ExitStatus::kDeviceFailure,
                   std::string("Vulkan device: ") + status.step + " failed (" + code + ")");
+}
+
+// Grids made for the footprint that binds the most serve frames of every footprint.
+kit::Footprint MostGridsFootprint() {
+  kit::Footprint most = ORBIQ::LUMISK_FOOTPRINT_TENT;
+  for (kit::Footprint footprint : kit::AllFootprints())
+    if (ORBIQ::GridsUsed(*ORBIQ::FootprintFor(footprint)) >
+        ORBIQ::GridsUsed(*ORBIQ::FootprintFor(most)))
+      most = footprint;
+  return most;
 }
 
 }  // namespace
@@ -33,15 +44,22 @@ GpuEffect::~GpuEffect() {
   ORBIQ::Lumisk_Release(desc_);
 }
 
-void GpuEffect::Start(uint32_t maxRadius) {
+void GpuEffect::Start(uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision) {
   desc_.maxRadius = maxRadius;
+  precision_ = precision;
   CheckReturnCode("Lumisk_Initialize", ORBIQ::Lumisk_Initialize(desc_));
-  CheckReturnCode("Lumisk_Resize", ORBIQ::Lumisk_Resize(desc_));
+  CheckReturnCode(
+      "Lumisk_ResizeWithOptions",
+      ORBIQ::Lumisk_ResizeWithOptions(
+          desc_, kit::OptionsFor(MostGridsFootprint(), precision, ORBIQ::LUMISK_ENCODING_GAMMA)));
 }
 
-Frame GpuEffect::Render(kit::Footprint footprint, int32_t scaleExponent) {
+Frame GpuEffect::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
+                        int32_t scaleExponent) {
   desc_.scaleExponent = scaleExponent;
-  CheckReturnCode(kit::EntryFor(footprint).frameCall, kit::Render(footprint, desc_));
+  CheckReturnCode(
+      "Lumisk_RenderWithOptions",
+      ORBIQ::Lumisk_RenderWithOptions(desc_, kit::OptionsFor(footprint, precision_, encoding)));
   // The frame's commands go to the device on their own, so that their time
   // is the frame's and not the read-back's.
   ID3D11DeviceContext* context = device_.context.Get();

@@ -1,6 +1,6 @@
 // The library driven as a renderer drives it, on a device of our Direct3D 11
 // layer on Vulkan: textures for the images, a descriptor, Lumisk_Initialize
-// and Lumisk_Resize, frame calls, Lumisk_Release.
+// and Lumisk_ResizeWithOptions, frame calls, Lumisk_Release.
 #pragma once
 
 #include <d3d11.h>
@@ -16,7 +16,7 @@
 namespace lumisk_tool {
 
 struct Frame {
-  RgbaImage image;                           // the library's gamma-encoded output
+  RgbaImage image;                           // the library's output, in the frame's encoding
   std::optional<double> deviceMilliseconds;  // when the device has timestamps
 };
 
@@ -29,17 +29,20 @@ class GpuEffect {
   GpuEffect& operator=(const GpuEffect&) = delete;
   ~GpuEffect();  // Lumisk_Release, then the textures and the device
 
-  // Lumisk_Initialize and Lumisk_Resize for the image and maxRadius; a result
-  // other than success throws a device failure naming the code.
-  void Start(uint32_t maxRadius);
+  // Lumisk_Initialize and Lumisk_ResizeWithOptions for the image, maxRadius
+  // and the precision of every later frame; a result other than success
+  // throws a device failure naming the code.
+  void Start(uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision);
 
-  // One frame call, its commands flushed and timed, the output read back.
-  Frame Render(kit::Footprint footprint, int32_t scaleExponent);
+  // Lumisk_RenderWithOptions for the footprint at the precision of Start, in
+  // the encoding, its commands flushed and timed, the output read back.
+  Frame Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent);
 
  private:
   kit::VulkanDevice device_;
   kit::FrameTextures textures_;
   ORBIQ::LUMISK_DESC desc_;
+  ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;
 };
 
 }  // namespace lumisk_tool

@@ -53,6 +53,7 @@ const char* const kBlur =
     "\n"
     "SYNOPSIS\n"
     "    lumisk blur COLOUR --coc FILE -o OUT [--variant tent|box|block]\n"
+    "                [--precision 32|64] [--encoding linear|gamma]\n"
     "                [--max-radius N] [--scale-exponent N] [--verbose] [--stats]\n"
     "    lumisk blur COLOUR --depth FILE --focus-distance METRES [--f-number N]\n"
     "                [--focal-length MM] [--sensor-width MM]\n"
@@ -67,7 +68,13 @@ const char* const kBlur =
     "    The circle of confusion comes from --coc, or is computed on the CPU from\n"
     "    --depth with a thin lens of focal length F, f-number N and sensor width W,\n"
     "    focused at distance S: a point at distance D is blurred by the radius\n"
-    "        0.5 * F^2 / (N * (S - F)) * |D - S| / D * (image width / W)  pixels.\n";
+    "        0.5 * F^2 / (N * (S - F)) * |D - S| / D * (image width / W)  pixels.\n"
+    "\n"
+    "    The library adds the footprints up as fixed-point integers scaled by\n"
+    "    2^--scale-exponent, in 64-bit sums by default. Unless --scale-exponent is\n"
+    "    given, the tool takes the largest exponent that provably cannot overflow\n"
+    "    them for this image: for its brightest channel and the radii its pixels\n"
+    "    are spread with, however those pixels are arranged.\n";
 
 const char* const kBlurFooter =
     "FILES\n"
@@ -80,12 +87,16 @@ const char* const kBlurFooter =
     "    reversed-ndc. All images must have the same size, at most 16384 pixels on\n"
     "    a side.\n"
     "\n"
-    "    Output, chosen by the extension of OUT: PNG (8-bit), TIFF (16-bit) or EXR\n"
-    "    (32-bit float), RGB. The values are the library's result, which is\n"
-    "    gamma-encoded as |colour|^(1/2.2), not linear: PNG and TIFF clamp them to\n"
-    "    0 to 1 and round them; EXR keeps them as floats, unclamped and still\n"
-    "    gamma-encoded. OUT appears only once it is complete: it is written to a\n"
-    "    temporary file in the same folder and renamed.\n"
+    "    Output, chosen by the extension of OUT: PNG (8-bit), TIFF (16-bit), JPEG\n"
+    "    (8-bit, quality 95, no chroma subsampling) or EXR (32-bit float), RGB.\n"
+    "    With --encoding linear, the default, EXR holds the blurred colour in\n"
+    "    linear light, unclamped, and PNG, TIFF and JPEG hold it clamped to 0 to 1\n"
+    "    and encoded with the sRGB curve, as display files do. With --encoding\n"
+    "    gamma every format holds the library's gamma-encoded result,\n"
+    "    |colour|^(1/2.2): PNG, TIFF and JPEG clamp it to 0 to 1 and round it; EXR\n"
+    "    keeps it as floats, unclamped and still gamma-encoded. OUT appears only\n"
+    "    once it is complete: it is written to a temporary file in the same folder\n"
+    "    and renamed.\n"
     "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS
     "\n"
     "EXAMPLES\n"
@@ -94,7 +105,9 @@ const char* const kBlurFooter =
     "        --f-number 1.8 --focal-length 85 -o portrait.tif\n"
     "    lumisk blur frame.exr --depth z.exr --depth-encoding reversed-ndc \\\n"
     "        --near 0.1 --far inf --focus-distance 12 --variant block --stats \\\n"
-    "        -o frame-dof.exr\n";
+    "        -o frame-dof.exr\n"
+    "    lumisk blur render.exr --coc coc.exr --precision 32 --encoding gamma \\\n"
+    "        --scale-exponent 20 -o as-lumisk-render.png\n";
 
 const char* const kDemo =
     "NAME\n"
@@ -114,8 +127,10 @@ const char* const kDemo =
 
 const char* const kDemoFooter =
     "FILES\n"
-    "    OUT is a .png, .tif, .tiff or .exr file, lumisk-demo.png by default, written\n"
-    "    as lumisk blur writes its output.\n"
+    "    OUT is a .png, .tif, .tiff, .jpg, .jpeg or .exr file, lumisk-demo.png by\n"
+    "    default, holding the library's gamma-encoded results of its three frame\n"
+    "    calls with 32-bit sums, as lumisk blur --precision 32 --encoding gamma\n"
+    "    writes them.\n"
     "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS;
 
 #undef LUMISK_EXIT_STATUS

@@ -52,6 +52,7 @@ const char* FormatName(OutputFormat format) {
   switch (format) {
     case OutputFormat::kPng: return "png";
     case OutputFormat::kTiff: return "tiff";
+    case OutputFormat::kJpeg: return "jpeg";
     case OutputFormat::kExr: return "openexr";
   }
   return "";
@@ -106,13 +107,18 @@ std::optional<OutputFormat> OutputFormatFor(const std::string& path) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension == ".png") return OutputFormat::kPng;
   if (extension == ".tif" || extension == ".tiff") return OutputFormat::kTiff;
+  if (extension == ".jpg" || extension == ".jpeg") return OutputFormat::kJpeg;
   if (extension == ".exr") return OutputFormat::kExr;
   return std::nullopt;
 }
 
+bool HoldsDisplayValues(OutputFormat format) {
+  return format != OutputFormat::kExr;
+}
+
 void WriteImage(const std::string& path, const RgbaImage& image) {
   const std::optional<OutputFormat> format = OutputFormatFor(path);
-  if (!format) throw BadUsage(path + ": the output must be a .png, .tif, .tiff or .exr file");
+  if (!format) throw BadUsage(path + ": the output must be a " + kOutputExtensions + " file");
   std::vector<float> rgb;
   rgb.reserve(image.pixels.size() * 3);
   for (const Rgba& p : image.pixels) rgb.insert(rgb.end(), p.begin(), p.begin() + 3);
@@ -120,16 +126,21 @@ void WriteImage(const std::string& path, const RgbaImage& image) {
   PendingFile file(path);
   auto output = OIIO::ImageOutput::create(FormatName(*format));
   if (!output) throw BadInput(path + ": cannot be written: " + FirstLine(OIIO::geterror()));
-  const OIIO::TypeDesc type = *format == OutputFormat::kPng    ? OIIO::TypeDesc::UINT8
-                              : *format == OutputFormat::kTiff ? OIIO::TypeDesc::UINT16
-                                                               : OIIO::TypeDesc::FLOAT;
-  const OIIO::ImageSpec spec(static_cast<int>(image.width), static_cast<int>(image.height), 3,
-                             type);
+  const OIIO::TypeDesc type = *format == OutputFormat::kTiff  ? OIIO::TypeDesc::UINT16
+                              : *format == OutputFormat::kExr ? OIIO::TypeDesc::FLOAT
+                                                              : OIIO::TypeDesc::UINT8;
+  OIIO::ImageSpec spec(static_cast<int>(image.width), static_cast<int>(image.height), 3, type);
+  if (*format == OutputFormat::kJpeg) {
+    // A blurred frame is the end of a render: full chroma and little loss,
+    // so that small bright highlights keep their colour.
+    spec.attribute("Compression", "jpeg:95");
+    spec.attribute("jpeg:subsampling", "4:4:4");
+  }
   bool written = output->open(file.temporaryPath(), spec);
   if (written) {
-    if (*format == OutputFormat::kPng)
+    if (type == OIIO::TypeDesc::UINT8)
       written = output->write_image(type, Quantise<uint8_t>(rgb).data());
-    else if (*format == OutputFormat::kTiff)
+    else if (type == OIIO::TypeDesc::UINT16)
       written = output->write_image(type, Quantise<uint16_t>(rgb).data());
     else
       written = output->write_image(type, rgb.data());

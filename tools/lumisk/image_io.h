@@ -17,14 +17,21 @@ RgbaImage ReadColourImage(const std::string& path);
 // as 0..1 with fromIntegers set. Throws BadInput naming the file.
 ScalarImage ReadScalarImage(const std::string& path);
 
-enum class OutputFormat { kPng, kTiff, kExr };
+// The extensions OutputFormatFor knows, as messages list them.
+inline constexpr const char* kOutputExtensions = ".png, .tif, .tiff, .jpg, .jpeg or .exr";
+
+enum class OutputFormat { kPng, kTiff, kJpeg, kExr };
 
 // The format a file name asks for by its extension, if the tool writes it.
 std::optional<OutputFormat> OutputFormatFor(const std::string& path);
 
-// Writes red, green and blue of image as they are: 8-bit for PNG and 16-bit
-// for TIFF (clamped to 0..1 and rounded), 32-bit float for EXR. The file
-// appears only once complete. Throws BadInput naming the file.
+// PNG, TIFF and JPEG store display values from 0 to 1; EXR stores floats as
+// they are.
+bool HoldsDisplayValues(OutputFormat format);
+
+// Writes red, green and blue of image as they are: 8-bit for PNG and JPEG and
+// 16-bit for TIFF (clamped to 0..1 and rounded), 32-bit float for EXR. The
+// file appears only once complete. Throws BadInput naming the file.
 void WriteImage(const std::string& path, const RgbaImage& image);
 
 }  // namespace lumisk_tool

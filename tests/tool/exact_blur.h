@@ -1,0 +1,30 @@
+// The blur evaluated exactly, in doubles, straight from the footprint's
+// definition: no fixed point, no deltas, no running sums. Every image pixel
+// spreads over its own footprint, part of which may fall beyond the image
+// (into the library's padding, which no output pixel reads); each output
+// pixel is the weighted mean of the footprints that cover it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "footprints.h"
+
+namespace tool_test {
+
+using Rgb = std::array<double, 3>;
+
+// rgb holds three values per pixel and coc one, both row-major. A pixel of
+// radius c (|coc| truncated, at most maxRadius) adds, at offsets (dx, dy)
+// with |dx|, |dy| <= c, its colour with the weight t(dx) t(dy) / R^4 for the
+// tent (t(i) = R - |i|, R = c + 1: every pixel carries the same total
+// weight) or 1 / (2c + 1) for the box. Tent and box only.
+std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<float>& coc, int width,
+                           int height, kit::Footprint footprint, uint32_t maxRadius);
+
+// 10 log10(peak^2 / mean squared error) over every channel of every pixel;
+// infinite when the two agree exactly.
+double Psnr(const std::vector<Rgb>& exact, const std::vector<float>& rgb, double peak);
+
+}  // namespace tool_test

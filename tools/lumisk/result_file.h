@@ -1,0 +1,17 @@
+// The blurred frame as a file, in the encoding it was rendered in.
+#pragma once
+
+#include <string>
+
+#include "image.h"
+#include "lumisk.h"
+
+namespace lumisk_tool {
+
+// Writes the library's output to path. A gamma-encoded frame is written as it
+// is. A linear frame is written as it is to EXR and encoded with the sRGB
+// curve, clamped to 0..1, for PNG, TIFF and JPEG, which hold display values.
+// Throws BadInput naming the file, as WriteImage does.
+void WriteResult(const std::string& path, const RgbaImage& image, ORBIQ::LUMISK_ENCODING encoding);
+
+}  // namespace lumisk_tool
