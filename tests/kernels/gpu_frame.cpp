@@ -18,7 +18,8 @@ Frame::~Frame() {
   ORBIQ::Lumisk_Release(desc);
 }
 
-void Frame::Load(const reference::Image& image, const reference::Settings& settings) {
+void Frame::Load(const reference::Image& image, const reference::Settings& settings,
+                 ORBIQ::LUMISK_PRECISION precision) {
   const kit::Status status =
       textures_.Create(device(), image.width, image.height, image.color.data(), image.coc.data(),
                        image.width, image.height);
@@ -27,15 +28,34 @@ void Frame::Load(const reference::Image& image, const reference::Settings& setti
   desc.maxRadius = settings.maxRadius;
   desc.scaleExponent = settings.scaleExponent;
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  ASSERT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  precision_ = precision;
+  if (precision == ORBIQ::LUMISK_PRECISION_32) {
+    ASSERT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+    return;
+  }
+  // Every footprint runs on the tent's two grids; one that needed more would
+  // be refused with BUFFERS_TOO_SMALL, which its test reports.
+  ASSERT_EQ(
+      ORBIQ::Lumisk_ResizeWithOptions(desc, kit::OptionsFor(ORBIQ::LUMISK_FOOTPRINT_TENT, precision,
+                                                            ORBIQ::LUMISK_ENCODING_GAMMA)),
+      ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
 ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint) {
-  return kit::Render(footprint, desc);
+  if (precision_ == ORBIQ::LUMISK_PRECISION_32) return kit::Render(footprint, desc);
+  return Render(footprint, ORBIQ::LUMISK_ENCODING_GAMMA);
+}
+
+ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding) {
+  return ORBIQ::Lumisk_RenderWithOptions(desc, kit::OptionsFor(footprint, precision_, encoding));
 }
 
 std::vector<Sums> Frame::ReadAccumulation() {
   return ReadSums(device(), context(), desc.state->grids[ORBIQ::kGridA]);
+}
+
+std::vector<Sums64> Frame::ReadAccumulation64() {
+  return Cells64(ReadSums(device(), context(), desc.state->grids[ORBIQ::kGridA]));
 }
 
 std::vector<Rgba> Frame::ReadOutput() {
@@ -55,21 +75,63 @@ std::vector<Sums> ReadSums(ID3D11Device* device, ID3D11DeviceContext* context,
   return sums;
 }
 
-void ExpectGridMatches(const std::vector<Sums>& gpuSums, const reference::Grid& expected) {
-  ASSERT_EQ(gpuSums.size(), expected.sums.size());
+std::vector<Sums64> Cells64(const std::vector<Sums>& elements) {
+  std::vector<Sums64> cells(elements.size() / 2);
+  for (size_t cell = 0; cell < cells.size(); ++cell)
+    for (int k = 0; k < 4; ++k) {
+      const uint64_t lo = static_cast<uint32_t>(elements[2 * cell][k]);
+      const uint64_t hi = static_cast<uint32_t>(elements[2 * cell + 1][k]);
+      cells[cell][k] = static_cast<int64_t>(hi << 32 | lo);
+    }
+  return cells;
+}
+
+std::vector<Sums> Elements64(const std::vector<Sums64>& cells) {
+  std::vector<Sums> elements(2 * cells.size());
+  for (size_t cell = 0; cell < cells.size(); ++cell)
+    for (int k = 0; k < 4; ++k) {
+      const uint64_t bits = static_cast<uint64_t>(cells[cell][k]);
+      elements[2 * cell][k] = static_cast<int32_t>(static_cast<uint32_t>(bits));
+      elements[2 * cell + 1][k] = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
+    }
+  return elements;
+}
+
+namespace {
+
+// The number of elements the reference marks ambiguous.
+template <typename Cell, typename Grid>
+size_t CompareGrids(const std::vector<Cell>& gpuSums, const Grid& expected) {
+  EXPECT_EQ(gpuSums.size(), expected.sums.size());
+  if (gpuSums.size() != expected.sums.size()) return 0;
   int mismatches = 0;
+  size_t ambiguous = 0;
   for (uint32_t j = 1; j < expected.height; ++j)
     for (uint32_t i = 1; i < expected.width; ++i) {
       const size_t index = size_t{j} * expected.width + i;
+      ambiguous += expected.ambiguous[index];
       if (expected.ambiguous[index] || gpuSums[index] == expected.sums[index]) continue;
       if (++mismatches > 5) continue;
-      const Sums& g = gpuSums[index];
-      const Sums& r = expected.sums[index];
+      const Cell& g = gpuSums[index];
+      const Cell& r = expected.sums[index];
       ADD_FAILURE() << "element (" << i << ", " << j << "): gpu " << g[0] << ' ' << g[1] << ' '
                     << g[2] << ' ' << g[3] << ", reference " << r[0] << ' ' << r[1] << ' ' << r[2]
                     << ' ' << r[3];
     }
   EXPECT_EQ(mismatches, 0);
+  return ambiguous;
+}
+
+}  // namespace
+
+void ExpectGridMatches(const std::vector<Sums>& gpuSums, const reference::Grid& expected) {
+  CompareGrids(gpuSums, expected);
+}
+
+void ExpectGridMatches(const std::vector<Sums64>& gpuSums, const reference::Grid64& expected) {
+  const size_t compared = size_t{expected.width - 1} * (expected.height - 1);
+  EXPECT_LE(CompareGrids(gpuSums, expected), compared / 10)
+      << "the reference marks too many elements ambiguous for the comparison to show much";
 }
 
 void CreateStructuredBuffer(ID3D11Device* device, const std::vector<Sums>& contents,

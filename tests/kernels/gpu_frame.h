@@ -15,7 +15,8 @@
 
 namespace gpu {
 
-using Sums = std::array<int32_t, 4>;
+using Sums = std::array<int32_t, 4>;    // a cell of a 32-bit grid, one element
+using Sums64 = std::array<int64_t, 4>;  // a cell of a 64-bit grid, two elements
 using kit::Rgba;
 
 class Frame {
@@ -23,12 +24,18 @@ class Frame {
   Frame();   // a device and context of the Vulkan layer
   ~Frame();  // releases the library's objects and the frame's
 
-  // Creates textures for the image and runs Lumisk_Initialize and Lumisk_Resize.
-  void Load(const reference::Image& image, const reference::Settings& settings);
+  // Creates textures for the image and runs Lumisk_Initialize and Lumisk_Resize,
+  // or Lumisk_ResizeWithOptions for 64-bit sums.
+  void Load(const reference::Image& image, const reference::Settings& settings,
+            ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32);
+  // The footprint's frame call at 32 bits; at 64 Lumisk_RenderWithOptions with gamma.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint);
+  // Lumisk_RenderWithOptions at the precision of the last Load.
+  ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding);
 
-  std::vector<Sums> ReadAccumulation();  // the first grid, row-major
-  std::vector<Rgba> ReadOutput();        // the output texture, row-major
+  std::vector<Sums> ReadAccumulation();      // the first grid, row-major
+  std::vector<Sums64> ReadAccumulation64();  // the same of a 64-bit grid, a cell each
+  std::vector<Rgba> ReadOutput();            // the output texture, row-major
 
   ID3D11Device* device() const { return device_.device.Get(); }
   ID3D11DeviceContext* context() const { return device_.context.Get(); }
@@ -37,15 +44,24 @@ class Frame {
  private:
   kit::VulkanDevice device_;
   kit::FrameTextures textures_;
+  ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;
 };
 
 // The grid a buffer holds, or its size in zeros when it could not be read.
 std::vector<Sums> ReadSums(ID3D11Device* device, ID3D11DeviceContext* context,
                            ID3D11Buffer* buffer);
 
+// A 64-bit grid holds each cell in two elements, its low words, then its high
+// words: the cells those elements hold, and the elements that hold the cells.
+std::vector<Sums64> Cells64(const std::vector<Sums>& elements);
+std::vector<Sums> Elements64(const std::vector<Sums64>& cells);
+
 // Compares every element but row 0 and column 0, which are never integrated
 // and hold no footprint, skipping those the reference marks as ambiguous.
 void ExpectGridMatches(const std::vector<Sums>& gpuSums, const reference::Grid& expected);
+// The same for 64-bit grids; it also fails when the reference marks more than
+// a tenth of them ambiguous, as then the comparison shows little.
+void ExpectGridMatches(const std::vector<Sums64>& gpuSums, const reference::Grid64& expected);
 
 // A default-usage structured buffer of int4 elements with UAV binding.
 void CreateStructuredBuffer(ID3D11Device* device, const std::vector<Sums>& contents,

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 
+#include "footprints.h"
 #include "reference_dof.h"
 
 namespace test_images {
@@ -43,5 +45,17 @@ template <typename Case>
 std::string SizeName(const testing::TestParamInfo<Case>& info) {
   return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
+
+// Names a case of a table combined with the footprints by the case's name and
+// the footprint's, such as "NegativeColoursTent".
+struct CaseAndFootprintName {
+  template <typename Case>
+  std::string operator()(
+      const testing::TestParamInfo<std::tuple<Case, kit::Footprint>>& info) const {
+    std::string footprint = kit::NameOf(std::get<1>(info.param));
+    footprint[0] = static_cast<char>(footprint[0] - 'a' + 'A');
+    return std::get<0>(info.param).name + footprint;
+  }
+};
 
 }  // namespace test_images

@@ -1,61 +1,86 @@
 #include "reference_dof.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace reference {
 namespace {
 
-using Sums64 = std::array<int64_t, 4>;
+// A fixed-point value at either precision, and sums of them modulo 2^64:
+// unsigned, so that wrapping is defined, and wide enough for both grids.
+using Value = std::array<int64_t, 4>;
+using WrappedSums = std::array<uint64_t, 4>;
+
+// What the two precisions do differently.
+struct Precision {
+  int32_t largestExponent;
+  int64_t (*round)(float);
+  // Whether a fixed-point value that a one-ulp change of the division's
+  // result would change counts as ambiguous (see Accumulate64).
+  bool divisionUlpMatters;
+};
+
+int64_t RoundSaturated32(float x) {
+  return SaturateToInt(x);
+}
+
+constexpr Precision kPrecision32 = {31, RoundSaturated32, true};
+constexpr Precision kPrecision64 = {62, RoundSaturated64, false};
 
 struct Accumulator {
   const Settings& settings;
+  const Precision& precision;
   uint32_t padding;
   uint32_t width;
   uint32_t height;
-  std::vector<Sums64> sums;
+  std::vector<WrappedSums> sums;
   std::vector<bool> ambiguous;
 
-  void Add(int64_t i, int64_t j, const std::array<int32_t, 4>& value, int64_t weight,
-           bool isAmbiguous) {
+  void Add(int64_t i, int64_t j, const Value& value, int64_t weight, bool isAmbiguous) {
     if (i < 0 || j < 0 || i >= width || j >= height) return;
     const size_t index = static_cast<size_t>(j) * width + static_cast<size_t>(i);
-    for (int k = 0; k < 4; ++k) sums[index][k] += int64_t{value[k]} * weight;
+    for (int k = 0; k < 4; ++k)
+      sums[index][k] += static_cast<uint64_t>(value[k]) * static_cast<uint64_t>(weight);
     if (isAmbiguous) ambiguous[index] = true;
   }
 };
 
-std::array<int32_t, 4> FixedPoint(const std::array<float, 3>& color, float f) {
-  return {SaturateToInt(color[0] * f), SaturateToInt(color[1] * f), SaturateToInt(color[2] * f),
-          SaturateToInt(f)};
+Value FixedPoint(const Precision& precision, const std::array<float, 3>& color, float f) {
+  return {precision.round(color[0] * f), precision.round(color[1] * f),
+          precision.round(color[2] * f), precision.round(f)};
 }
 
 // True when f one ulp either way gives another fixed-point value.
-bool NearTie(const std::array<float, 3>& color, float f) {
+bool NearTie(const Precision& precision, const std::array<float, 3>& color, float f) {
+  if (!precision.divisionUlpMatters) return false;
   const float inf = std::numeric_limits<float>::infinity();
-  return FixedPoint(color, std::nextafter(f, inf)) != FixedPoint(color, f) ||
-         FixedPoint(color, std::nextafter(f, -inf)) != FixedPoint(color, f);
+  return FixedPoint(precision, color, std::nextafter(f, inf)) != FixedPoint(precision, color, f) ||
+         FixedPoint(precision, color, std::nextafter(f, -inf)) != FixedPoint(precision, color, f);
 }
 
-float ScaleFactor(int32_t exponent) {
-  return std::ldexp(1.0f, exponent < 0 ? 0 : exponent > 31 ? 31 : exponent);
+float ScaleFactor(const Precision& precision, int32_t exponent) {
+  const int32_t largest = precision.largestExponent;
+  return std::ldexp(1.0f, exponent < 0 ? 0 : exponent > largest ? largest : exponent);
 }
 
 // scale / (c + 1)^4, formed as the kernels form it.
-float TentFactor(const Settings& settings, int c) {
+float TentFactor(const Accumulator& acc, int c) {
   float q = static_cast<float>(c + 1);
   q = q * q;
   q = q * q;
-  return ScaleFactor(settings.scaleExponent) / q;
+  return ScaleFactor(acc.precision, acc.settings.scaleExponent) / q;
 }
 
 // A tent of half-width c: V * (c + 1 - |i|) * (c + 1 - |j|) around the pixel.
 void AddTent(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<float, 3>& color,
              bool alsoAmbiguous = false) {
-  const float f = TentFactor(acc.settings, c);
-  const auto value = FixedPoint(color, f);
-  const bool isAmbiguous = alsoAmbiguous || NearTie(color, f);
+  const float f = TentFactor(acc, c);
+  const auto value = FixedPoint(acc.precision, color, f);
+  const bool isAmbiguous = alsoAmbiguous || NearTie(acc.precision, color, f);
   for (int j = -c; j <= c; ++j)
     for (int i = -c; i <= c; ++i)
       acc.Add(x + acc.padding + i, y + acc.padding + j, value,
@@ -64,9 +89,10 @@ void AddTent(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<flo
 
 // A box of side 2c + 1: V on every element.
 void AddBox(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<float, 3>& color) {
-  const float f = ScaleFactor(acc.settings.scaleExponent) / static_cast<float>(2 * c + 1);
-  const auto value = FixedPoint(color, f);
-  const bool isAmbiguous = NearTie(color, f);
+  const float f =
+      ScaleFactor(acc.precision, acc.settings.scaleExponent) / static_cast<float>(2 * c + 1);
+  const auto value = FixedPoint(acc.precision, color, f);
+  const bool isAmbiguous = NearTie(acc.precision, color, f);
   for (int j = -c; j <= c; ++j)
     for (int i = -c; i <= c; ++i)
       acc.Add(x + acc.padding + i, y + acc.padding + j, value, 1, isAmbiguous);
@@ -114,8 +140,73 @@ void AddBlock(Accumulator& acc, const Image& image, uint32_t bx, uint32_t by) {
     pairwiseMean[k] = ((rgb[0][k] + rgb[1][k]) + (rgb[2][k] + rgb[3][k])) / 4.0f;
   }
   const int c = ClampedRadius(largest, acc.settings.maxRadius);
-  const float f = TentFactor(acc.settings, c);
-  AddTent(acc, bx, by, c, mean, FixedPoint(mean, f) != FixedPoint(pairwiseMean, f));
+  const float f = TentFactor(acc, c);
+  AddTent(acc, bx, by, c, mean,
+          FixedPoint(acc.precision, mean, f) != FixedPoint(acc.precision, pairwiseMean, f));
+}
+
+// Every pixel's footprint added into sums modulo 2^64.
+Accumulator AccumulateWrapped(const Image& image, const Settings& settings,
+                              const Precision& precision, kit::Footprint footprint) {
+  const uint32_t padding = settings.maxRadius + 2;
+  Accumulator acc{
+      settings, precision, padding, image.width + 2 * padding, image.height + 2 * padding, {}, {}};
+  acc.sums.assign(size_t{acc.width} * acc.height, WrappedSums{});
+  acc.ambiguous.assign(acc.sums.size(), false);
+
+  if (footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK) {
+    for (uint32_t y = 0; y < image.height; y += 2)
+      for (uint32_t x = 0; x < image.width; x += 2) AddBlock(acc, image, x, y);
+  } else {
+    for (uint32_t y = 0; y < image.height; ++y)
+      for (uint32_t x = 0; x < image.width; ++x) {
+        const int c = ClampedRadius(image.coc[y * image.width + x], settings.maxRadius);
+        if (footprint == ORBIQ::LUMISK_FOOTPRINT_TENT)
+          AddTent(acc, x, y, c, Rgb(image, x, y));
+        else
+          AddBox(acc, x, y, c, Rgb(image, x, y));
+      }
+  }
+  return acc;
+}
+
+// The sums as Sum, two's complement: the low 32 or all 64 bits of each.
+template <typename Sum>
+GridOf<Sum> GridFrom(Accumulator&& acc) {
+  using Word = std::make_unsigned_t<Sum>;
+  GridOf<Sum> grid{acc.width, acc.height, acc.padding, {}, std::move(acc.ambiguous)};
+  grid.sums.reserve(acc.sums.size());
+  for (const auto& s : acc.sums)
+    grid.sums.push_back(
+        {static_cast<Sum>(static_cast<Word>(s[0])), static_cast<Sum>(static_cast<Word>(s[1])),
+         static_cast<Sum>(static_cast<Word>(s[2])), static_cast<Sum>(static_cast<Word>(s[3]))});
+  return grid;
+}
+
+template <typename Sum>
+std::vector<std::array<float, 4>> ResolveSums(const GridOf<Sum>& grid, uint32_t width,
+                                              uint32_t height, ORBIQ::LUMISK_ENCODING encoding) {
+  const float gamma = 0.45454547f;
+  std::vector<std::array<float, 4>> out;
+  out.reserve(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto& s = grid.At(x + grid.padding, y + grid.padding);
+      if (s[3] == 0) {
+        out.push_back({0.0f, 0.0f, 0.0f, 1.0f});
+        continue;
+      }
+      std::array<float, 4> pixel{0.0f, 0.0f, 0.0f, 1.0f};
+      for (int k = 0; k < 3; ++k) {
+        // Each sum converted once, rounded to nearest, as the kernels convert it.
+        const float mean = static_cast<float>(s[k]) / static_cast<float>(s[3]);
+        pixel[k] = encoding == ORBIQ::LUMISK_ENCODING_LINEAR
+                       ? mean
+                       : std::exp2(std::log2(std::fabs(mean)) * gamma);
+      }
+      out.push_back(pixel);
+    }
+  return out;
 }
 
 }  // namespace
@@ -133,55 +224,29 @@ int32_t SaturateToInt(float x) {
   return static_cast<int32_t>(r);
 }
 
-Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint footprint) {
-  const uint32_t padding = settings.maxRadius + 2;
-  Accumulator acc{settings, padding, image.width + 2 * padding, image.height + 2 * padding, {}, {}};
-  acc.sums.assign(size_t{acc.width} * acc.height, Sums64{});
-  acc.ambiguous.assign(acc.sums.size(), false);
-
-  if (footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK) {
-    for (uint32_t y = 0; y < image.height; y += 2)
-      for (uint32_t x = 0; x < image.width; x += 2) AddBlock(acc, image, x, y);
-  } else {
-    for (uint32_t y = 0; y < image.height; ++y)
-      for (uint32_t x = 0; x < image.width; ++x) {
-        const int c = ClampedRadius(image.coc[y * image.width + x], settings.maxRadius);
-        if (footprint == ORBIQ::LUMISK_FOOTPRINT_TENT)
-          AddTent(acc, x, y, c, Rgb(image, x, y));
-        else
-          AddBox(acc, x, y, c, Rgb(image, x, y));
-      }
-  }
-
-  Grid grid{acc.width, acc.height, padding, {}, std::move(acc.ambiguous)};
-  grid.sums.reserve(acc.sums.size());
-  for (const auto& s : acc.sums)
-    grid.sums.push_back({static_cast<int32_t>(static_cast<uint32_t>(s[0])),
-                         static_cast<int32_t>(static_cast<uint32_t>(s[1])),
-                         static_cast<int32_t>(static_cast<uint32_t>(s[2])),
-                         static_cast<int32_t>(static_cast<uint32_t>(s[3]))});
-  return grid;
+int64_t RoundSaturated64(float x) {
+  if (std::isnan(x)) return 0;
+  const float largest = static_cast<float>(kLargestFixedPoint64);
+  const float r = std::fmin(std::fmax(std::nearbyint(x), -largest), largest);
+  return static_cast<int64_t>(r);  // exact: an integer of magnitude below 2^61
 }
 
-std::vector<std::array<float, 4>> Resolve(const Grid& grid, uint32_t width, uint32_t height) {
-  const float gamma = 0.45454547f;
-  std::vector<std::array<float, 4>> out;
-  out.reserve(size_t{width} * height);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const auto& s = grid.At(x + grid.padding, y + grid.padding);
-      if (s[3] == 0) {
-        out.push_back({0.0f, 0.0f, 0.0f, 1.0f});
-        continue;
-      }
-      std::array<float, 4> pixel{0.0f, 0.0f, 0.0f, 1.0f};
-      for (int k = 0; k < 3; ++k) {
-        const float mean = static_cast<float>(s[k]) / static_cast<float>(s[3]);
-        pixel[k] = std::exp2(std::log2(std::fabs(mean)) * gamma);
-      }
-      out.push_back(pixel);
-    }
-  return out;
+Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint footprint) {
+  return GridFrom<int32_t>(AccumulateWrapped(image, settings, kPrecision32, footprint));
+}
+
+Grid64 Accumulate64(const Image& image, const Settings& settings, kit::Footprint footprint) {
+  return GridFrom<int64_t>(AccumulateWrapped(image, settings, kPrecision64, footprint));
+}
+
+std::vector<std::array<float, 4>> Resolve(const Grid& grid, uint32_t width, uint32_t height,
+                                          ORBIQ::LUMISK_ENCODING encoding) {
+  return ResolveSums(grid, width, height, encoding);
+}
+
+std::vector<std::array<float, 4>> Resolve(const Grid64& grid, uint32_t width, uint32_t height,
+                                          ORBIQ::LUMISK_ENCODING encoding) {
+  return ResolveSums(grid, width, height, encoding);
 }
 
 }  // namespace reference

@@ -33,10 +33,27 @@ void SceneTest::MakeReady() {
   ASSERT_EQ(ORBIQ::Lumisk_Resize(desc()), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
+void SceneTest::MakeReady(const ORBIQ::LUMISK_OPTIONS& options) {
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc()), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc(), options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+}
+
 std::vector<Rgba> SceneTest::Frame(kit::Footprint footprint, const ORBIQ::LUMISK_DESC& frameDesc,
                                    ORBIQ::LUMISK_RETURN_CODE expected) {
   scene_->ClearOutput();
   EXPECT_EQ(kit::Render(footprint, frameDesc), expected);
+  return WholeOutput();
+}
+
+std::vector<Rgba> SceneTest::Frame(const ORBIQ::LUMISK_OPTIONS& options,
+                                   const ORBIQ::LUMISK_DESC& frameDesc,
+                                   ORBIQ::LUMISK_RETURN_CODE expected) {
+  scene_->ClearOutput();
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(frameDesc, options), expected);
+  return WholeOutput();
+}
+
+std::vector<Rgba> SceneTest::WholeOutput() {
   std::vector<Rgba> output = scene_->ReadOutput();
   EXPECT_EQ(output.size(), size_t{scene_->outputWidth()} * scene_->outputHeight())
       << "the output could not be read back";

@@ -31,9 +31,14 @@ class SceneTest : public ::testing::Test {
   void Load(const reference::Image& image, uint32_t maxRadius, int32_t scaleExponent);
   // Lumisk_Initialize and Lumisk_Resize with desc, both expected to succeed.
   void MakeReady();
+  // The same with Lumisk_ResizeWithOptions.
+  void MakeReady(const ORBIQ::LUMISK_OPTIONS& options);
   // Puts the sentinel back, runs one frame with the given descriptor, checks
   // its result and returns the whole output texture.
   std::vector<Rgba> Frame(kit::Footprint footprint, const ORBIQ::LUMISK_DESC& frameDesc,
+                          ORBIQ::LUMISK_RETURN_CODE expected = ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  // The same with Lumisk_RenderWithOptions.
+  std::vector<Rgba> Frame(const ORBIQ::LUMISK_OPTIONS& options, const ORBIQ::LUMISK_DESC& frameDesc,
                           ORBIQ::LUMISK_RETURN_CODE expected = ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
   // Every output pixel still holds the sentinel.
@@ -43,6 +48,9 @@ class SceneTest : public ::testing::Test {
   void ExpectImageOnly(const std::vector<Rgba>& output, uint32_t width, uint32_t height);
 
  private:
+  // The whole output texture, checked for its size.
+  std::vector<Rgba> WholeOutput();
+
   std::optional<Scene> scene_;
   uint64_t liveAtStart_ = 0;
   uint64_t messagesAtStart_ = 0;
