@@ -14,11 +14,11 @@ LUMISK_DEFINE_ADD_DELTA(AddDownRightDelta, downRight)
 LUMISK_DEFINE_ADD_DELTA(AddDownLeftDelta, downLeft)
 
 // The octagon of a whole radius n, as (a, b): vertices at (+-a, +-b) and
-// (+-b, +-a), the regular octagon whose vertices are the pixels nearest to the
-// circle of radius n + 0.5 at 22.5 degrees from the axes.
+// (+-b, +-a), those of the regular octagon inscribed in the circle of radius
+// n + 0.5, rounded in to whole pixels.
 int2 OctagonExtent(int n) {
   float r = float(n) + 0.5f;
-  return int2(round(r * 0.38268343f), round(r * 0.92387953f));
+  return int2(r * 0.38268343f, r * 0.92387953f);
 }
 
 // Adds share of the pixel's weight, spread flat over the octagon of radius n

@@ -58,10 +58,9 @@ double RimWeight(uint32_t maxRadius, int32_t scaleExponent) {
 }  // namespace
 
 OctagonExtent OctagonFor(uint32_t n) {
-  // In single precision, rounded to nearest even, as the kernel computes it.
+  // In single precision and truncated, as the kernel computes it.
   const float r = static_cast<float>(n) + 0.5f;
-  return {static_cast<uint32_t>(std::nearbyint(r * 0.38268343f)),
-          static_cast<uint32_t>(std::nearbyint(r * 0.92387953f))};
+  return {static_cast<uint32_t>(r * 0.38268343f), static_cast<uint32_t>(r * 0.92387953f)};
 }
 
 uint32_t OctagonPixels(uint32_t n) {

@@ -10,11 +10,11 @@ using Value = std::array<int64_t, 4>;
 
 // The octagon's extent (a, b) from first principles: the regular octagon's
 // vertices at 22.5 degrees from the axes on the circle of radius n + 0.5,
-// rounded to pixels in single precision as a kernel computes it.
+// rounded down to pixels in single precision as a kernel computes it.
 std::array<int, 2> Extent(int n) {
   const float r = static_cast<float>(n) + 0.5f;
-  return {static_cast<int>(std::nearbyint(r * std::sin(0.39269908f))),
-          static_cast<int>(std::nearbyint(r * std::cos(0.39269908f)))};
+  return {static_cast<int>(r * std::sin(0.39269908f)),
+          static_cast<int>(r * std::cos(0.39269908f))};
 }
 
 int Pixels(int n) {
