@@ -68,6 +68,13 @@ ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& 
       desc, OptionsFor(footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA));
 }
 
+ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
+                                                  ORBIQ::LUMISK_PRECISION precision) {
+  // The octagon binds the most grids.
+  return ORBIQ::Lumisk_ResizeWithOptions(
+      desc, OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision, ORBIQ::LUMISK_ENCODING_GAMMA));
+}
+
 ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
                                  ORBIQ::LUMISK_ENCODING encoding) {
   ORBIQ::LUMISK_OPTIONS options;

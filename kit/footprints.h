@@ -38,6 +38,11 @@ std::optional<Footprint> FootprintNamed(std::string_view name);
 // without: 32-bit sums, gamma.
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc);
 
+// Lumisk_ResizeWithOptions with the grids of every footprint, so that any
+// frame of that precision fits: Lumisk_Resize's grids and one more.
+ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
+                                                  ORBIQ::LUMISK_PRECISION precision);
+
 // Options for the footprint at a precision and in an encoding.
 ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
                                  ORBIQ::LUMISK_ENCODING encoding);

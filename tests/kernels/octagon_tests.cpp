@@ -9,7 +9,7 @@
 
 #include "footprints.h"
 #include "gpu_frame.h"
-#include "octagon_reference.h"
+#include "octagon_shape.h"
 #include "test_images.h"
 
 namespace {
@@ -17,69 +17,17 @@ namespace {
 using ORBIQ::LUMISK_PRECISION;
 using ORBIQ::LUMISK_PRECISION_32;
 using ORBIQ::LUMISK_PRECISION_64;
-using Sums64 = std::array<int64_t, 4>;
 
-// Runs the octagon frame on a frame loaded with the image, and returns the grid's
-// sums as 64-bit integers: a 32-bit grid's sign-extended, a 64-bit grid's words joined.
-class OctagonFrame {
- public:
+// The octagon frame of the image at the precision, on a frame of its own.
+struct OctagonFrame {
   OctagonFrame(const reference::Image& image, const reference::Settings& settings,
-               LUMISK_PRECISION precision, ORBIQ::LUMISK_ENCODING encoding)
-      : precision_(precision) {
-    frame_.Load(image, settings);
-    const ORBIQ::LUMISK_OPTIONS options =
-        kit::OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision, encoding);
-    EXPECT_EQ(ORBIQ::Lumisk_ResizeWithOptions(frame_.desc, options),
-              ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-    EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(frame_.desc, options),
+               LUMISK_PRECISION precision) {
+    frame.Load(image, settings, precision);
+    EXPECT_EQ(frame.Render(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_ENCODING_LINEAR),
               ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   }
-
-  std::vector<Sums64> Grid() {
-    const std::vector<gpu::Sums> elements = frame_.ReadAccumulation();
-    std::vector<Sums64> cells;
-    if (precision_ == LUMISK_PRECISION_32) {
-      for (const gpu::Sums& e : elements) cells.push_back({e[0], e[1], e[2], e[3]});
-      return cells;
-    }
-    for (size_t i = 0; i + 1 < elements.size(); i += 2) {
-      Sums64 cell;
-      for (int k = 0; k < 4; ++k)
-        cell[k] = static_cast<int64_t>(uint64_t{static_cast<uint32_t>(elements[i][k])} |
-                                       uint64_t{static_cast<uint32_t>(elements[i + 1][k])} << 32);
-      cells.push_back(cell);
-    }
-    return cells;
-  }
-
-  std::vector<gpu::Rgba> Output() { return frame_.ReadOutput(); }
-
- private:
-  gpu::Frame frame_;
-  LUMISK_PRECISION precision_;
+  gpu::Frame frame;
 };
-
-// What a grid of the precision holds of an exact sum.
-int64_t Wrapped(int64_t sum, LUMISK_PRECISION precision) {
-  return precision == LUMISK_PRECISION_32 ? static_cast<int32_t>(static_cast<uint32_t>(sum)) : sum;
-}
-
-void ExpectGridMatches(const std::vector<Sums64>& gpu, const reference::ExactGrid& expected,
-                       LUMISK_PRECISION precision) {
-  ASSERT_EQ(gpu.size(), expected.sums.size());
-  int mismatches = 0;
-  for (size_t cell = 0; cell < gpu.size() && mismatches < 5; ++cell) {
-    if (expected.ambiguous[cell]) continue;
-    for (int k = 0; k < 4; ++k) {
-      const int64_t want = Wrapped(expected.sums[cell][k], precision);
-      if (gpu[cell][k] == want) continue;
-      ADD_FAILURE() << "cell (" << cell % expected.width << ", " << cell / expected.width
-                    << ") channel " << k << ": " << gpu[cell][k] << ", expected " << want;
-      ++mismatches;
-      break;
-    }
-  }
-}
 
 struct GridCase {
   const char* name;
@@ -113,9 +61,14 @@ TEST_P(OctagonGrid, EqualsTheRasterisedOctagons) {
   const reference::Settings settings{
       c.maxRadius, precision == LUMISK_PRECISION_32 ? c.exponent32 : c.exponent64};
 
-  OctagonFrame frame(image, settings, precision, ORBIQ::LUMISK_ENCODING_LINEAR);
-  ExpectGridMatches(frame.Grid(), reference::AccumulateOctagons(image, settings, precision),
-                    precision);
+  OctagonFrame run(image, settings, precision);
+  if (precision == LUMISK_PRECISION_32)
+    gpu::ExpectGridMatches(run.frame.ReadAccumulation(),
+                           reference::Accumulate(image, settings, ORBIQ::LUMISK_FOOTPRINT_OCTAGON));
+  else
+    gpu::ExpectGridMatches(
+        run.frame.ReadAccumulation64(),
+        reference::Accumulate64(image, settings, ORBIQ::LUMISK_FOOTPRINT_OCTAGON));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OctagonGrid,
@@ -138,9 +91,8 @@ TEST(Octagon, LonePixelLightsExactlyItsOctagon) {
   for (int radius : {0, 1, 2, 7, 16, 64}) {
     SCOPED_TRACE(radius);
     const uint32_t side = 2 * 64 + 3, centre = side / 2;
-    OctagonFrame frame(LonePixel(side, static_cast<float>(radius)), {64, 40}, LUMISK_PRECISION_64,
-                       ORBIQ::LUMISK_ENCODING_LINEAR);
-    const std::vector<gpu::Rgba> output = frame.Output();
+    OctagonFrame run(LonePixel(side, static_cast<float>(radius)), {64, 40}, LUMISK_PRECISION_64);
+    const std::vector<gpu::Rgba> output = run.frame.ReadOutput();
     ASSERT_EQ(output.size(), size_t{side} * side);
     int wrong = 0;
     for (uint32_t y = 0; y < side; ++y)
@@ -156,31 +108,25 @@ TEST(Octagon, LonePixelLightsExactlyItsOctagon) {
 
 // The sum of the red channel over the whole grid, which holds every footprint:
 // the weight of the one pixel with colour, a red of 1.
-int64_t TotalRed(const std::vector<Sums64>& grid) {
+int64_t TotalRed(const std::vector<gpu::Sums64>& grid) {
   int64_t total = 0;
-  for (const Sums64& cell : grid) total += cell[0];
+  for (const gpu::Sums64& cell : grid) total += cell[0];
   return total;
 }
 
-int64_t Pixels(int n) {
-  int64_t pixels = 0;
-  for (int y = -n; y <= n; ++y)
-    for (int x = -n; x <= n; ++x) pixels += reference::InsideOctagon(n, x, y);
-  return pixels;
-}
+using reference::OctagonPixels;
 
 TEST(Octagon, FractionalRadiusBlendsTheTwoOctagonsAround) {
   // 3.25: three quarters of the weight over the octagon of 3, a quarter over that of 4.
   const uint32_t side = 15, centre = side / 2;
   const int32_t exponent = 40;
-  OctagonFrame frame(LonePixel(side, 3.25f), {6, exponent}, LUMISK_PRECISION_64,
-                     ORBIQ::LUMISK_ENCODING_LINEAR);
-  const std::vector<Sums64> grid = frame.Grid();
+  OctagonFrame run(LonePixel(side, 3.25f), {6, exponent}, LUMISK_PRECISION_64);
+  const std::vector<gpu::Sums64> grid = run.frame.ReadAccumulation64();
   const uint32_t padding = 8, width = side + 2 * padding;
   // Each share's value is formed in single precision, as the kernel forms it.
   const float unit = std::ldexp(1.0f, exponent);
-  const auto inner = static_cast<int64_t>(std::nearbyint(unit * 0.75f / float(Pixels(3))));
-  const auto outer = static_cast<int64_t>(std::nearbyint(unit * 0.25f / float(Pixels(4))));
+  const auto inner = static_cast<int64_t>(std::nearbyint(unit * 0.75f / float(OctagonPixels(3))));
+  const auto outer = static_cast<int64_t>(std::nearbyint(unit * 0.25f / float(OctagonPixels(4))));
   for (int y = -5; y <= 5; ++y)
     for (int x = -5; x <= 5; ++x) {
       const int64_t expected = (reference::InsideOctagon(3, x, y) ? inner : 0) +
@@ -198,12 +144,11 @@ TEST(Octagon, EveryPixelKeepsItsWeight) {
   const int32_t exponent = 36;
   for (float coc : {0.0f, 1.0f, 2.5f, 7.0f, 16.75f, 63.5f, 64.0f}) {
     SCOPED_TRACE(coc);
-    OctagonFrame frame(LonePixel(9, coc), {64, exponent}, LUMISK_PRECISION_64,
-                       ORBIQ::LUMISK_ENCODING_LINEAR);
+    OctagonFrame run(LonePixel(9, coc), {64, exponent}, LUMISK_PRECISION_64);
     const int n = static_cast<int>(coc);
-    const double slack =
-        0.5 * double(Pixels(n) + (coc > n ? Pixels(n + 1) : 0)) + std::ldexp(1.0, exponent - 23);
-    EXPECT_NEAR(double(TotalRed(frame.Grid())), std::ldexp(1.0, exponent), slack);
+    const double slack = 0.5 * double(OctagonPixels(n) + (coc > n ? OctagonPixels(n + 1) : 0)) +
+                         std::ldexp(1.0, exponent - 23);
+    EXPECT_NEAR(double(TotalRed(run.frame.ReadAccumulation64())), std::ldexp(1.0, exponent), slack);
   }
 }
 
