@@ -62,6 +62,10 @@ enum LUMISK_FOOTPRINT : uint32_t {
   LUMISK_FOOTPRINT_TENT = 0,   // tent (Bartlett), as Lumisk_Render
   LUMISK_FOOTPRINT_BOX = 1,    // flat square, as Lumisk_RenderBox
   LUMISK_FOOTPRINT_BLOCK = 2,  // tent with merged 2x2 blocks, as Lumisk_RenderQuarterRes
+  // Flat over an octagon with edges along the axes and diagonals, the nearest
+  // to a lens's round bokeh; a fractional coc blends the octagons of the two
+  // whole radii around it. Needs a third grid: resize with this footprint.
+  LUMISK_FOOTPRINT_OCTAGON = 3,
 };
 
 // What the output texture receives: colour sums over weight, encoded.

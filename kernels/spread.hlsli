@@ -1,5 +1,5 @@
-// What the three spread kernels share: their resources and the rules that turn
-// one pixel into signed integer deltas in the accumulation grid.
+// What the spread kernels share: their resources and the rules that turn one
+// pixel into signed integer deltas in the accumulation grids.
 #ifndef LUMISK_SPREAD_HLSLI
 #define LUMISK_SPREAD_HLSLI
 
@@ -20,6 +20,13 @@ int ClampedRadius(float coc) {
   uint magnitude = asuint(coc) & 0x7FFFFFFFu;
   if (magnitude > 0x7F800000u) return 0;
   return int(min(asfloat(magnitude), float(MaxRadius())));
+}
+
+// |coc| clamped to MaxRadius() with its fraction kept; a NaN is 0.
+float ClampedFractionalRadius(float coc) {
+  uint magnitude = asuint(coc) & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) return 0.0f;
+  return min(asfloat(magnitude), float(MaxRadius()));
 }
 
 #ifdef LUMISK_SUMS64
@@ -57,26 +64,28 @@ uint2 SplitWords(float value) {
 // The low word takes the addition first; the original value it returns shows
 // whether it wrapped, and the high word then takes its part and the carry. It
 // is skipped when that comes to nothing, as it mostly does for small deltas.
-#define LUMISK_ADD_WORDS(c)                                           \
-  {                                                                   \
-    uint original;                                                    \
-    InterlockedAdd(intermediate[index].c, lo.c, original);            \
-    uint high = hi.c + (original + lo.c < original ? 1u : 0u);        \
-    if (high != 0u) InterlockedAdd(intermediate[index + 1].c, high); \
+#define LUMISK_ADD_WORDS(grid, c)                                \
+  {                                                              \
+    uint original;                                               \
+    InterlockedAdd(grid[index].c, lo.c, original);               \
+    uint high = hi.c + (original + lo.c < original ? 1u : 0u);   \
+    if (high != 0u) InterlockedAdd(grid[index + 1].c, high);     \
   }
 
-// Adds k times value to the cell at position.
-void AddDelta(int2 position, int k, FixedPoint value) {
-  float4 delta = float(k) * value;
-  uint2 r = SplitWords(delta.r), g = SplitWords(delta.g), b = SplitWords(delta.b),
-        w = SplitWords(delta.a);
-  uint4 lo = uint4(r.x, g.x, b.x, w.x), hi = uint4(r.y, g.y, b.y, w.y);
-  uint index = 2u * uint(position.y * bufferResolution.x + position.x);
-  LUMISK_ADD_WORDS(x)
-  LUMISK_ADD_WORDS(y)
-  LUMISK_ADD_WORDS(z)
-  LUMISK_ADD_WORDS(w)
-}
+// Defines `void name(int2 position, int k, FixedPoint value)`, which adds k
+// times value to the cell at position of grid.
+#define LUMISK_DEFINE_ADD_DELTA(name, grid)                                                   \
+  void name(int2 position, int k, FixedPoint value) {                                         \
+    float4 delta = float(k) * value;                                                          \
+    uint2 r = SplitWords(delta.r), g = SplitWords(delta.g), b = SplitWords(delta.b),          \
+          w = SplitWords(delta.a);                                                            \
+    uint4 lo = uint4(r.x, g.x, b.x, w.x), hi = uint4(r.y, g.y, b.y, w.y);                     \
+    uint index = 2u * uint(position.y * bufferResolution.x + position.x);                     \
+    LUMISK_ADD_WORDS(grid, x)                                                                 \
+    LUMISK_ADD_WORDS(grid, y)                                                                 \
+    LUMISK_ADD_WORDS(grid, z)                                                                 \
+    LUMISK_ADD_WORDS(grid, w)                                                                 \
+  }
 
 #else
 
@@ -98,17 +107,21 @@ FixedPoint FixedPointValue(float3 color, float f) {
               SaturateToInt(color.b * f), SaturateToInt(f));
 }
 
-// Adds k times value, wrapping, to the cell at position.
-void AddDelta(int2 position, int k, FixedPoint value) {
-  AccumElement delta = k * value;
-  uint index = uint(position.y * bufferResolution.x + position.x);
-  InterlockedAdd(intermediate[index].x, delta.x);
-  InterlockedAdd(intermediate[index].y, delta.y);
-  InterlockedAdd(intermediate[index].z, delta.z);
-  InterlockedAdd(intermediate[index].w, delta.w);
-}
+// Defines `void name(int2 position, int k, FixedPoint value)`, which adds k
+// times value, wrapping, to the cell at position of grid.
+#define LUMISK_DEFINE_ADD_DELTA(name, grid)                          \
+  void name(int2 position, int k, FixedPoint value) {                \
+    AccumElement delta = k * value;                                  \
+    uint index = uint(position.y * bufferResolution.x + position.x); \
+    InterlockedAdd(grid[index].x, delta.x);                          \
+    InterlockedAdd(grid[index].y, delta.y);                          \
+    InterlockedAdd(grid[index].z, delta.z);                          \
+    InterlockedAdd(grid[index].w, delta.w);                          \
+  }
 
 #endif
+
+LUMISK_DEFINE_ADD_DELTA(AddDelta, intermediate)
 
 // Nine second-difference deltas that two running sums per direction grow into
 // a tent of half-width c centred on the pixel's element.

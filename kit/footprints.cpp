@@ -11,6 +11,7 @@ constexpr FootprintEntry kFootprints[] = {
     {ORBIQ::LUMISK_FOOTPRINT_BOX, "box", "Lumisk_RenderBox", ORBIQ::Lumisk_RenderBox},
     {ORBIQ::LUMISK_FOOTPRINT_BLOCK, "block", "Lumisk_RenderQuarterRes",
      ORBIQ::Lumisk_RenderQuarterRes},
+    {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, "octagon", nullptr, nullptr},
 };
 
 // EntryFor indexes the list by the enumeration.
@@ -36,6 +37,16 @@ std::span<const Footprint> AllFootprints() {
   return all;
 }
 
+std::span<const Footprint> FrameCallFootprints() {
+  static const std::vector<Footprint> called = [] {
+    std::vector<Footprint> footprints;
+    for (const FootprintEntry& entry : kFootprints)
+      if (entry.render) footprints.push_back(entry.footprint);
+    return footprints;
+  }();
+  return called;
+}
+
 const FootprintEntry& EntryFor(Footprint footprint) {
   return kFootprints[static_cast<int>(footprint)];
 }
@@ -51,7 +62,17 @@ std::optional<Footprint> FootprintNamed(std::string_view name) {
 }
 
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc) {
-  return EntryFor(footprint).render(desc);
+  const FootprintEntry& entry = EntryFor(footprint);
+  if (entry.render) return entry.render(desc);
+  return ORBIQ::Lumisk_RenderWithOptions(
+      desc, OptionsFor(footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA));
+}
+
+ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
+                                                  ORBIQ::LUMISK_PRECISION precision) {
+  // The octagon binds the most grids.
+  return ORBIQ::Lumisk_ResizeWithOptions(
+      desc, OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision, ORBIQ::LUMISK_ENCODING_GAMMA));
 }
 
 ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,

@@ -16,7 +16,8 @@ using Footprint = ORBIQ::LUMISK_FOOTPRINT;
 struct FootprintEntry {
   Footprint footprint;
   const char* name;  // "tent", as the tool's --variant takes it
-  // The call that gives the footprint with 32-bit sums and gamma, and its name.
+  // The call of its own that gives the footprint with 32-bit sums and gamma,
+  // and its name; null for a footprint only Lumisk_RenderWithOptions gives.
   const char* frameCall;
   ORBIQ::LUMISK_RETURN_CODE (*render)(const ORBIQ::LUMISK_DESC&);
 };
@@ -25,13 +26,22 @@ struct FootprintEntry {
 std::span<const FootprintEntry> Footprints();
 // The same as values, for loops and parameterised tests.
 std::span<const Footprint> AllFootprints();
+// Those with a frame call of their own (tent, box, block): the ones a
+// Lumisk_Resize has the grids for.
+std::span<const Footprint> FrameCallFootprints();
 
 const FootprintEntry& EntryFor(Footprint footprint);
 const char* NameOf(Footprint footprint);
 std::optional<Footprint> FootprintNamed(std::string_view name);
 
-// The footprint's frame call with desc: 32-bit sums, gamma.
+// The footprint's frame call with desc, or Lumisk_RenderWithOptions for one
+// without: 32-bit sums, gamma.
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc);
+
+// Lumisk_ResizeWithOptions with the grids of every footprint, so that any
+// frame of that precision fits: Lumisk_Resize's grids and one more.
+ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
+                                                  ORBIQ::LUMISK_PRECISION precision);
 
 // Options for the footprint at a precision and in an encoding.
 ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,

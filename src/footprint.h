@@ -23,6 +23,7 @@ enum class Coverage {
   kPixels,     // one image pixel, in groups of 8 x 8
   kBlocks,     // one 2 x 2 block of pixels (rounded up at odd sizes), in groups of 8 x 8
   kGridLines,  // one column of the grid as the pass sees it, in groups of 64
+  kGridRows,   // one row of the grid as the pass sees it, in groups of 64
 };
 
 // How a pass sees the grid: bufferResolution in the constant block is
@@ -81,6 +82,7 @@ struct Footprint {
 extern const Footprint kTentFootprint;
 extern const Footprint kBoxFootprint;
 extern const Footprint kBlockFootprint;
+extern const Footprint kOctagonFootprint;
 
 // The footprint a caller names, or null for a value this version does not know
 // (the footprint list, src/footprints.cpp).

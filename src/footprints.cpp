@@ -8,9 +8,10 @@ namespace ORBIQ {
 namespace {
 
 constexpr const Footprint* kFootprints[] = {
-    &kTentFootprint,   // LUMISK_FOOTPRINT_TENT
-    &kBoxFootprint,    // LUMISK_FOOTPRINT_BOX
-    &kBlockFootprint,  // LUMISK_FOOTPRINT_BLOCK
+    &kTentFootprint,     // LUMISK_FOOTPRINT_TENT
+    &kBoxFootprint,      // LUMISK_FOOTPRINT_BOX
+    &kBlockFootprint,    // LUMISK_FOOTPRINT_BLOCK
+    &kOctagonFootprint,  // LUMISK_FOOTPRINT_OCTAGON
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace ORBIQ {
 namespace {
 
-Groups GroupsFor(Coverage coverage, const LUMISK_DESC& desc, uint32_t columns) {
+Groups GroupsFor(Coverage coverage, const LUMISK_DESC& desc, uint32_t columns, uint32_t rows) {
   switch (coverage) {
     case Coverage::kPixels: return {(desc.sourceWidth + 7) >> 3, (desc.sourceHeight + 7) >> 3, 1};
     // Rounded up, so that odd sizes get their last column and row.
@@ -15,6 +15,7 @@ Groups GroupsFor(Coverage coverage, const LUMISK_DESC& desc, uint32_t columns) {
       return {(((desc.sourceWidth + 1) >> 1) + 7) >> 3, (((desc.sourceHeight + 1) >> 1) + 7) >> 3,
               1};
     case Coverage::kGridLines: return {(columns + 63) >> 6, 1, 1};
+    case Coverage::kGridRows: return {(rows + 63) >> 6, 1, 1};
   }
   return {0, 0, 0};
 }
@@ -37,7 +38,7 @@ FrameStep StepFor(const LumiskState& state, const LUMISK_DESC& desc, const Pass&
   step.kernel = pass.kernels[PrecisionIndex(precision)];
   step.bufferResolution[0] = transposed ? state.bufferHeight : state.bufferWidth;
   step.bufferResolution[1] = transposed ? state.bufferWidth : state.bufferHeight;
-  step.groups = GroupsFor(pass.coverage, desc, step.bufferResolution[0]);
+  step.groups = GroupsFor(pass.coverage, desc, step.bufferResolution[0], step.bufferResolution[1]);
   for (int slot = 0; slot < kMaxUavSlots; ++slot)
     step.uavs[slot] = ViewFor(state, desc, pass.uavs[slot]);
   return step;

@@ -39,6 +39,9 @@ constexpr KernelCode kKernels[kKernelCount] = {
     LUMISK_KERNEL(SpreadTentBlock64CS), LUMISK_KERNEL(SpreadBox64CS),
     LUMISK_KERNEL(IntegrateOnce64CS),   LUMISK_KERNEL(IntegrateTwice64CS),
     LUMISK_KERNEL(Resolve64CS),         LUMISK_KERNEL(ResolveLinear64CS),
+    LUMISK_KERNEL(SpreadOctagonCS),     LUMISK_KERNEL(IntegrateEdgesCS),
+    LUMISK_KERNEL(IntegrateAcrossCS),   LUMISK_KERNEL(SpreadOctagon64CS),
+    LUMISK_KERNEL(IntegrateEdges64CS),  LUMISK_KERNEL(IntegrateAcross64CS),
 };
 static_assert(NamesEachKernelOnce(kKernels));
 

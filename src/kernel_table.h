@@ -14,6 +14,9 @@ enum KernelId {
   kIntegrateOnceCS,
   kIntegrateTwiceCS,
   kResolveLinearCS,
+  kSpreadOctagonCS,
+  kIntegrateEdgesCS,
+  kIntegrateAcrossCS,
   // 64-bit sums
   kSpreadTent64CS,
   kSpreadTentBlock64CS,
@@ -22,6 +25,9 @@ enum KernelId {
   kIntegrateTwice64CS,
   kResolve64CS,
   kResolveLinear64CS,
+  kSpreadOctagon64CS,
+  kIntegrateEdges64CS,
+  kIntegrateAcross64CS,
   kKernelCount
 };
 

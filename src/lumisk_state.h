@@ -13,7 +13,7 @@ namespace ORBIQ {
 
 // The accumulation grids a resize creates, each a structured buffer with its
 // view; footprints name them in their passes.
-enum GridId { kGridA, kGridB, kGridCount };
+enum GridId { kGridA, kGridB, kGridC, kGridCount };
 
 struct LumiskState {
   uint32_t padding;  // border around the image in the grids: maxRadius + 2

@@ -29,16 +29,7 @@ void Frame::Load(const reference::Image& image, const reference::Settings& setti
   desc.scaleExponent = settings.scaleExponent;
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   precision_ = precision;
-  if (precision == ORBIQ::LUMISK_PRECISION_32) {
-    ASSERT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-    return;
-  }
-  // Every footprint runs on the tent's two grids; one that needed more would
-  // be refused with BUFFERS_TOO_SMALL, which its test reports.
-  ASSERT_EQ(
-      ORBIQ::Lumisk_ResizeWithOptions(desc, kit::OptionsFor(ORBIQ::LUMISK_FOOTPRINT_TENT, precision,
-                                                            ORBIQ::LUMISK_ENCODING_GAMMA)),
-      ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_EQ(kit::ResizeForEveryFootprint(desc, precision), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
 ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint) {

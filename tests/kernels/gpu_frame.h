@@ -24,8 +24,8 @@ class Frame {
   Frame();   // a device and context of the Vulkan layer
   ~Frame();  // releases the library's objects and the frame's
 
-  // Creates textures for the image and runs Lumisk_Initialize and Lumisk_Resize,
-  // or Lumisk_ResizeWithOptions for 64-bit sums.
+  // Creates textures for the image and runs Lumisk_Initialize, then a resize
+  // at the precision with the grids of every footprint.
   void Load(const reference::Image& image, const reference::Settings& settings,
             ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32);
   // The footprint's frame call at 32 bits; at 64 Lumisk_RenderWithOptions with gamma.

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "octagon_shape.h"
+
 namespace reference {
 namespace {
 
@@ -145,6 +147,34 @@ void AddBlock(Accumulator& acc, const Image& image, uint32_t bx, uint32_t by) {
           FixedPoint(acc.precision, mean, f) != FixedPoint(acc.precision, pairwiseMean, f));
 }
 
+// |coc| clamped to maxRadius with its fraction; NaN gives 0.
+float FractionalRadius(float coc, uint32_t maxRadius) {
+  if (std::isnan(coc)) return 0.0f;
+  return std::fmin(std::fabs(coc), static_cast<float>(maxRadius));
+}
+
+// A radius n + t: 1 - t of the weight flat over the octagon of n, t over that
+// of n + 1, each share's value formed in single precision as the kernel forms it.
+void AddOctagons(Accumulator& acc, int64_t x, int64_t y, float coc,
+                 const std::array<float, 3>& color) {
+  const float radius = FractionalRadius(coc, acc.settings.maxRadius);
+  const int n = static_cast<int>(radius);
+  const float t = radius - static_cast<float>(n);
+  const std::pair<int, float> shares[] = {{n, 1.0f - t}, {n + 1, t}};
+  for (const auto& [octagon, share] : shares) {
+    if (share == 0.0f) continue;
+    const float f = ScaleFactor(acc.precision, acc.settings.scaleExponent) * share /
+                    static_cast<float>(OctagonPixels(octagon));
+    const Value value = FixedPoint(acc.precision, color, f);
+    const bool isAmbiguous = NearTie(acc.precision, color, f);
+    const int b = OctagonHalfWidth(octagon);
+    for (int j = -b; j <= b; ++j)
+      for (int i = -b; i <= b; ++i)
+        if (InsideOctagon(octagon, i, j))
+          acc.Add(x + acc.padding + i, y + acc.padding + j, value, 1, isAmbiguous);
+  }
+}
+
 // Every pixel's footprint added into sums modulo 2^64.
 Accumulator AccumulateWrapped(const Image& image, const Settings& settings,
                               const Precision& precision, kit::Footprint footprint) {
@@ -160,11 +190,16 @@ Accumulator AccumulateWrapped(const Image& image, const Settings& settings,
   } else {
     for (uint32_t y = 0; y < image.height; ++y)
       for (uint32_t x = 0; x < image.width; ++x) {
-        const int c = ClampedRadius(image.coc[y * image.width + x], settings.maxRadius);
-        if (footprint == ORBIQ::LUMISK_FOOTPRINT_TENT)
-          AddTent(acc, x, y, c, Rgb(image, x, y));
-        else
-          AddBox(acc, x, y, c, Rgb(image, x, y));
+        const float coc = image.coc[y * image.width + x];
+        const int c = ClampedRadius(coc, settings.maxRadius);
+        switch (footprint) {
+          case ORBIQ::LUMISK_FOOTPRINT_TENT: AddTent(acc, x, y, c, Rgb(image, x, y)); break;
+          case ORBIQ::LUMISK_FOOTPRINT_OCTAGON:
+            AddOctagons(acc, x, y, coc, Rgb(image, x, y));
+            break;
+          case ORBIQ::LUMISK_FOOTPRINT_BOX: AddBox(acc, x, y, c, Rgb(image, x, y)); break;
+          case ORBIQ::LUMISK_FOOTPRINT_BLOCK: break;  // spread block by block, above
+        }
       }
   }
   return acc;

@@ -125,7 +125,7 @@ const OrderCase kOrders[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, CallOrder,
                          ::testing::Combine(::testing::ValuesIn(kOrders),
-                                            ::testing::ValuesIn(kit::AllFootprints())),
+                                            ::testing::ValuesIn(kit::FrameCallFootprints())),
                          CaseAndFootprintName());
 
 using RepeatedSetUp = SceneTest;

@@ -32,10 +32,11 @@ LUMISK_RETURN_CODE Call(Entry entry, const ORBIQ::LUMISK_DESC& desc) {
   return entry == Entry::kInitialize ? ORBIQ::Lumisk_Initialize(desc) : ORBIQ::Lumisk_Resize(desc);
 }
 
-// One frame of each footprint, each into an output holding the sentinel.
+// One frame of each footprint a Lumisk_Resize has the grids for, each into an
+// output holding the sentinel.
 std::vector<std::vector<Rgba>> RenderAll(Scene& scene, LUMISK_RETURN_CODE expected) {
   std::vector<std::vector<Rgba>> outputs;
-  for (Footprint footprint : kit::AllFootprints()) {
+  for (Footprint footprint : kit::FrameCallFootprints()) {
     scene.ClearOutput();
     EXPECT_EQ(kit::Render(footprint, scene.desc), expected) << footprint;
     outputs.push_back(scene.ReadOutput());

@@ -30,7 +30,8 @@ void SceneTest::Load(const reference::Image& image, uint32_t maxRadius, int32_t 
 
 void SceneTest::MakeReady() {
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc()), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  ASSERT_EQ(ORBIQ::Lumisk_Resize(desc()), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_EQ(kit::ResizeForEveryFootprint(desc(), ORBIQ::LUMISK_PRECISION_32),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
 void SceneTest::MakeReady(const ORBIQ::LUMISK_OPTIONS& options) {

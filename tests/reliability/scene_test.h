@@ -29,9 +29,10 @@ class SceneTest : public ::testing::Test {
   // Loads the image with an output kMargin larger each way, then sets the
   // radius and exponent of desc.
   void Load(const reference::Image& image, uint32_t maxRadius, int32_t scaleExponent);
-  // Lumisk_Initialize and Lumisk_Resize with desc, both expected to succeed.
+  // Lumisk_Initialize and a 32-bit resize with the grids of every footprint,
+  // both expected to succeed.
   void MakeReady();
-  // The same with Lumisk_ResizeWithOptions.
+  // The same with Lumisk_ResizeWithOptions and these options.
   void MakeReady(const ORBIQ::LUMISK_OPTIONS& options);
   // Puts the sentinel back, runs one frame with the given descriptor, checks
   // its result and returns the whole output texture.

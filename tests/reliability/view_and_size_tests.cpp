@@ -99,7 +99,8 @@ TEST_P(LargerResize, GivesTheFrameOfAnExactResize) {
   ORBIQ::LUMISK_DESC larger = desc();
   larger.sourceWidth += 19;
   larger.sourceHeight += 11;
-  ASSERT_EQ(ORBIQ::Lumisk_Resize(larger), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_EQ(kit::ResizeForEveryFootprint(larger, ORBIQ::LUMISK_PRECISION_32),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   ExpectBitIdentical(Frame(GetParam(), desc()), exact);
 }
 

@@ -150,7 +150,7 @@ TEST(BlurPrecision, ThirtyTwoBitGammaFilesAreTheThreeFrameCallsFiles) {
   const Scene scene = MixedScene();
   WriteScene(folder, scene);
   const int32_t exponent = 17;
-  for (kit::Footprint footprint : kit::AllFootprints())
+  for (kit::Footprint footprint : kit::FrameCallFootprints())
     for (const char* extension : {".png", ".tif", ".exr"}) {
       SCOPED_TRACE(testing::Message() << kit::NameOf(footprint) << " " << extension);
       // TIFF and EXR headers hold the time they were written; PNG holds none.
@@ -291,29 +291,36 @@ Scene SmoothScene(float radius) {
 }
 
 TEST(BlurPrecision, TheChosenScaleAtSixtyFourBitsKeeps45DecibelsAtEveryRadius) {
-  for (int radius : {0, 1, 16, 32, 64}) {
-    SCOPED_TRACE(testing::Message() << "radius " << radius);
-    ScratchFolder folder;
-    const Scene scene = SmoothScene(float(radius));
-    WriteScene(folder, scene);
-    const auto exact = tool_test::ExactBlur(scene.rgb, scene.coc, scene.width, scene.height,
-                                            ORBIQ::LUMISK_FOOTPRINT_TENT, 64);
-    double psnr[2] = {};
-    int exponents[2] = {};
-    const char* precisions[2] = {"32", "64"};
-    for (int p = 0; p < 2; ++p) {
-      const Blurred blurred = Blur(
-          folder, {"--precision", precisions[p], "--max-radius", "64", "--encoding", "linear"});
-      ASSERT_EQ(blurred.rgb.size(), scene.rgb.size());
-      psnr[p] = tool_test::Psnr(exact, blurred.rgb, 64.0);
-      exponents[p] = blurred.exponent;
+  const struct {
+    kit::Footprint footprint;
+    std::vector<int> radii;
+  } cases[] = {{ORBIQ::LUMISK_FOOTPRINT_TENT, {0, 1, 16, 32, 64}},
+               {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, {1, 16, 64}}};
+  for (const auto& c : cases)
+    for (int radius : c.radii) {
+      SCOPED_TRACE(testing::Message() << kit::NameOf(c.footprint) << " radius " << radius);
+      ScratchFolder folder;
+      const Scene scene = SmoothScene(float(radius));
+      WriteScene(folder, scene);
+      const auto exact =
+          tool_test::ExactBlur(scene.rgb, scene.coc, scene.width, scene.height, c.footprint, 64);
+      double psnr[2] = {};
+      int exponents[2] = {};
+      const char* precisions[2] = {"32", "64"};
+      for (int p = 0; p < 2; ++p) {
+        const Blurred blurred =
+            Blur(folder, {"--variant", kit::NameOf(c.footprint), "--precision", precisions[p],
+                          "--max-radius", "64", "--encoding", "linear"});
+        ASSERT_EQ(blurred.rgb.size(), scene.rgb.size());
+        psnr[p] = tool_test::Psnr(exact, blurred.rgb, 64.0);
+        exponents[p] = blurred.exponent;
+      }
+      std::cout << "[ PSNR   ] " << kit::NameOf(c.footprint) << " radius " << radius << ": 64-bit "
+                << psnr[1] << " dB (exponent " << exponents[1] << "), 32-bit " << psnr[0]
+                << " dB (exponent " << exponents[0] << ")\n";
+      EXPECT_GE(psnr[1], 45.0);
+      EXPECT_GE(psnr[1], psnr[0]);  // the wider sums never lose to the narrower
     }
-    std::cout << "[ PSNR   ] radius " << radius << ": 64-bit " << psnr[1] << " dB (exponent "
-              << exponents[1] << "), 32-bit " << psnr[0] << " dB (exponent " << exponents[0]
-              << ")\n";
-    EXPECT_GE(psnr[1], 45.0);
-    EXPECT_GE(psnr[1], psnr[0]);  // the wider sums never lose to the narrower
-  }
 }
 
 }  // namespace

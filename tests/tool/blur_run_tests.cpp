@@ -286,15 +286,15 @@ TEST(BlurDefaultScaleExponent, KeepsTheWidestFootprintsWhereASmallOneLosesThem) 
   ASSERT_TRUE(tool_test::WriteFile(folder.Path("in.exr"), side, side, 3, TypeDesc::FLOAT,
                                    std::vector<float>(side * side * 3, 0.6f)));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("coc.exr"), side, side, 64.0f));
-  const auto run =
-      RunTool({"blur", "in.exr", "--coc", "coc.exr", "--encoding", "gamma", "-o", "out.exr"},
-              folder.Path(""));
+  const auto run = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", "tent", "--encoding",
+                            "gamma", "-o", "out.exr"},
+                           folder.Path(""));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(AllNear(folder, Gamma(0.6f), 2e-3f));
   // 2^16 / 65^4 rounds to 0: no pixel adds anything and the output is not a colour.
-  const auto small = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--encoding", "gamma",
-                              "--scale-exponent", "16", "-o", "out.exr"},
+  const auto small = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", "tent",
+                              "--encoding", "gamma", "--scale-exponent", "16", "-o", "out.exr"},
                              folder.Path(""));
   ASSERT_EQ(small.exitStatus, 0) << small.err;
   EXPECT_NE(small.err.find("lumisk: warning: at scale exponent 16 the rims of tent footprints of "
@@ -309,9 +309,9 @@ TEST(BlurDefaultScaleExponent, WarnsWhenNoExponentServesBothEnds) {
   ASSERT_TRUE(tool_test::WriteFile(folder.Path("in.exr"), 4, 4, 3, TypeDesc::FLOAT,
                                    std::vector<float>(48, 5000.0f)));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("coc.exr"), 4, 4, 64.0f));
-  const auto run =
-      RunTool({"blur", "in.exr", "--coc", "coc.exr", "--precision", "32", "-o", "out.exr"},
-              folder.Path(""));
+  const auto run = RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", "tent",
+                            "--precision", "32", "-o", "out.exr"},
+                           folder.Path(""));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_NE(run.err.find("no exponent keeps both them and the sums of the brightest channel, 5000"),
             std::string::npos)

@@ -85,7 +85,7 @@ TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
 
 TEST(CommandLine, LeavesTheDefaultsToTheImage) {
   const Command command = Parse({"blur", "in.png", "--coc", "coc.exr", "-o", "out.png"});
-  EXPECT_EQ(command.blur.footprint, ORBIQ::LUMISK_FOOTPRINT_TENT);
+  EXPECT_EQ(command.blur.footprint, ORBIQ::LUMISK_FOOTPRINT_OCTAGON);
   EXPECT_FALSE(command.blur.maxRadius.has_value());
   EXPECT_FALSE(command.blur.scaleExponent.has_value());
   EXPECT_EQ(command.blur.precision, ORBIQ::LUMISK_PRECISION_64);
@@ -131,7 +131,7 @@ TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
        "--scale-exponent: 32 is beyond 31, the largest with --precision 32"},
       {with(coc, {"--precision", "16"}), "--precision: 16 is not one of 32, 64"},
       {with(coc, {"--encoding", "srgb"}), "--encoding: srgb is not one of linear, gamma"},
-      {with(coc, {"--variant", "disc"}), "--variant: disc is not one of tent, box, block"},
+      {with(coc, {"--variant", "disc"}), "--variant: disc is not one of octagon, tent, box, block"},
       {with(depth, {"--focus-distance", "3", "--f-number", "-2"}),
        "--f-number: -2 is not a finite number above 0"},
       {with(depth, {"--focus-distance", "3", "--focal-length", "nan"}),

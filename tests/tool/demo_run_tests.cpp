@@ -44,23 +44,25 @@ TEST(ContactSheet, CentresEachRowAndCaptionsEachTile) {
   EXPECT_EQ(lit(0, sheet.height - caption), 0);
 }
 
-TEST(Demo, WritesTheContactSheetOfAllThreeFootprints) {
+TEST(Demo, WritesTheContactSheetOfEveryFootprint) {
   tool_test::ScratchFolder folder;
   const auto run = tool_test::RunTool({"demo", "sheet.png", "--stats"}, folder.Path(""));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  for (const char* line : {"tent frame 640 x 360: device time", "box frame 640 x 360: device time",
-                           "block frame 640 x 360: device time", "wrote sheet.png: 1984 x 816"})
+  for (const char* line : {"octagon frame 640 x 360: device time",
+                           "tent frame 640 x 360: device time", "box frame 640 x 360: device time",
+                           "block frame 640 x 360: device time", "wrote sheet.png: 2640 x 816"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << " in " << run.out;
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"sheet.png"});
 
   const auto sheet = tool_test::ReadFile(folder.Path("sheet.png"));
-  // Tiles of 640 x 360, three across with gaps of 16, two rows with captions of 24.
-  ASSERT_EQ(sheet.spec.width, 3 * 640 + 4 * 16);
+  // Tiles of 640 x 360, four across with gaps of 16, two rows with captions of 24.
+  ASSERT_EQ(sheet.spec.width, 4 * 640 + 5 * 16);
   ASSERT_EQ(sheet.spec.height, 2 * (24 + 360) + 3 * 16);
   ASSERT_EQ(sheet.spec.nchannels, 3);
-  const int inputLeft = 16 + 656 / 2, inputTop = 40, bottomTop = 440;
-  const int lefts[3] = {16, 672, 1328};
+  // The two tiles of the top row are centred above the four below.
+  const int inputLeft = 16 + 656, inputTop = 40, bottomTop = 440;
+  const int lefts[4] = {16, 672, 1328, 1984};  // octagon, tent, box, block
   auto at = [&](int x, int y, int channel) {
     return sheet.values[(size_t(y) * sheet.spec.width + x) * 3 + channel];
   };
@@ -73,23 +75,24 @@ TEST(Demo, WritesTheContactSheetOfAllThreeFootprints) {
           sum += std::fabs(at(left + x, bottomTop + y, ch) - at(inputLeft + x, inputTop + y, ch));
     return sum / (size * size * 3);
   };
-  for (int v = 0; v < 3; ++v) {
+  for (int v = 0; v < 4; ++v) {
     SCOPED_TRACE(v);
     // The sphere at the focus, in the middle of the frame, stays sharp...
     EXPECT_LT(difference(lefts[v], 300, 190, 24), 0.03);
-    // ...while the far wall's lights at the top spread into squares.
+    // ...while the far wall's lights at the top spread into their footprints.
     EXPECT_GT(difference(lefts[v], 0, 0, 120), 0.01);
   }
-  // Box footprints differ from tents; the block footprint approximates the tent.
-  double tentToBox = 0.0, tentToBlock = 0.0;
-  for (int y = 0; y < 360; ++y)
-    for (int x = 0; x < 640; ++x) {
-      tentToBox +=
-          std::fabs(at(lefts[0] + x, bottomTop + y, 0) - at(lefts[1] + x, bottomTop + y, 0));
-      tentToBlock +=
-          std::fabs(at(lefts[0] + x, bottomTop + y, 0) - at(lefts[2] + x, bottomTop + y, 0));
-    }
-  EXPECT_GT(tentToBox, 2.0 * tentToBlock);
+  // Octagons and boxes differ from tents; the block footprint approximates the tent.
+  auto fromTent = [&](int tile) {
+    double sum = 0.0;
+    for (int y = 0; y < 360; ++y)
+      for (int x = 0; x < 640; ++x)
+        sum +=
+            std::fabs(at(lefts[tile] + x, bottomTop + y, 0) - at(lefts[1] + x, bottomTop + y, 0));
+    return sum;
+  };
+  EXPECT_GT(fromTent(0), 1.5 * fromTent(3));
+  EXPECT_GT(fromTent(2), 2.0 * fromTent(3));
 }
 
 }  // namespace

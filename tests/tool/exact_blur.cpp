@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "octagon_shape.h"
 
 namespace tool_test {
 namespace {
@@ -18,6 +21,31 @@ double Weight(kit::Footprint footprint, int c, int dx, int dy) {
   return (R - std::abs(dx)) * (R - std::abs(dy)) / (R * R * R * R);
 }
 
+// The parts of a pixel's footprint: offsets from it and their weights.
+using Spread = std::vector<std::pair<std::array<int, 2>, double>>;
+
+Spread Footprint(kit::Footprint footprint, float coc, uint32_t maxRadius) {
+  Spread spread;
+  if (footprint == ORBIQ::LUMISK_FOOTPRINT_OCTAGON) {
+    const double radius = std::isnan(coc) ? 0.0 : std::min(std::fabs(coc), float(maxRadius));
+    const int n = static_cast<int>(radius);
+    const double t = radius - n;
+    for (const auto& [octagon, share] : {std::pair{n, 1.0 - t}, std::pair{n + 1, t}}) {
+      if (share == 0.0) continue;
+      const double w = share / double(reference::OctagonPixels(octagon));
+      const int b = reference::OctagonHalfWidth(octagon);
+      for (int dy = -b; dy <= b; ++dy)
+        for (int dx = -b; dx <= b; ++dx)
+          if (reference::InsideOctagon(octagon, dx, dy)) spread.push_back({{dx, dy}, w});
+    }
+    return spread;
+  }
+  const int c = Radius(coc, maxRadius);
+  for (int dy = -c; dy <= c; ++dy)
+    for (int dx = -c; dx <= c; ++dx) spread.push_back({{dx, dy}, Weight(footprint, c, dx, dy)});
+  return spread;
+}
+
 }  // namespace
 
 std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<float>& coc, int width,
@@ -27,16 +55,13 @@ std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<floa
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const size_t source = size_t(y) * width + x;
-      const int c = Radius(coc[source], maxRadius);
-      for (int dy = -c; dy <= c; ++dy)
-        for (int dx = -c; dx <= c; ++dx) {
-          const int u = x + dx, v = y + dy;
-          if (u < 0 || v < 0 || u >= width || v >= height) continue;  // padding: never read
-          const size_t target = size_t(v) * width + u;
-          const double w = Weight(footprint, c, dx, dy);
-          for (int k = 0; k < 3; ++k) sums[target][k] += w * rgb[source * 3 + k];
-          weights[target] += w;
-        }
+      for (const auto& [offset, w] : Footprint(footprint, coc[source], maxRadius)) {
+        const int u = x + offset[0], v = y + offset[1];
+        if (u < 0 || v < 0 || u >= width || v >= height) continue;  // padding: never read
+        const size_t target = size_t(v) * width + u;
+        for (int k = 0; k < 3; ++k) sums[target][k] += w * rgb[source * 3 + k];
+        weights[target] += w;
+      }
     }
   for (size_t i = 0; i < sums.size(); ++i)
     for (double& channel : sums[i]) channel /= weights[i];

@@ -19,7 +19,9 @@ using Rgb = std::array<double, 3>;
 // radius c (|coc| truncated, at most maxRadius) adds, at offsets (dx, dy)
 // with |dx|, |dy| <= c, its colour with the weight t(dx) t(dy) / R^4 for the
 // tent (t(i) = R - |i|, R = c + 1: every pixel carries the same total
-// weight) or 1 / (2c + 1) for the box. Tent and box only.
+// weight) or 1 / (2c + 1) for the box. For the octagon, a radius n + t (|coc|
+// at most maxRadius) spreads 1 - t of a unit weight flat over the octagon of
+// n and t over that of n + 1 (tests/reference/octagon_shape.h). Not the block.
 std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<float>& coc, int width,
                            int height, kit::Footprint footprint, uint32_t maxRadius);
 

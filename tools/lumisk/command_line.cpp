@@ -185,15 +185,16 @@ Command ParseCommandLine(int argc, const char* const* argv) {
       "--depth", blur.depthPath,
       "The depth of each pixel, turned into a circle of confusion with the LENS options.");
   depth->type_name("FILE")->excludes(coc);
-  std::string variant = "tent";
+  std::string variant = "octagon";
   blurApp
       ->add_option("--variant", variant,
-                   "The footprint. tent: a tent (Bartlett) at full resolution, "
-                   "Lumisk_Render. box: a flat square, Lumisk_RenderBox. block: the tent, with "
-                   "2 x 2 blocks whose four pixels all have a circle of confusion above 2 spread "
-                   "as one, Lumisk_RenderQuarterRes. Default: tent.")
-      ->type_name("tent|box|block")
-      ->check(OneOf({"tent", "box", "block"}));
+                   "The footprint. octagon: flat over an octagon, the nearest to a lens's round "
+                   "bokeh, with fractional radii blended. tent: a tent (Bartlett) at full "
+                   "resolution, Lumisk_Render. box: a flat square, Lumisk_RenderBox. block: the "
+                   "tent, with 2 x 2 blocks whose four pixels all have a circle of confusion "
+                   "above 2 spread as one, Lumisk_RenderQuarterRes. Default: octagon.")
+      ->type_name("octagon|tent|box|block")
+      ->check(OneOf({"octagon", "tent", "box", "block"}));
   int maxRadius = 0, scaleExponent = 0;
   CLI::Option* radiusOption =
       blurApp

@@ -14,8 +14,9 @@ namespace lumisk_tool {
 namespace {
 
 constexpr uint32_t kWidth = 640, kHeight = 360;
-// The sheet shows the library's gamma-encoded output of its three frame calls.
-constexpr ORBIQ::LUMISK_PRECISION kPrecision = ORBIQ::LUMISK_PRECISION_32;
+// The sheet shows the library's gamma-encoded output of every footprint, with
+// the precision lumisk blur takes by default.
+constexpr ORBIQ::LUMISK_PRECISION kPrecision = ORBIQ::LUMISK_PRECISION_64;
 
 }  // namespace
 
@@ -31,9 +32,10 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
   GpuEffect effect(scene.colour, coc);
   effect.Start(maxRadius, kPrecision);
   const ORBIQ::Radii radii = FrameRadii(coc, maxRadius);
-  const std::array<kit::Footprint, 3> footprints = {
-      ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX, ORBIQ::LUMISK_FOOTPRINT_BLOCK};
-  std::array<RgbaImage, 3> blurred;
+  const std::array<kit::Footprint, 4> footprints = {
+      ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX,
+      ORBIQ::LUMISK_FOOTPRINT_BLOCK};
+  std::array<RgbaImage, 4> blurred;
   for (size_t i = 0; i < footprints.size(); ++i) {
     // Each footprint kind gets the finest scale its own sums allow.
     const SumBounds bounds{footprints[i], kPrecision, radii, maxRadius, brightest};
@@ -49,12 +51,14 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
   }
 
   const RgbaImage input = DisplayColour(scene.colour), cocView = DisplayCoc(coc, maxRadius);
-  const RgbaImage sheet =
-      ContactSheet({{{"INPUT", &input}, {"CIRCLE OF CONFUSION", &cocView}},
-                    {{"TENT", &blurred[0]}, {"BOX", &blurred[1]}, {"BLOCK", &blurred[2]}}});
+  const RgbaImage sheet = ContactSheet({{{"INPUT", &input}, {"CIRCLE OF CONFUSION", &cocView}},
+                                        {{"OCTAGON", &blurred[0]},
+                                         {"TENT", &blurred[1]},
+                                         {"BOX", &blurred[2]},
+                                         {"BLOCK", &blurred[3]}}});
   WriteImage(options.outputPath, sheet);
   report << "wrote " << options.outputPath << ": " << sheet.width << " x " << sheet.height
-         << ", the input and its circle of confusion above, tent, box and block below\n";
+         << ", the input and its circle of confusion above, octagon, tent, box and block below\n";
 }
 
 }  // namespace lumisk_tool

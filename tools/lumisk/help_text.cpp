@@ -52,7 +52,7 @@ const char* const kBlur =
     "    lumisk blur - blur an image file by depth of field\n"
     "\n"
     "SYNOPSIS\n"
-    "    lumisk blur COLOUR --coc FILE -o OUT [--variant tent|box|block]\n"
+    "    lumisk blur COLOUR --coc FILE -o OUT [--variant octagon|tent|box|block]\n"
     "                [--precision 32|64] [--encoding linear|gamma]\n"
     "                [--max-radius N] [--scale-exponent N] [--verbose] [--stats]\n"
     "    lumisk blur COLOUR --depth FILE --focus-distance METRES [--f-number N]\n"
@@ -61,9 +61,12 @@ const char* const kBlur =
     "                [--near METRES --far METRES] -o OUT [OPTIONS]\n"
     "\n"
     "DESCRIPTION\n"
-    "    Every pixel of COLOUR is spread over a square footprint whose half-width is\n"
-    "    its circle of confusion in pixels, truncated and clamped to --max-radius;\n"
-    "    each output pixel is the weighted mean of the footprints that cover it.\n"
+    "    Every pixel of COLOUR is spread over a footprint as wide as its circle of\n"
+    "    confusion in pixels, clamped to --max-radius: by default a flat octagon,\n"
+    "    the nearest to a lens's round bokeh, blended between the two whole radii\n"
+    "    around a fractional one; or, with --variant, a tent, box or block footprint\n"
+    "    of the truncated radius. Each output pixel is the weighted mean of the\n"
+    "    footprints that cover it.\n"
     "\n"
     "    The circle of confusion comes from --coc, or is computed on the CPU from\n"
     "    --depth with a thin lens of focal length F, f-number N and sensor width W,\n"
@@ -121,9 +124,10 @@ const char* const kDemo =
     "    objects at several distances, with small bright lights near and far that\n"
     "    show the shape of each footprint. Its circle of confusion comes from an\n"
     "    85 mm lens at f/1.4 on a 36 mm sensor, focused at 4 m in the middle\n"
-    "    distance. The scene is blurred with each of the three footprints and one\n"
+    "    distance. The scene is blurred with each of the four footprints and one\n"
     "    image is written: the input and its circle of confusion (orange in front\n"
-    "    of the focus plane, blue behind it) above, tent, box and block below.\n";
+    "    of the focus plane, blue behind it) above, octagon, tent, box and block\n"
+    "    below.\n";
 
 const char* const kDemoFooter =
     "FILES\n"
