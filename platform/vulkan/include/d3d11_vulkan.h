@@ -15,6 +15,12 @@
 //                              which is lavapipe on a machine without a GPU)
 //   LUMISK_VK_VALIDATION=1     enable VK_LAYER_KHRONOS_validation where it is
 //                              installed and count its messages
+//   LUMISK_VK_PIPELINE_CACHE=0 neither read nor write the pipeline cache, which
+//                              otherwise keeps compiled compute pipelines in
+//                              $XDG_CACHE_HOME/lumisk (when XDG_CACHE_HOME is
+//                              absolute) or $HOME/.cache/lumisk, one file per
+//                              device and driver version, written when a
+//                              device is destroyed and its cache has changed
 #pragma once
 
 #include <d3d11.h>
@@ -50,6 +56,13 @@ void FailNthMap(uint64_t n);
 
 // Maps made so far, for finding the range of n a sequence of calls reaches.
 uint64_t MapCount();
+
+// Bytes of pipeline-cache data that devices were created with, read from
+// their files since the process started; a missing or rejected file adds 0.
+uint64_t PipelineCacheBytesLoaded();
+
+// Pipeline-cache files that devices wrote since the process started.
+uint64_t PipelineCacheFilesWritten();
 
 // Milliseconds the device spent executing the commands submitted by the last
 // Flush, or by the last Map that had to submit work; false when the device

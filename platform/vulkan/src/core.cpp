@@ -14,6 +14,8 @@ HRESULT Core::Create(std::shared_ptr<Core>* out) {
   auto core = std::make_shared<Core>();
   VkResult result = CreateVulkanHandles(&core->vk_);
   if (result == VK_SUCCESS) result = core->CreateShared();
+  // Not counted as an allocation: without a cache the device works all the same.
+  if (result == VK_SUCCESS) core->pipelineCache_.Open(core->vk_);
   if (result == VK_SUCCESS) {
     core->device_ = std::make_unique<Device>(*core);
     core->context_ = std::make_unique<Context>(*core);
@@ -63,6 +65,7 @@ Core::~Core() {
       vkDestroyDescriptorSetLayout(vk_.device, layout.setLayout, nullptr);
     }
     layouts_.clear();
+    pipelineCache_.Close(vk_.device);
     if (defaultSampler_) vkDestroySampler(vk_.device, defaultSampler_, nullptr);
     defaultSampler_ = VK_NULL_HANDLE;
     if (oneShotPool_) vkDestroyCommandPool(vk_.device, oneShotPool_, nullptr);

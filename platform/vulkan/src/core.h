@@ -1,5 +1,6 @@
 // What one D3D11 device shares with all its objects: the Vulkan device and
-// queue, submission order, deferred destruction and the pipeline layouts.
+// queue, submission order, deferred destruction, the pipeline layouts and the
+// pipeline cache.
 //
 // Every object of the device holds the core through a shared_ptr, so Vulkan
 // handles outlive the last D3D11 object that refers to them. The device and
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "instance.h"
+#include "pipeline_cache.h"
 #include "spirv_reflect.h"
 
 namespace d3d11vk {
@@ -71,6 +73,9 @@ class Core : public std::enable_shared_from_this<Core> {
   // sampler state (trilinear, clamp).
   VkSampler defaultSampler() const { return defaultSampler_; }
 
+  // Every pipeline is created through it; null when the cache is off.
+  VkPipelineCache pipelineCache() const { return pipelineCache_.handle(); }
+
  private:
   struct Layout {
     std::vector<ShaderBinding> bindings;
@@ -93,6 +98,7 @@ class Core : public std::enable_shared_from_this<Core> {
   VkCommandPool oneShotPool_ = VK_NULL_HANDLE;
   VkSampler defaultSampler_ = VK_NULL_HANDLE;
   std::vector<Layout> layouts_;
+  PipelineCache pipelineCache_;
 
   uint64_t lastSubmitted_ = 0;
   uint64_t completed_ = 0;

@@ -14,6 +14,8 @@ std::atomic<uint64_t> g_allocations{0};
 std::atomic<uint64_t> g_failAt{0};  // allocation number that fails; 0 = none
 std::atomic<uint64_t> g_maps{0};
 std::atomic<uint64_t> g_failMapAt{0};  // map number that fails; 0 = none
+std::atomic<uint64_t> g_pipelineCacheBytesLoaded{0};
+std::atomic<uint64_t> g_pipelineCacheFilesWritten{0};
 
 }  // namespace
 
@@ -25,6 +27,13 @@ void CountObjectDestroyed() {
 }
 void CountValidationMessage() {
   ++g_validationMessages;
+}
+
+void CountPipelineCacheLoaded(uint64_t bytes) {
+  g_pipelineCacheBytesLoaded += bytes;
+}
+void CountPipelineCacheWritten() {
+  ++g_pipelineCacheFilesWritten;
 }
 
 bool AllocationAllowed() {
@@ -57,6 +66,13 @@ uint64_t MapCount() {
 
 void FailNthMap(uint64_t n) {
   g_failMapAt = n == 0 ? 0 : g_maps.load() + n;
+}
+
+uint64_t PipelineCacheBytesLoaded() {
+  return g_pipelineCacheBytesLoaded.load();
+}
+uint64_t PipelineCacheFilesWritten() {
+  return g_pipelineCacheFilesWritten.load();
 }
 
 }  // namespace d3d11vk

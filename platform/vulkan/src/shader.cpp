@@ -66,8 +66,8 @@ VkResult ComputeShader::CreatePipeline(const std::vector<uint32_t>& code, const 
   pipelineInfo.stage.module = module;
   pipelineInfo.stage.pName = entryPoint;
   pipelineInfo.layout = layout_;
-  result = AllocationAllowed() ? vkCreateComputePipelines(core_->device(), VK_NULL_HANDLE, 1,
-                                                          &pipelineInfo, nullptr, out)
+  result = AllocationAllowed() ? vkCreateComputePipelines(core_->device(), core_->pipelineCache(),
+                                                          1, &pipelineInfo, nullptr, out)
                                : VK_ERROR_OUT_OF_HOST_MEMORY;
   vkDestroyShaderModule(core_->device(), module, nullptr);  // the pipeline keeps what it needs
   return result;
