@@ -94,6 +94,33 @@ Status CreateStagingTexture(ID3D11Device* device, ID3D11Texture2D* like,
                 "creating the read-back texture");
 }
 
+Status CreateUploadTexture(ID3D11Device* device, ID3D11Texture2D* like,
+                           OwnedRef<ID3D11Texture2D>& staging) {
+  D3D11_TEXTURE2D_DESC desc;
+  like->GetDesc(&desc);
+  desc.Usage = D3D11_USAGE_STAGING;
+  desc.BindFlags = 0;
+  desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+  return Failed(device->CreateTexture2D(&desc, nullptr, staging.Put()),
+                "creating the upload texture");
+}
+
+Status WriteTexture(ID3D11DeviceContext* context, ID3D11Texture2D* texture,
+                    ID3D11Texture2D* staging, const void* rows, size_t rowBytes, size_t rowPitch) {
+  D3D11_TEXTURE2D_DESC desc;
+  staging->GetDesc(&desc);
+  D3D11_MAPPED_SUBRESOURCE mapped = {};
+  const HRESULT result = context->Map(staging, 0, D3D11_MAP_WRITE, 0, &mapped);
+  if (result != S_OK) return Status{result, "mapping the upload texture"};
+  if (!mapped.pData) return Status{E_FAIL, "mapping the upload texture"};
+  for (uint32_t y = 0; y < desc.Height; ++y)
+    std::memcpy(static_cast<uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
+                static_cast<const uint8_t*>(rows) + size_t{y} * rowPitch, rowBytes);
+  context->Unmap(staging, 0);
+  context->CopyResource(texture, staging);
+  return Status{};
+}
+
 std::vector<Rgba> ReadTexture(ID3D11DeviceContext* context, ID3D11Texture2D* texture,
                               ID3D11Texture2D* staging) {
   D3D11_TEXTURE2D_DESC desc;

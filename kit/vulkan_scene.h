@@ -48,6 +48,8 @@ class FrameTextures {
   // Points the descriptor at the image: its size and the three views.
   void Describe(ORBIQ::LUMISK_DESC& desc) const;
 
+  ID3D11Texture2D* colour() const { return colour_.Get(); }
+  ID3D11Texture2D* coc() const { return coc_.Get(); }
   ID3D11Texture2D* output() const { return output_.Get(); }
   ID3D11ShaderResourceView* colourView() const { return colourView_.Get(); }
   ID3D11ShaderResourceView* cocView() const { return cocView_.Get(); }
@@ -63,6 +65,16 @@ class FrameTextures {
 // A staging texture that a texture of the same description copies into for reading.
 Status CreateStagingTexture(ID3D11Device* device, ID3D11Texture2D* like,
                             OwnedRef<ID3D11Texture2D>& staging);
+
+// A staging texture that the CPU writes and a texture of the same description
+// copies from: the way new contents reach a texture after its creation.
+Status CreateUploadTexture(ID3D11Device* device, ID3D11Texture2D* like,
+                           OwnedRef<ID3D11Texture2D>& staging);
+
+// Writes staging's rows, rowBytes each and rowPitch apart in `rows`, top
+// first, and copies staging into texture; later commands see the new texels.
+Status WriteTexture(ID3D11DeviceContext* context, ID3D11Texture2D* texture,
+                    ID3D11Texture2D* staging, const void* rows, size_t rowBytes, size_t rowPitch);
 
 // A texture of four floats per texel, copied into staging and read whole, rows
 // top first; empty when the mapping failed.

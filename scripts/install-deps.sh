@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers glslang-tools
   clang libclang-rt-14-dev
-  libopenimageio-dev libcli11-dev
+  libopenimageio-dev libopenexr-dev libcli11-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 )
 

@@ -20,9 +20,10 @@ lumisk_tool::RgbaImage Colour(uint32_t width, uint32_t height) {
 TEST(GpuEffect, SharpFrameReturnsTheGammaEncodedColour) {
   const auto colour = Colour(13, 6);
   lumisk_tool::ScalarImage coc(13, 6);
-  lumisk_tool::GpuEffect effect(colour, coc);
-  effect.Start(4, ORBIQ::LUMISK_PRECISION_32);
-  const auto frame = effect.Render(ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_ENCODING_GAMMA, 20);
+  lumisk_tool::GpuEffect effect;
+  effect.Start(13, 6, 4, ORBIQ::LUMISK_PRECISION_32);
+  const auto frame =
+      effect.Render(colour, coc, ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_ENCODING_GAMMA, 20);
   ASSERT_EQ(frame.image.width, 13u);
   ASSERT_EQ(frame.image.height, 6u);
   for (size_t i = 0; i < colour.pixels.size(); ++i)
@@ -31,12 +32,10 @@ TEST(GpuEffect, SharpFrameReturnsTheGammaEncodedColour) {
 }
 
 TEST(GpuEffect, ALibraryFailureIsReportedByTheResultCodesName) {
-  const auto colour = Colour(8, 8);
-  const lumisk_tool::ScalarImage coc(8, 8);
-  lumisk_tool::GpuEffect effect(colour, coc);
+  lumisk_tool::GpuEffect effect;
   d3d11vk::FailNthAllocation(1);  // the library's first creation is refused
   try {
-    effect.Start(4, ORBIQ::LUMISK_PRECISION_64);
+    effect.Start(8, 8, 4, ORBIQ::LUMISK_PRECISION_64);
     ADD_FAILURE() << "Start succeeded";
   } catch (const lumisk_tool::ToolError& error) {
     EXPECT_EQ(error.status(), lumisk_tool::ExitStatus::kDeviceFailure);

@@ -1,10 +1,15 @@
 #include "blur_command.h"
 
-#include <sstream>
+#include <exception>
+#include <iostream>
+#include <thread>
 
+#include "frame_pattern.h"
 #include "frame_report.h"
 #include "gpu_effect.h"
+#include "hand_off.h"
 #include "image_io.h"
+#include "progress_report.h"
 #include "radii.h"
 #include "result_file.h"
 #include "scale_exponent.h"
@@ -16,6 +21,26 @@ namespace {
 
 constexpr uint32_t kLargestSide = 16384;  // the most Lumisk_Resize accepts
 
+// The files of one frame; cocPath or depthPath is empty, as in BlurOptions.
+struct FrameFiles {
+  std::string colourPath, cocPath, depthPath, outputPath;
+};
+
+// A frame read and checked, or the failure that stopped its reading.
+struct DecodedFrame {
+  FrameFiles files;
+  RgbaImage colour;
+  ScalarImage coc;
+  std::exception_ptr failure;
+};
+
+// A frame blurred, or the failure that stopped it.
+struct BlurredFrame {
+  std::string outputPath;
+  RgbaImage image;
+  std::exception_ptr failure;
+};
+
 std::string Size(uint32_t width, uint32_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
@@ -26,57 +51,164 @@ void CheckSide(const std::string& path, uint32_t width, uint32_t height) {
                    std::to_string(kLargestSide) + " on a side");
 }
 
-void CheckSameSize(const std::string& path, const ScalarImage& image, const BlurOptions& options,
-                   const RgbaImage& colour) {
-  if (image.width != colour.width || image.height != colour.height)
-    throw BadInput(path + ": " + Size(image.width, image.height) + " pixels, but " +
-                   options.colourPath + " has " + Size(colour.width, colour.height));
+template <typename Image>
+void CheckSameSize(const std::string& path, const Image& image, const std::string& otherPath,
+                   const RgbaImage& other) {
+  if (image.width != other.width || image.height != other.height)
+    throw BadInput(path + ": " + Size(image.width, image.height) + " pixels, but " + otherPath +
+                   " has " + Size(other.width, other.height));
 }
 
-ScalarImage ReadCoc(const BlurOptions& options, const RgbaImage& colour) {
-  if (!options.cocPath.empty()) {
-    ScalarImage coc = ReadScalarImage(options.cocPath);
+ScalarImage ReadCoc(const BlurOptions& options, const FrameFiles& files, const RgbaImage& colour) {
+  if (!files.cocPath.empty()) {
+    ScalarImage coc = ReadScalarImage(files.cocPath);
     if (coc.fromIntegers)
-      throw BadInput(options.cocPath +
+      throw BadInput(files.cocPath +
                      ": integer pixels hold no radii in pixels; store the circle of confusion "
                      "as floats (EXR, HDR or float TIFF)");
-    CheckSameSize(options.cocPath, coc, options, colour);
+    CheckSameSize(files.cocPath, coc, files.colourPath, colour);
     return coc;
   }
-  const ScalarImage depth = ReadScalarImage(options.depthPath);
-  CheckSameSize(options.depthPath, depth, options, colour);
-  return CocFromDepth(depth, options.depthPath, options.lens, options.depthStorage);
+  const ScalarImage depth = ReadScalarImage(files.depthPath);
+  CheckSameSize(files.depthPath, depth, files.colourPath, colour);
+  return CocFromDepth(depth, files.depthPath, options.lens, options.depthStorage);
 }
 
-}  // namespace
+// Every frame's files: the options' own for a single frame, else each
+// pattern's name for the frame (an input that is no pattern serves them all).
+std::vector<FrameFiles> FilesOfFrames(const BlurOptions& options) {
+  const FrameFiles given{options.colourPath, options.cocPath, options.depthPath,
+                         options.outputPath};
+  if (options.frames.empty()) return {given};
+  auto named = [](const std::string& path, uint32_t frame) {
+    const std::optional<FramePattern> pattern = ParseFramePattern(path);
+    return pattern ? FramePath(*pattern, frame) : path;
+  };
+  std::vector<FrameFiles> files;
+  for (uint32_t frame : options.frames)
+    files.push_back({named(given.colourPath, frame), named(given.cocPath, frame),
+                     named(given.depthPath, frame), named(given.outputPath, frame)});
+  return files;
+}
 
-void RunBlur(const BlurOptions& options, std::ostream& report) {
-  const RgbaImage colour = ReadColourImage(options.colourPath);
-  CheckSide(options.colourPath, colour.width, colour.height);
-  const ScalarImage coc = ReadCoc(options, colour);
+// Reads one frame; every frame of a run must have the first one's size.
+DecodedFrame Decode(const BlurOptions& options, const FrameFiles& files,
+                    const DecodedFrame* first) {
+  DecodedFrame frame{files, {}, {}, nullptr};
+  try {
+    frame.colour = ReadColourImage(files.colourPath);
+    CheckSide(files.colourPath, frame.colour.width, frame.colour.height);
+    if (first)
+      CheckSameSize(files.colourPath, frame.colour, first->files.colourPath, first->colour);
+    frame.coc = ReadCoc(options, files, frame.colour);
+  } catch (...) {
+    frame.failure = std::current_exception();
+  }
+  return frame;
+}
 
-  const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(coc));
-  const SumBounds bounds{options.footprint, options.precision, FrameRadii(coc, maxRadius),
+// The frame's own radius and scale exponent, so that it comes out as a run of
+// it alone would make it.
+RgbaImage Blur(GpuEffect& effect, const BlurOptions& options, const DecodedFrame& in,
+               std::ostream& report) {
+  const RgbaImage& colour = in.colour;
+  const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(in.coc));
+  const SumBounds bounds{options.footprint, options.precision, FrameRadii(in.coc, maxRadius),
                          maxRadius, BrightestChannel(colour)};
   const bool chosen = !options.scaleExponent;
   const int32_t exponent = options.scaleExponent.value_or(ChooseScaleExponent(bounds).exponent);
   if (options.verbose) {
-    report << options.colourPath << ": " << Size(colour.width, colour.height)
+    report << in.files.colourPath << ": " << Size(colour.width, colour.height)
            << ", brightest channel " << bounds.brightest << '\n'
            << "max radius " << maxRadius << (options.maxRadius ? " (given)" : " (from the image)")
            << '\n';
     ReportScaleExponent(report, bounds, exponent, chosen);
   }
-  WarnIfFootprintsVanish(bounds, exponent, chosen);
+  if (!options.quiet) WarnIfFootprintsVanish(bounds, exponent, chosen);
 
-  GpuEffect effect(colour, coc);
-  effect.Start(maxRadius, options.precision);
-  const Frame frame = effect.Render(options.footprint, options.encoding, exponent);
-  WriteResult(options.outputPath, frame.image, options.encoding);
+  effect.Start(colour.width, colour.height, maxRadius, options.precision);
+  const TilePlan& tiles = effect.tiles();
+  if (options.verbose && tiles.columns.size() * tiles.rows.size() > 1)
+    report << "tiles: " << tiles.columns.size() << " x " << tiles.rows.size() << " of "
+           << Size(tiles.tileWidth, tiles.tileHeight)
+           << ", the device's storage buffers being too small for the frame's grids\n";
+  Frame frame = effect.Render(colour, in.coc, options.footprint, options.encoding, exponent);
   if (options.stats) {
     ReportFrame(report, options.footprint, colour.width, colour.height, frame.deviceMilliseconds);
     ReportHeadroom(report, bounds, exponent, chosen);
   }
+  return std::move(frame.image);
+}
+
+BlurredFrame BlurOrFailure(GpuEffect& effect, const BlurOptions& options, DecodedFrame in,
+                           std::ostream& report) {
+  BlurredFrame out{in.files.outputPath, {}, in.failure};
+  if (out.failure) return out;
+  try {
+    out.image = Blur(effect, options, in, report);
+  } catch (...) {
+    out.failure = std::current_exception();
+  }
+  return out;
+}
+
+}  // namespace
+
+// Three threads, each holding at most the one frame it works on: the reader
+// decodes the next frame and the writer encodes the last while this thread
+// runs the device on the current one. A failure travels down the pipeline in
+// frame order, so every frame before it is still written; the writer, which
+// sees it last, stops the others.
+void RunBlur(const BlurOptions& options, std::ostream& report) {
+  const std::vector<FrameFiles> frames = FilesOfFrames(options);
+  GpuEffect effect;
+  HandOff<DecodedFrame> decoded;
+  HandOff<BlurredFrame> blurred;
+  std::exception_ptr failure;
+
+  std::thread reader([&] {
+    std::optional<DecodedFrame> first;
+    for (const FrameFiles& files : frames) {
+      DecodedFrame frame = Decode(options, files, first ? &*first : nullptr);
+      const bool failed = frame.failure != nullptr;
+      if (!first && !failed) first = DecodedFrame{files, frame.colour, {}, nullptr};
+      if (!decoded.Put(std::move(frame)) || failed) return;
+    }
+  });
+  std::thread writer([&] {
+    const ProgressReport::Style style = options.frames.empty()
+                                            ? ProgressReport::Style::kQuiet
+                                            : ProgressReport::StyleFor(options.quiet);
+    ProgressReport progress(style, frames.size(), std::cerr);
+    for (size_t written = 0; written < frames.size();) {
+      std::optional<BlurredFrame> frame = blurred.Take();
+      if (!frame) break;
+      if (!frame->failure) try {
+          WriteResult(frame->outputPath, frame->image, options.encoding, options.exrCompression);
+          progress.FrameWritten(frame->outputPath);
+          ++written;
+        } catch (...) {
+          frame->failure = std::current_exception();
+        }
+      if (frame->failure) {
+        failure = frame->failure;
+        break;
+      }
+    }
+    progress.Finish();
+    decoded.Close();
+    blurred.Close();
+  });
+  for (size_t i = 0; i < frames.size(); ++i) {
+    std::optional<DecodedFrame> frame = decoded.Take();
+    if (!frame) break;
+    BlurredFrame out = BlurOrFailure(effect, options, std::move(*frame), report);
+    const bool failed = out.failure != nullptr;
+    if (!blurred.Put(std::move(out)) || failed) break;
+  }
+  reader.join();
+  writer.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace lumisk_tool

@@ -1,10 +1,8 @@
 #include "colour_encoding.h"
 
-#include <OpenImageIO/imagebuf.h>
-#include <OpenImageIO/imagebufalgo.h>
-
-#include <algorithm>
 #include <cmath>
+
+#include "image_module_loader.h"
 
 namespace lumisk_tool {
 
@@ -18,16 +16,9 @@ float GammaEncode(float linear) {
 }
 
 bool EncodeSrgb(std::span<float> rgb, uint32_t width, uint32_t height, std::string& error) {
-  // OpenImageIO's curve turns a NaN or an infinity into a huge value; clamped
-  // beforehand they come out as black and white, as they are stored anyway.
-  std::transform(rgb.begin(), rgb.end(), rgb.begin(),
-                 [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); });
-  const OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), 3,
-                             OIIO::TypeDesc::FLOAT);
-  OIIO::ImageBuf pixels(spec, rgb.data());  // wraps rgb: the conversion writes into it
-  if (OIIO::ImageBufAlgo::colorconvert(pixels, pixels, "linear", "sRGB", false)) return true;
-  error = pixels.geterror();
-  return false;
+  // The conversion is OpenImageIO's, so it lives in the image module.
+  const ImageModule* module = FindImageModule(error);
+  return module && module->encodeSrgb(rgb.data(), width, height, error);
 }
 
 }  // namespace lumisk_tool

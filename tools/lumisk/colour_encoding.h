@@ -17,9 +17,10 @@ float SrgbToLinear(float encoded);
 float GammaEncode(float linear);
 
 // Encodes width x height pixels of red, green and blue in linear light with
-// the sRGB curve, in place, through OpenImageIO's colour conversion. Each
-// value is clamped to 0..1 first, a NaN to 0, as a display file stores it.
-// False with OpenImageIO's message in error when the conversion is refused.
+// the sRGB curve, in place, through OpenImageIO's colour conversion in the
+// image module (image_module.h). Each value is clamped to 0..1 first, a NaN
+// to 0, as a display file stores it. False with one line in error when the
+// module cannot be loaded or the conversion is refused.
 bool EncodeSrgb(std::span<float> rgb, uint32_t width, uint32_t height, std::string& error);
 
 }  // namespace lumisk_tool

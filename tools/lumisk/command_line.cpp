@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 
+#include "frame_list.h"
+#include "frame_pattern.h"
 #include "help_text.h"
 #include "image_io.h"
 #include "man_page_formatter.h"
@@ -136,6 +138,29 @@ void CheckBlurOptions(BlurOptions& options, const std::string& encoding, const L
     throw BadUsage("--far: " + lens.farPlane->as<std::string>() + " is not beyond --near");
 }
 
+// Frame patterns and --frames come together: a pattern alone names no file,
+// and a list without one would write every frame to one file.
+void CheckFrames(const BlurOptions& options) {
+  const std::pair<const char*, const std::string*> paths[] = {{"COLOUR", &options.colourPath},
+                                                              {"--coc", &options.cocPath},
+                                                              {"--depth", &options.depthPath},
+                                                              {"--output", &options.outputPath}};
+  bool anyPattern = false;
+  for (const auto& [name, path] : paths) {
+    const bool pattern = ParseFramePattern(*path).has_value();
+    anyPattern = anyPattern || pattern;
+    if (pattern && options.frames.empty())
+      throw BadUsage(std::string(name) + " " + *path +
+                     " is a frame pattern: give its frames with --frames");
+  }
+  if (!options.frames.empty() && !ParseFramePattern(options.outputPath))
+    throw BadUsage(anyPattern ? "--output " + options.outputPath +
+                                    ": with --frames the output is a frame pattern too, such as "
+                                    "out.%04d.exr"
+                              : "--frames needs frame patterns, such as beauty.%04d.exr or "
+                                "beauty.####.exr");
+}
+
 // The exponent's range depends on the precision, which its own check cannot see.
 void CheckScaleExponent(const BlurOptions& options) {
   const int32_t largest = ORBIQ::LargestScaleExponent(options.precision);
@@ -231,6 +256,27 @@ Command ParseCommandLine(int argc, const char* const* argv) {
                    "library's three frame calls write it. Default: linear.")
       ->type_name("linear|gamma")
       ->check(OneOf({"linear", "gamma"}));
+  std::string compression = NameOf(kDefaultExrCompression);
+  CLI::Option* compressionOption =
+      blurApp
+          ->add_option("--compression", compression,
+                       "How an EXR output is compressed, with OpenEXR's methods of those names. "
+                       "none, rle, zips, zip and piz are lossless; pxr24 rounds each float to "
+                       "24 bits. Default: zip, lossless and about as quick to write as none at "
+                       "half the size.")
+          ->type_name("none|rle|zips|zip|piz|pxr24")
+          ->check(OneOf({"none", "rle", "zips", "zip", "piz", "pxr24"}));
+  std::string frames;
+  CLI::Option* framesOption =
+      blurApp
+          ->add_option("--frames", frames,
+                       "The frames of a sequence: single frames, ranges and ranges with a step, "
+                       "separated by commas, such as 1-240, 1-240x2 or 1,5,10-20. COLOUR, the "
+                       "circle of confusion or depth and the output are then frame patterns "
+                       "(see FILES); an input that is not one serves every frame.")
+          ->type_name("LIST");
+  CLI::Option* quiet =
+      blurApp->add_flag("--quiet", blur.quiet, "Prints no progress and no warnings.");
   AddReportingFlags(*blurApp, blur.verbose, blur.stats);
   std::string encoding = "linear";
   const LensOptions lens = AddLensOptions(*blurApp, blur, depth, encoding);
@@ -257,8 +303,15 @@ Command ParseCommandLine(int argc, const char* const* argv) {
     blur.precision = precision == "32" ? ORBIQ::LUMISK_PRECISION_32 : ORBIQ::LUMISK_PRECISION_64;
     blur.encoding =
         outputEncoding == "gamma" ? ORBIQ::LUMISK_ENCODING_GAMMA : ORBIQ::LUMISK_ENCODING_LINEAR;
+    blur.exrCompression = *ExrCompressionNamed(compression);
+    if (compressionOption->count() && OutputFormatFor(blur.outputPath) != OutputFormat::kExr)
+      throw BadUsage("--compression applies only to an .exr output, not to " + blur.outputPath);
     if (exponentOption->count()) blur.scaleExponent = scaleExponent;
+    if (framesOption->count()) blur.frames = ParseFrameList(frames);
+    if (quiet->count() && (blur.verbose || blur.stats))
+      throw BadUsage("--quiet prints nothing, so it goes with neither --verbose nor --stats");
     CheckScaleExponent(blur);
+    CheckFrames(blur);
     CheckBlurOptions(blur, encoding, lens);
   } else if (demoApp->parsed()) {
     command.kind = Command::Kind::kDemo;

@@ -3,7 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "exr_compression.h"
 #include "footprints.h"
 #include "thin_lens.h"
 
@@ -19,10 +21,15 @@ struct BlurOptions {
   kit::Footprint footprint = ORBIQ::LUMISK_FOOTPRINT_TENT;
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_64;
   ORBIQ::LUMISK_ENCODING encoding = ORBIQ::LUMISK_ENCODING_LINEAR;
+  ExrCompression exrCompression = kDefaultExrCompression;  // for an EXR output
   std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most 64
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   bool verbose = false;
   bool stats = false;
+  // With --frames the four paths are frame patterns (frame_pattern.h) and
+  // these their frames; empty for a single frame.
+  std::vector<uint32_t> frames;
+  bool quiet = false;
 };
 
 struct DemoOptions {

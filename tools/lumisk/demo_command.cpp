@@ -29,8 +29,8 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
     report << "demo scene: " << kWidth << " x " << kHeight << ", brightest channel " << brightest
            << ", max radius " << maxRadius << '\n';
 
-  GpuEffect effect(scene.colour, coc);
-  effect.Start(maxRadius, kPrecision);
+  GpuEffect effect;
+  effect.Start(kWidth, kHeight, maxRadius, kPrecision);
   const ORBIQ::Radii radii = FrameRadii(coc, maxRadius);
   const std::array<kit::Footprint, 4> footprints = {
       ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX,
@@ -42,7 +42,8 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
     const int32_t exponent = ChooseScaleExponent(bounds).exponent;
     if (options.verbose) ReportScaleExponent(report, bounds, exponent, true);
     WarnIfFootprintsVanish(bounds, exponent, true);
-    Frame frame = effect.Render(footprints[i], ORBIQ::LUMISK_ENCODING_GAMMA, exponent);
+    Frame frame =
+        effect.Render(scene.colour, coc, footprints[i], ORBIQ::LUMISK_ENCODING_GAMMA, exponent);
     if (options.stats) {
       ReportFrame(report, footprints[i], kWidth, kHeight, frame.deviceMilliseconds);
       ReportHeadroom(report, bounds, exponent, true);

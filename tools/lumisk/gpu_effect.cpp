@@ -1,6 +1,7 @@
 #include "gpu_effect.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "d3d11_vulkan.h"
@@ -10,6 +11,8 @@
 
 namespace lumisk_tool {
 namespace {
+
+constexpr uint32_t kLargestSide = 16384;  // the most Lumisk_Resize accepts
 
 void Check(const kit::Status& status) {
   if (status.ok()) return;
@@ -31,52 +34,104 @@ kit::Footprint MostGridsFootprint() {
 
 }  // namespace
 
-GpuEffect::GpuEffect(const RgbaImage& colour, const ScalarImage& coc) {
+GpuEffect::GpuEffect() {
   Check(kit::CreateVulkanDevice(device_));
-  Check(textures_.Create(device_.device.Get(), colour.width, colour.height, colour.pixels.data(),
-                         coc.values.data(), colour.width, colour.height));
   desc_.device = device_.device.Get();
   desc_.deviceContext = device_.context.Get();
-  textures_.Describe(desc_);
 }
 
 GpuEffect::~GpuEffect() {
   ORBIQ::Lumisk_Release(desc_);
 }
 
-void GpuEffect::Start(uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision) {
+void GpuEffect::Start(uint32_t width, uint32_t height, uint32_t maxRadius,
+                      ORBIQ::LUMISK_PRECISION precision) {
+  if (!initialized_) {
+    CheckReturnCode("Lumisk_Initialize", ORBIQ::Lumisk_Initialize(desc_));
+    initialized_ = true;
+  }
+  if (width == width_ && height == height_ && precision == precision_ && maxRadius == maxRadius_)
+    return;
+  const std::optional<TilePlan> plan =
+      PlanTiles(width, height, maxRadius, precision, GridLimitBytes(), kLargestSide);
+  if (!plan)
+    throw ToolError(ExitStatus::kDeviceFailure,
+                    "Vulkan device: its storage buffers hold no tile with room for footprints "
+                    "of radius " +
+                        std::to_string(maxRadius));
+  width_ = height_ = 0;  // until the grids are made for the new plan
+  const bool sameTiles = plan->tileWidth == plan_.tileWidth && plan->tileHeight == plan_.tileHeight;
+  plan_ = *plan;
+  if (!sameTiles) MakeTileTextures();
   desc_.maxRadius = maxRadius;
-  precision_ = precision;
-  CheckReturnCode("Lumisk_Initialize", ORBIQ::Lumisk_Initialize(desc_));
   CheckReturnCode(
       "Lumisk_ResizeWithOptions",
       ORBIQ::Lumisk_ResizeWithOptions(
           desc_, kit::OptionsFor(MostGridsFootprint(), precision, ORBIQ::LUMISK_ENCODING_GAMMA)));
+  width_ = width;
+  height_ = height;
+  maxRadius_ = maxRadius;
+  precision_ = precision;
 }
 
-Frame GpuEffect::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
-                        int32_t scaleExponent) {
+void GpuEffect::MakeTileTextures() {
+  readBack_.Reset();
+  cocUpload_.Reset();
+  colourUpload_.Reset();
+  ID3D11Device* device = device_.device.Get();
+  Check(textures_.Create(device, plan_.tileWidth, plan_.tileHeight, nullptr, nullptr,
+                         plan_.tileWidth, plan_.tileHeight));
+  textures_.Describe(desc_);
+  Check(kit::CreateUploadTexture(device, textures_.colour(), colourUpload_));
+  Check(kit::CreateUploadTexture(device, textures_.coc(), cocUpload_));
+  Check(kit::CreateStagingTexture(device, textures_.output(), readBack_));
+}
+
+Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
+                        ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
   desc_.scaleExponent = scaleExponent;
-  CheckReturnCode(
-      "Lumisk_RenderWithOptions",
-      ORBIQ::Lumisk_RenderWithOptions(desc_, kit::OptionsFor(footprint, precision_, encoding)));
+  const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, precision_, encoding);
+  Frame frame;
+  frame.image = RgbaImage(width_, height_);
+  double milliseconds = 0.0;
+  bool timed = true;
+  for (const TileSpan& row : plan_.rows)
+    for (const TileSpan& column : plan_.columns) {
+      const std::vector<kit::Rgba> tile =
+          RenderTile(colour, coc, column.origin, row.origin, options, milliseconds, timed);
+      for (uint32_t y = row.begin; y < row.end; ++y)
+        std::memcpy(&frame.image.At(column.begin, y),
+                    &tile[size_t{y - row.origin} * plan_.tileWidth + column.begin - column.origin],
+                    (column.end - column.begin) * sizeof(Rgba));
+    }
+  if (timed) frame.deviceMilliseconds = milliseconds;
+  return frame;
+}
+
+std::vector<kit::Rgba> GpuEffect::RenderTile(const RgbaImage& colour, const ScalarImage& coc,
+                                             uint32_t x, uint32_t y,
+                                             const ORBIQ::LUMISK_OPTIONS& options,
+                                             double& deviceMilliseconds, bool& timed) {
+  ID3D11DeviceContext* context = device_.context.Get();
+  const uint32_t width = plan_.tileWidth;
+  const size_t first = size_t{y} * width_ + x;  // the tile's top-left pixel in the frame
+  Check(kit::WriteTexture(context, textures_.colour(), colourUpload_.Get(), &colour.pixels[first],
+                          width * sizeof(Rgba), width_ * sizeof(Rgba)));
+  Check(kit::WriteTexture(context, textures_.coc(), cocUpload_.Get(), &coc.values[first],
+                          width * sizeof(float), width_ * sizeof(float)));
+  context->Flush();  // the uploads apart, so that the time below is the frame's alone
+  CheckReturnCode("Lumisk_RenderWithOptions", ORBIQ::Lumisk_RenderWithOptions(desc_, options));
   // The frame's commands go to the device on their own, so that their time
   // is the frame's and not the read-back's.
-  ID3D11DeviceContext* context = device_.context.Get();
   context->Flush();
-  Frame frame;
   double milliseconds = 0.0;
   if (d3d11vk::LastSubmissionDeviceMilliseconds(context, &milliseconds))
-    frame.deviceMilliseconds = milliseconds;
-
-  OwnedRef<ID3D11Texture2D> staging;
-  Check(kit::CreateStagingTexture(device_.device.Get(), textures_.output(), staging));
-  std::vector<kit::Rgba> pixels = kit::ReadTexture(context, textures_.output(), staging.Get());
+    deviceMilliseconds += milliseconds;
+  else
+    timed = false;
+  std::vector<kit::Rgba> pixels = kit::ReadTexture(context, textures_.output(), readBack_.Get());
   if (pixels.empty()) Check({E_FAIL, "reading the output back"});
-  frame.image.width = desc_.sourceWidth;
-  frame.image.height = desc_.sourceHeight;
-  frame.image.pixels = std::move(pixels);
-  return frame;
+  return pixels;
 }
 
 }  // namespace lumisk_tool

@@ -1,6 +1,8 @@
 // The library driven as a renderer drives it, on a device of our Direct3D 11
 // layer on Vulkan: textures for the images, a descriptor, Lumisk_Initialize
-// and Lumisk_ResizeWithOptions, frame calls, Lumisk_Release.
+// once and Lumisk_ResizeWithOptions as the frames need, frame calls,
+// Lumisk_Release. Frames come one after another through the same textures;
+// a frame too large for the device's storage buffers is blurred as tiles.
 #pragma once
 
 #include <d3d11.h>
@@ -11,6 +13,7 @@
 #include "footprints.h"
 #include "image.h"
 #include "lumisk.h"
+#include "tile_plan.h"
 #include "vulkan_scene.h"
 
 namespace lumisk_tool {
@@ -22,27 +25,45 @@ struct Frame {
 
 class GpuEffect {
  public:
-  // Creates the device, uploads colour and coc (same size) into textures and
-  // makes the output texture. Throws a device failure naming what was refused.
-  GpuEffect(const RgbaImage& colour, const ScalarImage& coc);
+  // Creates the device. Throws a device failure naming what was refused.
+  GpuEffect();
   GpuEffect(const GpuEffect&) = delete;
   GpuEffect& operator=(const GpuEffect&) = delete;
   ~GpuEffect();  // Lumisk_Release, then the textures and the device
 
-  // Lumisk_Initialize and Lumisk_ResizeWithOptions for the image, maxRadius
-  // and the precision of every later frame; a result other than success
-  // throws a device failure naming the code.
-  void Start(uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision);
+  // Readies frames of width x height at maxRadius and the precision:
+  // Lumisk_Initialize the first time, then, unless the last call asked for
+  // the same, the tiles, their textures and Lumisk_ResizeWithOptions. The
+  // kernels clamp every radius to the resize's, so a frame's radius needs a
+  // resize of its own even where larger grids would hold it. A result other
+  // than success throws a device failure naming the code, as does a frame
+  // that no tile of the device's storage buffers fits.
+  void Start(uint32_t width, uint32_t height, uint32_t maxRadius,
+             ORBIQ::LUMISK_PRECISION precision);
 
-  // Lumisk_RenderWithOptions for the footprint at the precision of Start, in
-  // the encoding, its commands flushed and timed, the output read back.
-  Frame Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent);
+  // Lumisk_RenderWithOptions for the frame (of Start's size) at the radius and
+  // precision of Start, for the footprint in the encoding, tile by tile, each
+  // tile's commands flushed and timed and its output read back.
+  Frame Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
+               ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent);
+
+  const TilePlan& tiles() const { return plan_; }
 
  private:
+  void MakeTileTextures();
+  // Uploads the tile at (x, y) of the frame, renders it and reads it back.
+  std::vector<kit::Rgba> RenderTile(const RgbaImage& colour, const ScalarImage& coc, uint32_t x,
+                                    uint32_t y, const ORBIQ::LUMISK_OPTIONS& options,
+                                    double& deviceMilliseconds, bool& timed);
+
   kit::VulkanDevice device_;
   kit::FrameTextures textures_;
+  OwnedRef<ID3D11Texture2D> colourUpload_, cocUpload_, readBack_;
   ORBIQ::LUMISK_DESC desc_;
+  bool initialized_ = false;
+  uint32_t width_ = 0, height_ = 0, maxRadius_ = 0;
   ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;
+  TilePlan plan_;
 };
 
 }  // namespace lumisk_tool

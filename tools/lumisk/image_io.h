@@ -1,9 +1,11 @@
-// Image files in and out, through OpenImageIO.
+// Image files in and out: EXR through OpenEXR (exr_file.h), every other
+// format through the image module and OpenImageIO (image_module.h).
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "exr_compression.h"
 #include "image.h"
 
 namespace lumisk_tool {
@@ -30,8 +32,10 @@ std::optional<OutputFormat> OutputFormatFor(const std::string& path);
 bool HoldsDisplayValues(OutputFormat format);
 
 // Writes red, green and blue of image as they are: 8-bit for PNG and JPEG and
-// 16-bit for TIFF (clamped to 0..1 and rounded), 32-bit float for EXR. The
-// file appears only once complete. Throws BadInput naming the file.
-void WriteImage(const std::string& path, const RgbaImage& image);
+// 16-bit for TIFF (clamped to 0..1 and rounded), 32-bit float for EXR with
+// exrCompression. The file appears only once complete. Throws BadInput
+// naming the file.
+void WriteImage(const std::string& path, const RgbaImage& image,
+                ExrCompression exrCompression = kDefaultExrCompression);
 
 }  // namespace lumisk_tool

@@ -24,13 +24,14 @@ RgbaImage SrgbEncoded(const std::string& path, const RgbaImage& linear) {
 
 }  // namespace
 
-void WriteResult(const std::string& path, const RgbaImage& image, ORBIQ::LUMISK_ENCODING encoding) {
+void WriteResult(const std::string& path, const RgbaImage& image, ORBIQ::LUMISK_ENCODING encoding,
+                 ExrCompression exrCompression) {
   const std::optional<OutputFormat> format = OutputFormatFor(path);
   const bool display = format && HoldsDisplayValues(*format);
   if (encoding == ORBIQ::LUMISK_ENCODING_LINEAR && display)
     WriteImage(path, SrgbEncoded(path, image));
   else
-    WriteImage(path, image);
+    WriteImage(path, image, exrCompression);
 }
 
 }  // namespace lumisk_tool

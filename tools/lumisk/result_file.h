@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "exr_compression.h"
 #include "image.h"
 #include "lumisk.h"
 
@@ -11,7 +12,9 @@ namespace lumisk_tool {
 // Writes the library's output to path. A gamma-encoded frame is written as it
 // is. A linear frame is written as it is to EXR and encoded with the sRGB
 // curve, clamped to 0..1, for PNG, TIFF and JPEG, which hold display values.
-// Throws BadInput naming the file, as WriteImage does.
-void WriteResult(const std::string& path, const RgbaImage& image, ORBIQ::LUMISK_ENCODING encoding);
+// An EXR file is compressed with exrCompression. Throws BadInput naming the
+// file, as WriteImage does.
+void WriteResult(const std::string& path, const RgbaImage& image, ORBIQ::LUMISK_ENCODING encoding,
+                 ExrCompression exrCompression = kDefaultExrCompression);
 
 }  // namespace lumisk_tool

@@ -1,0 +1,28 @@
+// EXR files for the tests, written and inspected with OpenEXR directly, so
+// that any channel names, types and compressions can be set up.
+#pragma once
+
+#include <OpenEXR/ImfCompression.h>
+#include <OpenEXR/ImfPixelType.h>
+
+#include <string>
+#include <vector>
+
+namespace tool_test {
+
+// Writes one channel per name, planes[c] holding width x height values of
+// channel c, stored as type with compression.
+void WriteExrChannels(const std::string& path, int width, int height,
+                      const std::vector<std::string>& names,
+                      const std::vector<std::vector<float>>& planes, Imf::PixelType type,
+                      Imf::Compression compression);
+
+struct ExrLayout {
+  Imf::Compression compression = Imf::NO_COMPRESSION;
+  std::vector<std::string> channels;  // as stored, by name
+  std::vector<Imf::PixelType> types;
+};
+
+ExrLayout ReadExrLayout(const std::string& path);
+
+}  // namespace tool_test

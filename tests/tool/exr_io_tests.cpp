@@ -1,0 +1,212 @@
+// EXR files through OpenEXR: what the tool reads from every layout it takes,
+// the channel order it has always seen, and each compression it writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "command_line.h"
+#include "exr_files.h"
+#include "image_files.h"
+#include "image_io.h"
+#include "result_file.h"
+#include "scratch_folder.h"
+#include "tool_error.h"
+
+namespace {
+
+using tool_test::ScratchFolder;
+
+// Values half stores exactly, different for every pixel and channel.
+std::vector<std::vector<float>> Planes(size_t channels, int pixels) {
+  std::vector<std::vector<float>> planes(channels, std::vector<float>(pixels));
+  for (size_t c = 0; c < channels; ++c)
+    for (int i = 0; i < pixels; ++i) planes[c][i] = float(c + 1) + float(i % 7) / 8.0f - 2.0f;
+  return planes;
+}
+
+TEST(ExrRead, EveryLayoutTypeAndLosslessCompressionReadsExactly) {
+  const std::vector<std::vector<std::string>> layouts = {
+      {"R", "G", "B"}, {"R", "G", "B", "A"}, {"Y"}, {"Y", "A"}};
+  const Imf::Compression compressions[] = {Imf::NO_COMPRESSION,   Imf::RLE_COMPRESSION,
+                                           Imf::ZIPS_COMPRESSION, Imf::ZIP_COMPRESSION,
+                                           Imf::PIZ_COMPRESSION,  Imf::PXR24_COMPRESSION};
+  const int width = 5, height = 3;
+  ScratchFolder folder;
+  for (const Imf::PixelType type : {Imf::HALF, Imf::FLOAT})
+    for (const auto& names : layouts)
+      for (const Imf::Compression compression : compressions) {
+        // pxr24 rounds floats to 24 bits; halves it keeps.
+        if (type == Imf::FLOAT && compression == Imf::PXR24_COMPRESSION) continue;
+        SCOPED_TRACE(testing::Message() << "type " << type << ", " << names.size()
+                                        << " channels, compression " << compression);
+        const std::string path = folder.Path("in.exr");
+        const auto planes = Planes(names.size(), width * height);
+        tool_test::WriteExrChannels(path, width, height, names, planes, type, compression);
+        const lumisk_tool::RgbaImage image = lumisk_tool::ReadColourImage(path);
+        ASSERT_EQ(image.width, uint32_t(width));
+        ASSERT_EQ(image.height, uint32_t(height));
+        for (int i = 0; i < width * height; ++i) {
+          for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(image.pixels[i][c], planes[names.size() <= 2 ? 0 : c][i]) << "pixel " << i;
+          ASSERT_EQ(image.pixels[i][3], 1.0f);
+        }
+        const lumisk_tool::ScalarImage scalar = lumisk_tool::ReadScalarImage(path);
+        EXPECT_EQ(scalar.values, planes[0]);
+        EXPECT_FALSE(scalar.fromIntegers);
+      }
+}
+
+// The first channel, and the colour channels, are those OpenImageIO, the
+// tool's reader before, put first: read here with it as the reference.
+TEST(ExrRead, ChannelsComeInTheOrderOpenImageIoGaveThem) {
+  const std::vector<std::vector<std::string>> layouts = {{"Z"},
+                                                         {"R"},
+                                                         {"A", "Y"},
+                                                         {"A", "Z"},
+                                                         {"B", "G", "R"},
+                                                         {"A", "B", "G", "R"},
+                                                         {"depth.Z", "R", "G", "B"},
+                                                         {"B", "G", "R", "Z"},
+                                                         {"bar", "foo"},
+                                                         {"Depth", "Y"},
+                                                         {"imag", "real"},
+                                                         {"a.R", "b.R", "R"},
+                                                         {"Z", "ZBack"},
+                                                         {"AB", "AG", "AR", "A"},
+                                                         {"x.G", "x.y.R"},
+                                                         {"u", "v", "Y"}};
+  ScratchFolder folder;
+  for (const auto& names : layouts) {
+    SCOPED_TRACE(testing::Message() << names.size() << " channels, the first stored " << names[0]);
+    const std::string path = folder.Path("in.exr");
+    const auto planes = Planes(names.size(), 2);
+    tool_test::WriteExrChannels(path, 2, 1, names, planes, Imf::FLOAT, Imf::ZIP_COMPRESSION);
+    const tool_test::FileImage reference = tool_test::ReadFile(path);
+    ASSERT_EQ(reference.spec.nchannels, int(names.size()));
+    const auto scalar = lumisk_tool::ReadScalarImage(path);
+    EXPECT_EQ(scalar.values[0], reference.values[0]);
+    EXPECT_EQ(scalar.values[1], reference.values[names.size()]);
+    if (names.size() == 3 || names.size() == 4) {
+      const auto colour = lumisk_tool::ReadColourImage(path);
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(colour.pixels[1][c], reference.values[names.size() + c]);
+    }
+  }
+}
+
+TEST(ExrWrite, EachCompressionIsStoredAndLosslessOnesKeepEveryBit) {
+  const uint32_t width = 64, height = 32;
+  lumisk_tool::RgbaImage image(width, height);
+  // A smooth frame that compresses, with the values a blur can leave.
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+      image.At(x, y) = {float(x) / width, std::sin(float(y) * 0.1f), 3.0f + float(x * y) / 97.0f,
+                        1.0f};
+  image.At(1, 1) = {std::nanf(""), std::numeric_limits<float>::infinity(), -0.0f, 1.0f};
+  image.At(2, 1) = {-5.5f, 1e-30f, 65504.0f * 4, 1.0f};
+  const struct {
+    lumisk_tool::ExrCompression compression;
+    Imf::Compression stored;
+    bool lossless;
+  } cases[] = {{lumisk_tool::ExrCompression::kNone, Imf::NO_COMPRESSION, true},
+               {lumisk_tool::ExrCompression::kRle, Imf::RLE_COMPRESSION, true},
+               {lumisk_tool::ExrCompression::kZips, Imf::ZIPS_COMPRESSION, true},
+               {lumisk_tool::ExrCompression::kZip, Imf::ZIP_COMPRESSION, true},
+               {lumisk_tool::ExrCompression::kPiz, Imf::PIZ_COMPRESSION, true},
+               {lumisk_tool::ExrCompression::kPxr24, Imf::PXR24_COMPRESSION, false}};
+  ScratchFolder folder;
+  std::vector<uintmax_t> sizes;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(lumisk_tool::NameOf(c.compression));
+    const std::string path = folder.Path(std::string(lumisk_tool::NameOf(c.compression)) + ".exr");
+    lumisk_tool::WriteImage(path, image, c.compression);
+    const tool_test::ExrLayout layout = tool_test::ReadExrLayout(path);
+    EXPECT_EQ(layout.compression, c.stored);
+    EXPECT_EQ(layout.channels, (std::vector<std::string>{"B", "G", "R"}));
+    EXPECT_EQ(layout.types, std::vector<Imf::PixelType>(3, Imf::FLOAT));
+    sizes.push_back(std::filesystem::file_size(path));
+    const lumisk_tool::RgbaImage back = lumisk_tool::ReadColourImage(path);
+    ASSERT_EQ(back.pixels.size(), image.pixels.size());
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+      for (int ch = 0; ch < 3; ++ch) {
+        const float written = image.pixels[i][ch], read = back.pixels[i][ch];
+        if (std::isnan(written)) {
+          EXPECT_TRUE(std::isnan(read));
+        } else if (c.lossless) {
+          EXPECT_EQ(std::memcmp(&written, &read, sizeof(float)), 0) << written << " read " << read;
+        } else if (std::isfinite(written)) {
+          EXPECT_NEAR(read, written, std::fabs(written) * 1e-4f + 1e-30f);
+        }
+      }
+  }
+  EXPECT_LT(sizes[3], sizes[0]) << "zip is not smaller than none";
+}
+
+TEST(ExrWrite, TheResultWriterUsesTheCompressionAskedForAndZipByDefault) {
+  ScratchFolder folder;
+  const lumisk_tool::RgbaImage image(4, 4);
+  lumisk_tool::WriteResult(folder.Path("default.exr"), image, ORBIQ::LUMISK_ENCODING_LINEAR);
+  EXPECT_EQ(tool_test::ReadExrLayout(folder.Path("default.exr")).compression, Imf::ZIP_COMPRESSION);
+  lumisk_tool::WriteResult(folder.Path("piz.exr"), image, ORBIQ::LUMISK_ENCODING_GAMMA,
+                           lumisk_tool::ExrCompression::kPiz);
+  EXPECT_EQ(tool_test::ReadExrLayout(folder.Path("piz.exr")).compression, Imf::PIZ_COMPRESSION);
+}
+
+TEST(ExrRead, DamagedFilesAreNamedAsUnreadable) {
+  ScratchFolder folder;
+  const std::string path = folder.Path("cut.exr");
+  tool_test::WriteExrChannels(path, 16, 16, {"R", "G", "B"}, Planes(3, 256), Imf::FLOAT,
+                              Imf::ZIP_COMPRESSION);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+  try {
+    lumisk_tool::ReadColourImage(path);
+    ADD_FAILURE() << "a cut file was read";
+  } catch (const lumisk_tool::ToolError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind(path + ": cannot be read as an image: ", 0), 0u)
+        << error.what();
+    EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+    EXPECT_EQ(error.status(), lumisk_tool::ExitStatus::kBadInput);
+  }
+}
+
+// argv for lumisk blur with an output and the extra arguments.
+lumisk_tool::Command Parse(const std::string& output, std::vector<std::string> extra) {
+  std::vector<std::string> words = {"lumisk", "blur", "in.exr", "--coc", "coc.exr", "-o", output};
+  words.insert(words.end(), extra.begin(), extra.end());
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  return lumisk_tool::ParseCommandLine(int(argv.size()), argv.data());
+}
+
+TEST(CompressionOption, NamesEachCompressionAndAppliesOnlyToExr) {
+  EXPECT_EQ(Parse("out.exr", {}).blur.exrCompression, lumisk_tool::ExrCompression::kZip);
+  EXPECT_EQ(Parse("out.png", {}).blur.exrCompression, lumisk_tool::ExrCompression::kZip);
+  for (const auto compression :
+       {lumisk_tool::ExrCompression::kNone, lumisk_tool::ExrCompression::kRle,
+        lumisk_tool::ExrCompression::kZips, lumisk_tool::ExrCompression::kZip,
+        lumisk_tool::ExrCompression::kPiz, lumisk_tool::ExrCompression::kPxr24})
+    EXPECT_EQ(
+        Parse("out.EXR", {"--compression", lumisk_tool::NameOf(compression)}).blur.exrCompression,
+        compression);
+  const struct {
+    std::string output, name, message;
+  } refused[] = {
+      {"out.png", "zip", "--compression applies only to an .exr output, not to out.png"},
+      {"out.tif", "none", "--compression applies only to an .exr output, not to out.tif"},
+      {"out.exr", "lzw", "lzw is not one of none, rle, zips, zip, piz, pxr24"},
+  };
+  for (const auto& c : refused) {
+    try {
+      Parse(c.output, {"--compression", c.name});
+      ADD_FAILURE() << c.name << " for " << c.output << " was taken";
+    } catch (const lumisk_tool::ToolError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+      EXPECT_EQ(error.status(), lumisk_tool::ExitStatus::kBadUsage);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "exr_file.h"
+
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfInputFile.h>
+#include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfPartType.h>
+#include <OpenEXR/ImfTestFile.h>
+#include <OpenEXR/ImfThreading.h>
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "exr_channel_order.h"
+#include "tool_error.h"
+
+namespace lumisk_tool {
+namespace {
+
+// OpenEXR decodes and encodes blocks of lines on a pool of threads, but only
+// once it is told how many; a frame is worth all the cores.
+void UseEveryCore() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Imf::setGlobalThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  });
+}
+
+// OpenEXR's messages can run over several lines; the tool reports one.
+std::string FirstLine(const char* text) {
+  const std::string all(text);
+  const std::string line = all.substr(0, all.find('\n'));
+  return line.empty() ? "unknown error" : line;
+}
+
+Imf::Compression ToImf(ExrCompression compression) {
+  switch (compression) {
+    case ExrCompression::kNone: return Imf::NO_COMPRESSION;
+    case ExrCompression::kRle: return Imf::RLE_COMPRESSION;
+    case ExrCompression::kZips: return Imf::ZIPS_COMPRESSION;
+    case ExrCompression::kZip: return Imf::ZIP_COMPRESSION;
+    case ExrCompression::kPiz: return Imf::PIZ_COMPRESSION;
+    case ExrCompression::kPxr24: return Imf::PXR24_COMPRESSION;
+  }
+  return Imf::ZIP_COMPRESSION;
+}
+
+// Half and float channels at full resolution are what the direct path reads.
+bool ReadsDirectly(const Imf::Header& header) {
+  if (header.hasType() && Imf::isDeepData(header.type())) return false;
+  for (auto it = header.channels().begin(); it != header.channels().end(); ++it) {
+    const Imf::Channel& channel = it.channel();
+    if (channel.type == Imf::UINT || channel.xSampling != 1 || channel.ySampling != 1) return false;
+  }
+  return true;
+}
+
+ExrPixels ReadAllChannels(Imf::InputFile& file) {
+  const Imf::Header& header = file.header();
+  const Imath::Box2i window = header.dataWindow();
+  std::vector<std::string> names;
+  for (auto it = header.channels().begin(); it != header.channels().end(); ++it)
+    names.emplace_back(it.name());
+  names = OrderExrChannels(std::move(names));
+
+  ExrPixels pixels;
+  pixels.width = static_cast<uint32_t>(window.max.x - window.min.x + 1);
+  pixels.height = static_cast<uint32_t>(window.max.y - window.min.y + 1);
+  pixels.channels = static_cast<int>(names.size());
+  pixels.values.resize(size_t{pixels.width} * pixels.height * names.size());
+  const size_t pixelBytes = sizeof(float) * names.size();
+  Imf::FrameBuffer frame;
+  for (size_t c = 0; c < names.size(); ++c)
+    frame.insert(names[c], Imf::Slice::Make(Imf::FLOAT, pixels.values.data() + c, window,
+                                            pixelBytes, pixelBytes * pixels.width));
+  file.setFrameBuffer(frame);
+  file.readPixels(window.min.y, window.max.y);
+  return pixels;
+}
+
+}  // namespace
+
+bool IsExrFile(const std::string& path) {
+  return Imf::isOpenExrFile(path.c_str());
+}
+
+std::optional<ExrPixels> ReadExr(const std::string& path) {
+  UseEveryCore();
+  try {
+    Imf::InputFile file(path.c_str());
+    if (!ReadsDirectly(file.header())) return std::nullopt;
+    return ReadAllChannels(file);
+  } catch (const std::exception& error) {
+    throw BadInput(path + ": cannot be read as an image: " + FirstLine(error.what()));
+  }
+}
+
+void WriteExr(const std::string& path, const std::string& shownPath, const RgbaImage& image,
+              ExrCompression compression) {
+  UseEveryCore();
+  try {
+    Imf::Header header(static_cast<int>(image.width), static_cast<int>(image.height));
+    header.compression() = ToImf(compression);
+    // OpenEXR takes the channels straight from the image, alpha skipped; its
+    // slices are writable in type only and are read from here.
+    char* base = reinterpret_cast<char*>(const_cast<Rgba*>(image.pixels.data()));
+    Imf::FrameBuffer frame;
+    const char* names[] = {"R", "G", "B"};
+    for (size_t c = 0; c < 3; ++c) {
+      header.channels().insert(names[c], Imf::Channel(Imf::FLOAT));
+      frame.insert(names[c], Imf::Slice(Imf::FLOAT, base + c * sizeof(float), sizeof(Rgba),
+                                        sizeof(Rgba) * image.width));
+    }
+    Imf::OutputFile file(path.c_str(), header);
+    file.setFrameBuffer(frame);
+    file.writePixels(static_cast<int>(image.height));
+  } catch (const std::exception& error) {
+    throw BadInput(shownPath + ": cannot be written: " + FirstLine(error.what()));
+  }
+}
+
+}  // namespace lumisk_tool

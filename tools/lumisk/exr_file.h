@@ -1,0 +1,35 @@
+// EXR files through OpenEXR itself: the tool's own format, read and written
+// without loading OpenImageIO and the many libraries it brings.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exr_compression.h"
+#include "image.h"
+
+namespace lumisk_tool {
+
+struct ExrPixels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int channels = 0;           // every channel of the file, in OrderExrChannels order
+  std::vector<float> values;  // channels per pixel, row-major, top row first
+};
+
+// Whether the file starts with EXR's magic number; false when it cannot be read.
+bool IsExrFile(const std::string& path);
+
+// Reads the first part of an EXR file, every channel as a float. Nothing when
+// the file holds what only the general reader handles: integer, subsampled or
+// deep channels. Throws BadInput naming the file when OpenEXR cannot read it.
+std::optional<ExrPixels> ReadExr(const std::string& path);
+
+// Writes red, green and blue of image as R, G and B in 32-bit float to path.
+// Throws BadInput naming shownPath when OpenEXR cannot write it.
+void WriteExr(const std::string& path, const std::string& shownPath, const RgbaImage& image,
+              ExrCompression compression);
+
+}  // namespace lumisk_tool

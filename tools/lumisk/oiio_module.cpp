@@ -1,0 +1,122 @@
+// The image module (image_module.h): reading, writing and the sRGB encoding
+// through OpenImageIO, for every format the tool does not handle itself.
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "image_module.h"
+
+namespace lumisk_tool {
+namespace {
+
+// OpenImageIO's messages can run over several lines; the tool reports one.
+std::string FirstLine(const std::string& text) {
+  const std::string line = text.substr(0, text.find('\n'));
+  return line.empty() ? "unknown error" : line;
+}
+
+bool Read(const std::string& path, ModulePixels& pixels, std::string& error) {
+  // Keep colour channels as stored: by default OpenImageIO multiplies them by
+  // an unassociated alpha, which would darken what the tool ignores.
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  auto input = OIIO::ImageInput::open(path, &config);
+  if (!input) {
+    error = FirstLine(OIIO::geterror());
+    return false;
+  }
+  const OIIO::ImageSpec& spec = input->spec();
+  pixels.width = static_cast<uint32_t>(spec.width);
+  pixels.height = static_cast<uint32_t>(spec.height);
+  pixels.depth = spec.depth;
+  pixels.channels = spec.nchannels;
+  pixels.fromIntegers = !spec.format.is_floating_point();
+  if (pixels.depth > 1) return true;  // the caller refuses volumes by name
+  pixels.values.resize(spec.image_pixels() * spec.nchannels);
+  if (input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, pixels.values.data()))
+    return true;
+  error = FirstLine(input->geterror());
+  return false;
+}
+
+const char* FormatName(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kPng: return "png";
+    case OutputFormat::kTiff: return "tiff";
+    case OutputFormat::kJpeg: return "jpeg";
+    case OutputFormat::kExr: return "openexr";
+  }
+  return "";
+}
+
+// Integer formats get values clamped to 0..1 and rounded; a NaN becomes 0.
+template <typename T>
+std::vector<T> Quantise(const float* values, size_t count) {
+  constexpr float kMax = static_cast<float>(std::numeric_limits<T>::max());
+  std::vector<T> result(count);
+  std::transform(values, values + count, result.begin(), [](float v) {
+    const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+    return static_cast<T>(std::lround(clamped * kMax));
+  });
+  return result;
+}
+
+bool Write(const std::string& path, OutputFormat format, uint32_t width, uint32_t height,
+           const float* rgb, std::string& error) {
+  auto output = OIIO::ImageOutput::create(FormatName(format));
+  if (!output) {
+    error = FirstLine(OIIO::geterror());
+    return false;
+  }
+  const OIIO::TypeDesc type = format == OutputFormat::kTiff  ? OIIO::TypeDesc::UINT16
+                              : format == OutputFormat::kExr ? OIIO::TypeDesc::FLOAT
+                                                             : OIIO::TypeDesc::UINT8;
+  OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), 3, type);
+  if (format == OutputFormat::kJpeg) {
+    // A blurred frame is the end of a render: full chroma and little loss,
+    // so that small bright highlights keep their colour.
+    spec.attribute("Compression", "jpeg:95");
+    spec.attribute("jpeg:subsampling", "4:4:4");
+  }
+  const size_t count = size_t{width} * height * 3;
+  bool written = output->open(path, spec);
+  if (written) {
+    if (type == OIIO::TypeDesc::UINT8)
+      written = output->write_image(type, Quantise<uint8_t>(rgb, count).data());
+    else if (type == OIIO::TypeDesc::UINT16)
+      written = output->write_image(type, Quantise<uint16_t>(rgb, count).data());
+    else
+      written = output->write_image(type, rgb);
+    written = output->close() && written;
+  }
+  if (!written) error = FirstLine(output->geterror());
+  return written;
+}
+
+bool EncodeSrgb(float* rgb, uint32_t width, uint32_t height, std::string& error) {
+  // OpenImageIO's curve turns a NaN or an infinity into a huge value; clamped
+  // beforehand they come out as black and white, as they are stored anyway.
+  const size_t count = size_t{width} * height * 3;
+  std::transform(rgb, rgb + count, rgb,
+                 [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); });
+  const OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), 3,
+                             OIIO::TypeDesc::FLOAT);
+  OIIO::ImageBuf pixels(spec, rgb);  // wraps rgb: the conversion writes into it
+  if (OIIO::ImageBufAlgo::colorconvert(pixels, pixels, "linear", "sRGB", false)) return true;
+  error = FirstLine(pixels.geterror());
+  return false;
+}
+
+constexpr ImageModule kModule = {Read, Write, EncodeSrgb};
+
+}  // namespace
+}  // namespace lumisk_tool
+
+extern "C" __attribute__((visibility("default"))) const lumisk_tool::ImageModule*
+LumiskImageModule() {
+  return &lumisk_tool::kModule;
+}

@@ -1,0 +1,52 @@
+// Frames whose accumulation grids do not fit the device's largest storage
+// buffer are blurred as tiles of one size, each with an apron of pixels
+// around the part of the output it gives. A pixel's footprint reaches at most
+// maxRadius from it, and maxRadius + 1 from a merged 2 x 2 block's other
+// pixels, so with an apron of maxRadius + 1 a tile's interior sums are the
+// whole frame's exactly. Tiles start at even coordinates, so that they merge
+// the same 2 x 2 blocks as the whole frame.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "lumisk.h"
+
+namespace lumisk_tool {
+
+// One tile along one axis: the tile covers [origin, origin + the tile's
+// length) of the frame and gives the output [begin, end).
+struct TileSpan {
+  uint32_t origin = 0;
+  uint32_t begin = 0;
+  uint32_t end = 0;
+};
+
+struct TilePlan {
+  uint32_t tileWidth = 0;  // every tile's size; the frame's when it fits whole
+  uint32_t tileHeight = 0;
+  std::vector<TileSpan> columns;  // the tiles are every column with every row
+  std::vector<TileSpan> rows;
+};
+
+// The apron a tile needs at maxRadius.
+uint32_t TileApron(uint32_t maxRadius);
+
+// Bytes of one accumulation grid for a width x height image: the image padded
+// by maxRadius + 2 on every side, 16 bytes a cell at 32 bits, 32 at 64.
+uint64_t GridBytes(uint32_t width, uint32_t height, uint32_t maxRadius,
+                   ORBIQ::LUMISK_PRECISION precision);
+
+// The plan with the least padded grid area in all whose grids each take at
+// most limitBytes; the whole frame as one tile when it fits. Nothing when no
+// tile of at most largestSide pixels a side with room inside its aprons fits.
+std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
+                                  ORBIQ::LUMISK_PRECISION precision, uint64_t limitBytes,
+                                  uint32_t largestSide);
+
+// The bytes each grid may take: LUMISK_TILE_LIMIT_BYTES when set (so that the
+// tests tile small frames), else the device's largest storage buffer range.
+uint64_t GridLimitBytes();
+
+}  // namespace lumisk_tool
