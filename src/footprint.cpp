@@ -4,13 +4,6 @@
 
 namespace ORBIQ {
 
-int GridsUsed(const Footprint& footprint) {
-  int used = 0;
-  for (const Pass& pass : footprint.passes)
-    for (int grid : pass.uavs) used = std::max(used, grid + 1);
-  return used;
-}
-
 Radii RadiiUpTo(uint32_t maxRadius) {
   Radii radii;
   for (uint32_t c = 0; c <= maxRadius && c < radii.size(); ++c) radii.set(c);

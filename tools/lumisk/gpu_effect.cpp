@@ -4,7 +4,6 @@
 #include <string>
 
 #include "d3d11_vulkan.h"
-#include "footprint.h"
 #include "return_code.h"
 #include "tool_error.h"
 
@@ -17,16 +16,6 @@ void Check(const kit::Status& status) {
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status.result));
   throw ToolError(ExitStatus::kDeviceFailure,
                   std::string("Vulkan device: ") + status.step + " failed (" + code + ")");
-}
-
-// Grids made for the footprint that binds the most serve frames of every footprint.
-kit::Footprint MostGridsFootprint() {
-  kit::Footprint most = ORBIQ::LUMISK_FOOTPRINT_TENT;
-  for (kit::Footprint footprint : kit::AllFootprints())
-    if (ORBIQ::GridsUsed(*ORBIQ::FootprintFor(footprint)) >
-        ORBIQ::GridsUsed(*ORBIQ::FootprintFor(most)))
-      most = footprint;
-  return most;
 }
 
 }  // namespace
@@ -44,14 +33,15 @@ GpuEffect::~GpuEffect() {
   ORBIQ::Lumisk_Release(desc_);
 }
 
-void GpuEffect::Start(uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision) {
+void GpuEffect::Start(uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision,
+                      ORBIQ::LUMISK_FIELDS fields) {
   desc_.maxRadius = maxRadius;
   precision_ = precision;
+  fields_ = fields;
   CheckReturnCode("Lumisk_Initialize", ORBIQ::Lumisk_Initialize(desc_));
   CheckReturnCode(
       "Lumisk_ResizeWithOptions",
-      ORBIQ::Lumisk_ResizeWithOptions(
-          desc_, kit::OptionsFor(MostGridsFootprint(), precision, ORBIQ::LUMISK_ENCODING_GAMMA)));
+      ORBIQ::Lumisk_ResizeWithOptions(desc_, kit::OptionsForEveryFootprint(precision, fields)));
 }
 
 Frame GpuEffect::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
@@ -59,7 +49,8 @@ Frame GpuEffect::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encodin
   desc_.scaleExponent = scaleExponent;
   CheckReturnCode(
       "Lumisk_RenderWithOptions",
-      ORBIQ::Lumisk_RenderWithOptions(desc_, kit::OptionsFor(footprint, precision_, encoding)));
+      ORBIQ::Lumisk_RenderWithOptions(desc_,
+                                      kit::OptionsFor(footprint, precision_, encoding, fields_)));
   // The frame's commands go to the device on their own, so that their time
   // is the frame's and not the read-back's.
   ID3D11DeviceContext* context = device_.context.Get();

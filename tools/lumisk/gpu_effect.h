@@ -30,12 +30,14 @@ class GpuEffect {
   ~GpuEffect();  // Lumisk_Release, then the textures and the device
 
   // Lumisk_Initialize and Lumisk_ResizeWithOptions for the image, maxRadius
-  // and the precision of every later frame; a result other than success
-  // throws a device failure naming the code.
-  void Start(uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision);
+  // and the precision and fields of every later frame, with the grids of every
+  // footprint; a result other than success throws a device failure naming the code.
+  void Start(uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision,
+             ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE);
 
-  // Lumisk_RenderWithOptions for the footprint at the precision of Start, in
-  // the encoding, its commands flushed and timed, the output read back.
+  // Lumisk_RenderWithOptions for the footprint at the precision and in the
+  // fields of Start, in the encoding, its commands flushed and timed, the
+  // output read back.
   Frame Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent);
 
  private:
@@ -43,6 +45,7 @@ class GpuEffect {
   kit::FrameTextures textures_;
   ORBIQ::LUMISK_DESC desc_;
   ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;
+  ORBIQ::LUMISK_FIELDS fields_ = ORBIQ::LUMISK_FIELDS_SINGLE;
 };
 
 }  // namespace lumisk_tool
