@@ -75,6 +75,36 @@ TEST_P(EveryFrame, StaysBetweenItsTwoColoursAcrossASilhouette) {
   }
 }
 
+TEST_P(EveryFrame, EachFieldHoldsItsPixelsFootprints) {
+  const auto [footprint, precision] = GetParam();
+  reference::Image image = test_images::Random(21, 15, 10.0f, 9);
+  // Colours in steps of 2^-12, so that a merged block's mean is exact in any
+  // order of addition and the 64-bit comparison leaves no element out.
+  for (auto& colour : image.color)
+    for (int k = 0; k < 3; ++k) colour[k] = std::round(colour[k] * 4096.0f) / 4096.0f;
+  const bool sums64 = precision == ORBIQ::LUMISK_PRECISION_64;
+  const reference::Settings settings{8, sums64 ? 44 : 20};
+  gpu::Frame frame;
+  frame.Load(image, settings, precision);
+  ASSERT_EQ(frame.Render(footprint, LUMISK_ENCODING_LINEAR, LUMISK_FIELDS_NEAR_AND_FAR),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  const struct {
+    ORBIQ::GridId grid;
+    reference::Field field;
+  } fields[] = {{ORBIQ::kGridA, reference::Field::kFar},
+                {ORBIQ::kNearGridA, reference::Field::kNear},
+                {ORBIQ::kFillGridA, reference::Field::kFill}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(static_cast<int>(f.field));
+    if (sums64)
+      gpu::ExpectGridMatches(frame.ReadAccumulation64(f.grid),
+                             reference::Accumulate64(image, settings, footprint, f.field));
+    else
+      gpu::ExpectGridMatches(frame.ReadAccumulation(f.grid),
+                             reference::Accumulate(image, settings, footprint, f.field));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Footprints, EveryFrame,
     ::testing::Combine(::testing::ValuesIn(kit::AllFootprints()),
