@@ -3,8 +3,8 @@
 
 namespace bench {
 
-void RegisterFrameBenchmarks();  // variants by radius, the realistic map, sizes, the probe
-void RegisterPassBenchmarks();   // each pass of the tent frame alone
+void RegisterFrameBenchmarks();  // variants by radius and precision, sizes, the probe
+void RegisterPassBenchmarks();   // each pass of every footprint alone, at both precisions
 void RegisterGoalBenchmarks();   // the goal ratios, each side measured in alternation
 
 }  // namespace bench

@@ -1,5 +1,6 @@
-// Complete frames: each variant by radius and on the realistic map, the tent
-// variant at three sizes, and the bandwidth probe those frames are set against.
+// Complete frames: each variant by radius and on the realistic map at both
+// precisions, the tent variant at three sizes, and the bandwidth probe those
+// frames are set against.
 #include <benchmark/benchmark.h>
 
 #include "benchmarks.h"
@@ -21,19 +22,23 @@ constexpr float kRadii[] = {0, 1, 2, 4, 8, 16, 32, 64};
 // storage buffers are limited to 128 MiB.
 constexpr uint32_t kSizeRadii[] = {kMaxRadius, 4};
 constexpr uint32_t kSizes[][2] = {{640, 360}, {1920, 1080}, {3840, 2160}};
+constexpr ORBIQ::LUMISK_PRECISION kPrecisions[] = {ORBIQ::LUMISK_PRECISION_32,
+                                                   ORBIQ::LUMISK_PRECISION_64};
 
-void Frame(benchmark::State& state, kit::Footprint footprint, SceneSpec spec) {
+void Frame(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options, SceneSpec spec) {
   const auto scene = SharedScene(spec);
-  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
+  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene, options);
   if (!desc) return;
-  const double bytes = FrameBytes(
-      *scene, kit::OptionsFor(footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA));
-  const double probe = ProbeBytesPerSecond(GridBytes(*scene));
-  Submit([&] { RenderFrame(*desc, footprint); });  // not timed: settles the grids' pages
+  const Traffic* traffic = TrafficOf(scene, options);
+  const double probe = ProbeBytesPerSecond(GridBytes(*scene, options.precision));
+  Submit([&] { RenderFrame(*desc, options); });  // not timed: settles the grids' pages
   Samples samples;
-  for (auto _ : state) TimeIteration(state, samples, [&] { RenderFrame(*desc, footprint); });
+  for (auto _ : state) TimeIteration(state, samples, [&] { RenderFrame(*desc, options); });
   ReportTimes(state, samples);
-  ReportTraffic(state, bytes, double(scene->pixels()), samples.MedianDeviceMs(), probe);
+  if (traffic)
+    ReportTraffic(state, traffic->Bytes(), traffic->atomics, double(scene->pixels()),
+                  samples.MedianDeviceMs(), probe);
+  state.counters["scale_exp"] = desc->scaleExponent;
 }
 
 void Probe(benchmark::State& state, uint64_t bytes) {
@@ -47,33 +52,36 @@ void Probe(benchmark::State& state, uint64_t bytes) {
   state.counters["MB"] = probe.BytesMoved() * 1e-6;
 }
 
-void Register(const std::string& name, kit::Footprint footprint, SceneSpec spec) {
-  Configure(benchmark::RegisterBenchmark(name.c_str(), Frame, footprint, spec), kSeconds);
+void Register(const std::string& name, const ORBIQ::LUMISK_OPTIONS& options, SceneSpec spec) {
+  Configure(benchmark::RegisterBenchmark(name.c_str(), Frame, options, spec), kSeconds);
 }
 
 }  // namespace
 
 void RegisterFrameBenchmarks() {
-  for (uint32_t radius : kSizeRadii)
-    for (const auto& size : kSizes) {
-      const ORBIQ::GridGeometry grid = ORBIQ::GridFor(size[0], size[1], radius);
-      const std::string name =
-          "probe/copy/grid:" + std::to_string(grid.width) + "x" + std::to_string(grid.height);
-      Configure(benchmark::RegisterBenchmark(name.c_str(), Probe,
-                                             ORBIQ::GridBytes(grid, ORBIQ::kElementBytes)),
-                kSeconds);
+  for (ORBIQ::LUMISK_PRECISION precision : kPrecisions)
+    for (uint32_t radius : kSizeRadii)
+      for (const auto& size : kSizes) {
+        const ORBIQ::GridGeometry grid = ORBIQ::GridFor(size[0], size[1], radius);
+        const std::string name = "probe/copy/grid:" + std::to_string(grid.width) + "x" +
+                                 std::to_string(grid.height) + PrecisionSuffix(precision);
+        Configure(benchmark::RegisterBenchmark(name.c_str(), Probe,
+                                               ORBIQ::GridBytes(grid, ORBIQ::CellBytes(precision))),
+                  kSeconds);
+      }
+  for (kit::Footprint footprint : kit::AllFootprints())
+    for (ORBIQ::LUMISK_PRECISION precision : kPrecisions) {
+      const ORBIQ::LUMISK_OPTIONS options = OptionsAt(footprint, precision);
+      const std::string prefix = std::string("frame/") + kit::NameOf(footprint) + "/";
+      for (float radius : kRadii) {
+        SceneSpec spec;
+        spec.coc = radius;
+        Register(prefix + SceneName(spec) + PrecisionSuffix(precision), options, spec);
+      }
+      SceneSpec realistic;
+      realistic.realistic = true;
+      Register(prefix + SceneName(realistic) + PrecisionSuffix(precision), options, realistic);
     }
-  for (kit::Footprint footprint : kit::AllFootprints()) {
-    const std::string prefix = std::string("frame/") + kit::NameOf(footprint) + "/";
-    for (float radius : kRadii) {
-      SceneSpec spec;
-      spec.coc = radius;
-      Register(prefix + SceneName(spec), footprint, spec);
-    }
-    SceneSpec realistic;
-    realistic.realistic = true;
-    Register(prefix + SceneName(realistic), footprint, realistic);
-  }
   for (uint32_t radius : kSizeRadii)
     for (const auto& size : kSizes) {
       SceneSpec spec;
@@ -81,7 +89,8 @@ void RegisterFrameBenchmarks() {
       spec.height = size[1];
       spec.realistic = true;
       spec.maxRadius = radius;
-      Register("size/tent/" + SceneName(spec), ORBIQ::LUMISK_FOOTPRINT_TENT, spec);
+      Register("size/tent/" + SceneName(spec),
+               OptionsAt(ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_PRECISION_32), spec);
     }
 }
 

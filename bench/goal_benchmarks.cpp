@@ -11,6 +11,7 @@
 #include "passes.h"
 #include "probe.h"
 #include "samples.h"
+#include "scale.h"
 #include "scene.h"
 #include "traffic.h"
 
@@ -18,6 +19,8 @@ namespace bench {
 namespace {
 
 constexpr kit::Footprint kTent = ORBIQ::LUMISK_FOOTPRINT_TENT;
+const ORBIQ::LUMISK_OPTIONS kTent32 = OptionsAt(kTent, ORBIQ::LUMISK_PRECISION_32);
+const ORBIQ::LUMISK_OPTIONS kTent64 = OptionsAt(kTent, ORBIQ::LUMISK_PRECISION_64);
 
 SceneSpec Uniform(float coc) {
   SceneSpec spec;
@@ -25,15 +28,16 @@ SceneSpec Uniform(float coc) {
   return spec;
 }
 
-// Tent frames at radius 64 against radius 1: the cost must not follow the radius.
-void RadiusFlat(benchmark::State& state) {
+// Tent frames at radius 64 against radius 1 at one precision: the cost must
+// not follow the radius.
+void RadiusFlat(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   const auto small = SharedScene(Uniform(1)), large = SharedScene(Uniform(64));
-  if (!UseOrSkip(state, *small)) return;
-  Submit([&] { RenderFrame(*Use(*large), kTent); });
+  if (!UseOrSkip(state, *small, options)) return;
+  Submit([&] { RenderFrame(*Use(*large, options), options); });
   Samples one, sixtyFour;
   for (auto _ : state) {
-    const Timing a = Submit([&] { RenderFrame(*Use(*small), kTent); });
-    const Timing b = Submit([&] { RenderFrame(*Use(*large), kTent); });
+    const Timing a = Submit([&] { RenderFrame(*Use(*small, options), options); });
+    const Timing b = Submit([&] { RenderFrame(*Use(*large, options), options); });
     one.Add(a);
     sixtyFour.Add(b);
     state.SetIterationTime((a.deviceMs + b.deviceMs) * 1e-3);
@@ -43,18 +47,51 @@ void RadiusFlat(benchmark::State& state) {
   ReportGoal(state, sixtyFour.MedianDeviceMs() / one.MedianDeviceMs(), 1.05);
 }
 
+// Tent frames of one scene with 64-bit sums against 32-bit ones. The grids
+// are resized between the two, so the sides swap order every iteration (32,
+// 64, 64, 32, ...) to resize once per iteration, and a frame after each
+// resize, not timed, settles the new grids' pages.
+void PrecisionCost(benchmark::State& state, SceneSpec spec) {
+  const auto scene = SharedScene(spec);
+  if (!UseOrSkip(state, *scene, kTent64) || !UseOrSkip(state, *scene, kTent32)) return;
+  ORBIQ::LUMISK_PRECISION sized = ORBIQ::LUMISK_PRECISION_32;
+  const auto timeFrame = [&](const ORBIQ::LUMISK_OPTIONS& options) {
+    const ORBIQ::LUMISK_DESC* desc = Use(*scene, options);
+    if (!desc) Fail("Lumisk_ResizeWithOptions");
+    if (options.precision != sized) Submit([&] { RenderFrame(*desc, options); });
+    sized = options.precision;
+    return Submit([&] { RenderFrame(*desc, options); });
+  };
+  timeFrame(kTent32);
+  Samples p32, p64;
+  bool thirtyTwoFirst = true;
+  for (auto _ : state) {
+    const ORBIQ::LUMISK_OPTIONS& first = thirtyTwoFirst ? kTent32 : kTent64;
+    const ORBIQ::LUMISK_OPTIONS& second = thirtyTwoFirst ? kTent64 : kTent32;
+    const Timing a = timeFrame(first), b = timeFrame(second);
+    (thirtyTwoFirst ? p32 : p64).Add(a);
+    (thirtyTwoFirst ? p64 : p32).Add(b);
+    thirtyTwoFirst = !thirtyTwoFirst;
+    state.SetIterationTime((a.deviceMs + b.deviceMs) * 1e-3);
+  }
+  state.counters["p32_ms"] = p32.MedianDeviceMs();
+  state.counters["p64_ms"] = p64.MedianDeviceMs();
+  state.counters["scale_exp"] = ScaleExponentFor(kTent64, spec.maxRadius);
+  ReportGoal(state, p64.MedianDeviceMs() / p32.MedianDeviceMs(), 1.6);
+}
+
 // The block spread of a frame whose blocks all merge against the tent spread
 // of the same frame, each from a cleared buffer.
 void MergedSpread(benchmark::State& state, float coc) {
   const auto scene = SharedScene(Uniform(coc));
-  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
+  const ORBIQ::LUMISK_OPTIONS tentFootprint = kTent32;
+  const ORBIQ::LUMISK_OPTIONS blockFootprint =
+      OptionsAt(ORBIQ::LUMISK_FOOTPRINT_BLOCK, ORBIQ::LUMISK_PRECISION_32);
+  // Both footprints use the same grids, so one resize serves the two.
+  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene, blockFootprint);
   if (!desc) return;
-  const ORBIQ::LUMISK_OPTIONS tentFootprint =
-      kit::OptionsFor(kTent, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA);
-  const ORBIQ::LUMISK_OPTIONS blockFootprint = kit::OptionsFor(
-      ORBIQ::LUMISK_FOOTPRINT_BLOCK, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA);
   constexpr int kClear = 0, kSpread = 1;
-  Submit([&] { RenderFrame(*desc, kTent); });
+  Submit([&] { RenderFrame(*desc, tentFootprint); });
   Samples block, tent;
   for (auto _ : state) {
     Submit([&] { RecordPass(*desc, blockFootprint, kClear); });
@@ -74,17 +111,16 @@ void MergedSpread(benchmark::State& state, float coc) {
 // the probe copying a buffer as large as one of the frame's accumulation buffers.
 void FrameAgainstBound(benchmark::State& state, SceneSpec spec) {
   const auto scene = SharedScene(spec);
-  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene);
+  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene, kTent32);
   if (!desc) return;
-  const double bytes = FrameBytes(
-      *scene, kit::OptionsFor(kTent, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA));
-  BandwidthProbe probe(GridBytes(*scene));
+  const double bytes = TrafficOf(scene, kTent32)->Bytes();
+  BandwidthProbe probe(GridBytes(*scene, ORBIQ::LUMISK_PRECISION_32));
   if (!probe.Valid()) return state.SkipWithError("the device refused the probe's buffers");
-  Submit([&] { RenderFrame(*desc, kTent); });
+  Submit([&] { RenderFrame(*desc, kTent32); });
   probe.Run();
   Samples frame, copy;
   for (auto _ : state) {
-    const Timing a = Submit([&] { RenderFrame(*desc, kTent); });
+    const Timing a = Submit([&] { RenderFrame(*desc, kTent32); });
     const Timing b = probe.Run();
     frame.Add(a);
     copy.Add(b);
@@ -104,15 +140,15 @@ void PixelCostFlat(benchmark::State& state, std::vector<SceneSpec> specs) {
   std::vector<std::shared_ptr<const Scene>> scenes;
   for (const SceneSpec& spec : specs) {
     scenes.push_back(SharedScene(spec));
-    if (!UseOrSkip(state, *scenes.back())) return;
+    if (!UseOrSkip(state, *scenes.back(), kTent32)) return;
   }
   std::vector<Samples> samples(scenes.size());
   for (auto _ : state) {
     double total = 0;
     for (size_t i = 0; i < scenes.size(); ++i) {
-      const ORBIQ::LUMISK_DESC& desc = *Use(*scenes[i]);  // resizes: not timed
-      Submit([&] { RenderFrame(desc, kTent); });          // settles the new buffers
-      const Timing timing = Submit([&] { RenderFrame(desc, kTent); });
+      const ORBIQ::LUMISK_DESC& desc = *Use(*scenes[i], kTent32);  // resizes: not timed
+      Submit([&] { RenderFrame(desc, kTent32); });                 // settles the new buffers
+      const Timing timing = Submit([&] { RenderFrame(desc, kTent32); });
       samples[i].Add(timing);
       total += timing.deviceMs;
     }
@@ -152,7 +188,11 @@ void Register(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 void RegisterGoalBenchmarks() {
-  Register(benchmark::RegisterBenchmark("goal/tent_radius64_over_radius1", RadiusFlat));
+  Register(benchmark::RegisterBenchmark("goal/tent_radius64_over_radius1", RadiusFlat, kTent32));
+  Register(
+      benchmark::RegisterBenchmark("goal/tent_radius64_over_radius1/p64", RadiusFlat, kTent64));
+  Register(benchmark::RegisterBenchmark(
+      ("goal/tent_p64_over_p32/" + SceneName(Uniform(64))).c_str(), PrecisionCost, Uniform(64)));
   for (float coc : {8.0f, 64.0f})
     Register(benchmark::RegisterBenchmark(
         ("goal/merged_block_spread_over_tent_spread/" + SceneName(Uniform(coc))).c_str(),

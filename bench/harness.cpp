@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "d3d11_vulkan.h"
+#include "footprint.h"
+#include "scale.h"
 #include "scene.h"
 #include "vulkan_scene.h"
 
@@ -23,17 +25,16 @@ struct Harness {
     desc.colorView = nullptr;
     desc.resultView = nullptr;
     desc.maxRadius = 0;
-    // Large enough that a radius-64 tent (f = 2^28 / 65^4, about 15) still
-    // carries weight, so no frame degenerates into empty sums; colours stay in
-    // [0, 1], so radius 0 (f = 2^28) cannot overflow.
-    desc.scaleExponent = 28;
+    desc.scaleExponent = 0;  // set by every Use
   }
   ~Harness() { ORBIQ::Lumisk_Release(desc); }
 
   kit::VulkanDevice vulkan;
   ORBIQ::LUMISK_DESC desc;
   bool initialized = false;
-  bool sized = false;  // the last resize succeeded
+  bool sized = false;                                              // the last resize succeeded
+  ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;  // of the last resize
+  int grids = 0;                                                   // created by the last resize
 };
 
 Harness& Get() {
@@ -59,7 +60,7 @@ ID3D11DeviceContext* Context() {
   return Get().vulkan.context.Get();
 }
 
-const ORBIQ::LUMISK_DESC* Use(const Scene& scene) {
+const ORBIQ::LUMISK_DESC* Use(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
   Harness& harness = Get();
   ORBIQ::LUMISK_DESC& desc = harness.desc;
   if (!harness.initialized) {
@@ -67,14 +68,20 @@ const ORBIQ::LUMISK_DESC* Use(const Scene& scene) {
       Fail("Lumisk_Initialize");
     harness.initialized = true;
   }
+  const int grids = ORBIQ::GridsUsed(*ORBIQ::FootprintFor(options.footprint));
   if (desc.sourceWidth != scene.width() || desc.sourceHeight != scene.height() ||
-      desc.maxRadius != scene.maxRadius() || !harness.sized) {
+      desc.maxRadius != scene.maxRadius() || options.precision != harness.precision ||
+      grids > harness.grids || !harness.sized) {
     desc.sourceWidth = scene.width();
     desc.sourceHeight = scene.height();
     desc.maxRadius = scene.maxRadius();
-    harness.sized = ORBIQ::Lumisk_Resize(desc) == ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
+    harness.precision = options.precision;
+    harness.grids = grids;
+    harness.sized =
+        ORBIQ::Lumisk_ResizeWithOptions(desc, options) == ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
     if (!harness.sized) return nullptr;
   }
+  desc.scaleExponent = ScaleExponentFor(options, scene.maxRadius());
   scene.Describe(desc);
   return &desc;
 }

@@ -23,10 +23,12 @@ ID3D11DeviceContext* Context();
 
 class Scene;
 
-// Points the library at the scene and returns the descriptor for its frames:
-// initialises the library on first use and resizes it when the size or the
-// radius changes. Null when the device refuses the accumulation buffers.
-const ORBIQ::LUMISK_DESC* Use(const Scene& scene);
+// Points the library at the scene and returns the descriptor for its frames
+// with these options, at the scale exponent of ScaleExponentFor: initialises
+// the library on first use and resizes it (Lumisk_ResizeWithOptions) when the
+// size, the radius or the precision changes, or the footprint needs more
+// grids. Null when the device refuses the accumulation buffers.
+const ORBIQ::LUMISK_DESC* Use(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options);
 
 struct Timing {
   double deviceMs;  // from the device's timestamps around the submission

@@ -40,10 +40,13 @@ std::vector<float> RealisticCoc(uint32_t width, uint32_t height, uint32_t maxRad
 }
 
 Scene::Scene(uint32_t width, uint32_t height, uint32_t maxRadius, std::vector<float> coc)
-    : width_(width), height_(height), maxRadius_(maxRadius), coc_(std::move(coc)) {
-  const auto color = PatternColor(width, height);
+    : width_(width),
+      height_(height),
+      maxRadius_(maxRadius),
+      coc_(std::move(coc)),
+      color_(PatternColor(width, height)) {
   const kit::Status status =
-      textures_.Create(Device(), width, height, color.data(), coc_.data(), width, height);
+      textures_.Create(Device(), width, height, color_.data(), coc_.data(), width, height);
   if (!status.ok()) Fail(status.step);
 }
 

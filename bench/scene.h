@@ -32,12 +32,14 @@ class Scene {
   uint32_t maxRadius() const { return maxRadius_; }
   uint64_t pixels() const { return uint64_t{width_} * height_; }
   const std::vector<float>& coc() const { return coc_; }
+  const std::vector<kit::Rgba>& color() const { return color_; }
   // Points the descriptor at the scene's images.
   void Describe(ORBIQ::LUMISK_DESC& desc) const { textures_.Describe(desc); }
 
  private:
   uint32_t width_, height_, maxRadius_;
   std::vector<float> coc_;
+  std::vector<kit::Rgba> color_;
   kit::FrameTextures textures_;
 };
 
