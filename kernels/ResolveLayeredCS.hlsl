@@ -17,18 +17,19 @@ uint CellOf(int2 pixel) {
 
 // The near field's sums at the pixel, with those its footprints put beyond the
 // image's sides folded back as a mirror at each side would fold them, so that
-// the near field covers a pixel by a side as fully as one inside.
-Sums FoldedNearSums(int2 pixel) {
+// the near field covers a pixel by a side as fully as one inside. They are
+// added as floats: each cell's sums fit their integers, but four of them at a
+// corner need not.
+float4 FoldedNearSums(int2 pixel) {
   int2 size = sourceResolution;
   int xs[3] = {pixel.x, -1 - pixel.x, 2 * size.x - 1 - pixel.x};
   int ys[3] = {pixel.y, -1 - pixel.y, 2 * size.y - 1 - pixel.y};
-  Sums sums = LOAD_SUMS(nearField, CellOf(pixel));
+  float4 sums = float4(0.0f, 0.0f, 0.0f, 0.0f);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       int2 image = int2(xs[i], ys[j]);
-      bool beyondGrid = any(image < -padding) || any(image >= size + padding);
-      if ((i == 0 && j == 0) || beyondGrid) continue;
-      sums = AddSums(sums, LOAD_SUMS(nearField, CellOf(image)));
+      if (any(image < -padding) || any(image >= size + padding)) continue;  // beyond the grid
+      sums += SumsToFloats(LOAD_SUMS(nearField, CellOf(image)));
     }
   return sums;
 }
@@ -38,20 +39,19 @@ Sums FoldedNearSums(int2 pixel) {
   if (pixel.x >= sourceResolution.x || pixel.y >= sourceResolution.y) return;
 
   Sums far = LOAD_SUMS(farField, CellOf(pixel));
-  Sums near = FoldedNearSums(pixel);
   Sums filled = LOAD_SUMS(fill, CellOf(pixel));
   // Without the near field this is ResolveCS's result wherever that has weight.
   float4 background = SumsToFloats(HasNoWeight(far) ? filled : far);
   float3 farMean = background.w != 0.0f ? background.rgb / background.w : float3(0.0f, 0.0f, 0.0f);
-  if (HasNoWeight(near)) {
+  float4 front = FoldedNearSums(pixel);
+  if (front.w == 0.0f) {
     resultColor[id.xy] = Encoded(farMean);
     return;
   }
-  float4 front = SumsToFloats(near);
   float3 nearMean = front.rgb / front.w;
   // Each near pixel carries a weight of scale_factor over its footprint, so a
   // fully covered pixel gathers that much.
   float coverage = saturate(front.w / scale_factor);
-  if (HasNoWeight(far) && HasNoWeight(filled)) coverage = 1.0f;  // nothing behind it at all
+  if (background.w == 0.0f) coverage = 1.0f;  // nothing behind it at all
   resultColor[id.xy] = Encoded(lerp(farMean, nearMean, coverage));
 }
