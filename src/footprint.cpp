@@ -26,4 +26,14 @@ double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brigh
   return sum;
 }
 
+double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
+                    int32_t scaleExponent, LUMISK_FIELDS fields, uint32_t maxRadius) {
+  const double field = WorstCaseSum(footprint, radii, brightest, scaleExponent);
+  if (fields != LUMISK_FIELDS_NEAR_AND_FAR) return field;
+  // The fill: every pixel of a box of maxRadius adds at most its rounded value.
+  const double cells = (2.0 * maxRadius + 1.0) * (2.0 * maxRadius + 1.0);
+  const double fill = cells * RoundedUp(brightest * std::ldexp(1.0, scaleExponent) / cells);
+  return std::max(field, fill);
+}
+
 }  // namespace ORBIQ

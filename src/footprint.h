@@ -98,6 +98,12 @@ const Footprint* FootprintFor(LUMISK_FOOTPRINT footprint);
 double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
                     int32_t scaleExponent);
 
+// The same for a frame in those fields with grids padded for maxRadius: in
+// near and far fields each field's sums are bounded as one field's (near boxes
+// and blocks add less than one field's), and the far field's fill has its own bound.
+double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
+                    int32_t scaleExponent, LUMISK_FIELDS fields, uint32_t maxRadius);
+
 // A fixed-point value as large as rounding to nearest can make it.
 inline double RoundedUp(double value) {
   return std::floor(value + 0.5);
