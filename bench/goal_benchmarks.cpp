@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "benchmarks.h"
@@ -28,7 +29,7 @@ SceneSpec Uniform(float coc) {
   return spec;
 }
 
-// Tent frames at radius 64 against radius 1 at one precision: the cost must
+// Frames at radius 64 against radius 1 with the same options: the cost must
 // not follow the radius.
 void RadiusFlat(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   const auto small = SharedScene(Uniform(1)), large = SharedScene(Uniform(64));
@@ -78,6 +79,28 @@ void PrecisionCost(benchmark::State& state, SceneSpec spec) {
   state.counters["p64_ms"] = p64.MedianDeviceMs();
   state.counters["scale_exp"] = ScaleExponentFor(kTent64, spec.maxRadius);
   ReportGoal(state, p64.MedianDeviceMs() / p32.MedianDeviceMs(), 1.6);
+}
+
+// Frames of one scene with two sets of options at the same precision,
+// alternating; the first set's resize serves both (it needs the more grids).
+void OptionsCost(benchmark::State& state, SceneSpec spec, ORBIQ::LUMISK_OPTIONS numerator,
+                 ORBIQ::LUMISK_OPTIONS denominator, double goal) {
+  const auto scene = SharedScene(spec);
+  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene, numerator);
+  if (!desc || Use(*scene, denominator) != desc) return;
+  Submit([&] { RenderFrame(*desc, numerator); });
+  Submit([&] { RenderFrame(*desc, denominator); });
+  Samples top, bottom;
+  for (auto _ : state) {
+    const Timing a = Submit([&] { RenderFrame(*desc, numerator); });
+    const Timing b = Submit([&] { RenderFrame(*desc, denominator); });
+    top.Add(a);
+    bottom.Add(b);
+    state.SetIterationTime((a.deviceMs + b.deviceMs) * 1e-3);
+  }
+  state.counters["numerator_ms"] = top.MedianDeviceMs();
+  state.counters["denominator_ms"] = bottom.MedianDeviceMs();
+  ReportGoal(state, top.MedianDeviceMs() / bottom.MedianDeviceMs(), goal);
 }
 
 // The block spread of a frame whose blocks all merge against the tent spread
@@ -193,6 +216,27 @@ void RegisterGoalBenchmarks() {
       benchmark::RegisterBenchmark("goal/tent_radius64_over_radius1/p64", RadiusFlat, kTent64));
   Register(benchmark::RegisterBenchmark(
       ("goal/tent_p64_over_p32/" + SceneName(Uniform(64))).c_str(), PrecisionCost, Uniform(64)));
+  for (ORBIQ::LUMISK_PRECISION precision :
+       {ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64}) {
+    const std::string suffix = PrecisionSuffix(precision);
+    const ORBIQ::LUMISK_OPTIONS octagon = OptionsAt(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision);
+    const ORBIQ::LUMISK_OPTIONS tent = OptionsAt(kTent, precision);
+    Register(benchmark::RegisterBenchmark(("goal/octagon_radius64_over_radius1" + suffix).c_str(),
+                                          RadiusFlat, octagon));
+    Register(benchmark::RegisterBenchmark(
+        ("goal/octagon_over_tent/" + SceneName(Uniform(64)) + suffix).c_str(), OptionsCost,
+        Uniform(64), octagon, tent, 2.5));
+    // Every pixel behind the focus plane: each spreads its fill besides its footprint.
+    for (const ORBIQ::LUMISK_OPTIONS& single : {octagon, tent}) {
+      ORBIQ::LUMISK_OPTIONS layered = single;
+      layered.fields = ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR;
+      Register(benchmark::RegisterBenchmark(
+          (std::string("goal/") + kit::NameOf(single.footprint) + "_near_and_far_over_one_field/" +
+           SceneName(Uniform(64)) + suffix)
+              .c_str(),
+          OptionsCost, Uniform(64), layered, single, 2.2));
+    }
+  }
   for (float coc : {8.0f, 64.0f})
     Register(benchmark::RegisterBenchmark(
         ("goal/merged_block_spread_over_tent_spread/" + SceneName(Uniform(coc))).c_str(),

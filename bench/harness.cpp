@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "d3d11_vulkan.h"
-#include "footprint.h"
+#include "frame_passes.h"
+#include "options.h"
 #include "scale.h"
 #include "scene.h"
 #include "vulkan_scene.h"
@@ -34,7 +35,7 @@ struct Harness {
   bool initialized = false;
   bool sized = false;                                              // the last resize succeeded
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;  // of the last resize
-  int grids = 0;                                                   // created by the last resize
+  ORBIQ::GridSet grids;                                            // created by the last resize
 };
 
 Harness& Get() {
@@ -68,10 +69,13 @@ const ORBIQ::LUMISK_DESC* Use(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& o
       Fail("Lumisk_Initialize");
     harness.initialized = true;
   }
-  const int grids = ORBIQ::GridsUsed(*ORBIQ::FootprintFor(options.footprint));
+  ORBIQ::FrameRequest request;
+  if (ORBIQ::ReadOptions(options, request) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+    Fail("the options");
+  const ORBIQ::GridSet grids = ORBIQ::GridsOf(request);
   if (desc.sourceWidth != scene.width() || desc.sourceHeight != scene.height() ||
       desc.maxRadius != scene.maxRadius() || options.precision != harness.precision ||
-      grids > harness.grids || !harness.sized) {
+      (grids & ~harness.grids).any() || !harness.sized) {
     desc.sourceWidth = scene.width();
     desc.sourceHeight = scene.height();
     desc.maxRadius = scene.maxRadius();

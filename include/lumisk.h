@@ -74,6 +74,21 @@ enum LUMISK_ENCODING : uint32_t {
   LUMISK_ENCODING_LINEAR = 1,  // the mean as linear light, for tone mapping after the blur
 };
 
+// Whether the frame is one field or split at the focus plane. The three frame
+// calls and FIELDS_SINGLE take |coc| and ignore its sign.
+enum LUMISK_FIELDS : uint32_t {
+  LUMISK_FIELDS_SINGLE = 0,
+  // A signed coc: pixels with coc <= -1, in front of the focus plane, form the
+  // near field and the rest the far field, each accumulated on its own. The
+  // near field is laid over the far field by its coverage (its weight against
+  // a fully covered pixel's), so a blurred foreground spreads over a sharp
+  // background; behind it, where the far field has no weight, the far field
+  // is filled in with a box blur of maxRadius. Frames without a near pixel
+  // give the single field's output wherever that has weight. Needs the grids
+  // of both fields and the fill: resize with these options.
+  LUMISK_FIELDS_NEAR_AND_FAR = 1,
+};
+
 // Options of Lumisk_ResizeWithOptions and Lumisk_RenderWithOptions. Fields are
 // only ever added at the end; structSize tells the library which ones the
 // caller knows, and larger sizes, from newer headers, are accepted with the
@@ -84,6 +99,8 @@ struct LUMISK_OPTIONS {
   LUMISK_PRECISION precision = LUMISK_PRECISION_32;
   LUMISK_FOOTPRINT footprint = LUMISK_FOOTPRINT_TENT;
   LUMISK_ENCODING encoding = LUMISK_ENCODING_GAMMA;
+  // Since the second version (structSize 20); FIELDS_SINGLE for a smaller structSize.
+  LUMISK_FIELDS fields = LUMISK_FIELDS_SINGLE;
 };
 
 struct LUMISK_DESC {

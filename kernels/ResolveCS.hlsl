@@ -1,5 +1,6 @@
 // Divides each image pixel's colour sums by its weight sum and writes the
 // mean encoded with a gamma of 1/2.2, or with LUMISK_LINEAR as linear light.
+#include "resolve.hlsli"
 #include "sums.hlsli"
 
 RWStructuredBuffer<GridElement> intermediate : register(u0);
@@ -17,11 +18,5 @@ RWTexture2D<float4> resultColor : register(u2);
     return;
   }
   float4 total = SumsToFloats(sums);
-  float3 mean = total.rgb / total.w;
-#ifdef LUMISK_LINEAR
-  resultColor[id.xy] = float4(mean, 1.0f);
-#else
-  float3 encoded = exp2(log2(abs(mean)) * asfloat(0x3EE8BA2Fu));  // |mean|^(1/2.2)
-  resultColor[id.xy] = float4(encoded, 1.0f);
-#endif
+  resultColor[id.xy] = Encoded(total.rgb / total.w);
 }

@@ -4,6 +4,9 @@
 [numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {
   int2 pixel = int2(id.xy);
   if (!InsideImage(pixel)) return;
-  int c = ClampedRadius(tCoc.Load(int3(pixel, 0)));
-  SpreadBox(pixel, c, tColor.Load(int3(pixel, 0)).rgb);
+  float coc = tCoc.Load(int3(pixel, 0));
+  float3 color = tColor.Load(int3(pixel, 0)).rgb;
+  BeginPixel(coc);
+  SpreadBox(pixel, ClampedRadius(coc), color);
+  EndPixel(pixel, color);
 }

@@ -9,9 +9,13 @@
 
 RWStructuredBuffer<GridElement> downRight : register(u1);
 RWStructuredBuffer<GridElement> downLeft : register(u2);
+#ifdef LUMISK_LAYERED
+RWStructuredBuffer<GridElement> nearDownRight : register(u4);
+RWStructuredBuffer<GridElement> nearDownLeft : register(u5);
+#endif
 
-LUMISK_DEFINE_ADD_DELTA(AddDownRightDelta, downRight)
-LUMISK_DEFINE_ADD_DELTA(AddDownLeftDelta, downLeft)
+LUMISK_DEFINE_FIELD_DELTA(AddDownRightDelta, downRight, nearDownRight)
+LUMISK_DEFINE_FIELD_DELTA(AddDownLeftDelta, downLeft, nearDownLeft)
 
 // The octagon of a whole radius n, as (a, b): vertices at (+-a, +-b) and
 // (+-b, +-a), those of the regular octagon inscribed in the circle of radius
@@ -50,11 +54,14 @@ void SpreadOctagon(int2 cell, int n, float share, float3 color) {
   if (!InsideImage(pixel)) return;
   // A radius of n + t blends the octagons of n and n + 1, so that the blur
   // follows a smoothly varying coc without a ring at every whole radius.
-  float radius = ClampedFractionalRadius(tCoc.Load(int3(pixel, 0)));
+  float coc = tCoc.Load(int3(pixel, 0));
+  float radius = ClampedFractionalRadius(coc);
   int n = int(radius);
   float t = radius - float(n);
   float3 color = tColor.Load(int3(pixel, 0)).rgb;
   int2 cell = pixel + padding;
+  BeginPixel(coc);
   SpreadOctagon(cell, n, 1.0f - t, color);
   if (t > 0.0f) SpreadOctagon(cell, n + 1, t, color);
+  EndPixel(pixel, color);
 }

@@ -20,7 +20,8 @@ SamplerState pointSampler : register(s0);
 
   float4 blurred = float4(abs(coc) > 2.0f);
   float count = dot(blurred, blurred);
-  bool merged = count >= 3.9f;
+  // Blocks with a pixel in the near field are spread pixel by pixel, each into its field.
+  bool merged = count >= 3.9f && !(IsNear(coc.x) || IsNear(coc.y) || IsNear(coc.z) || IsNear(coc.w));
   float largest = max(max(abs(coc.x), abs(coc.y)), max(abs(coc.z), abs(coc.w)));
   float3 mean = float3(dot(blurred, red), dot(blurred, green), dot(blurred, blue)) / count;
 
@@ -35,6 +36,8 @@ SamplerState pointSampler : register(s0);
     // an odd-sized image are skipped.
     if (!InsideImage(pixel)) continue;
     float3 color = merged ? mean : float3(red[i], green[i], blue[i]);
+    BeginPixel(coc[i]);
     SpreadTent(pixel, ClampedRadius(merged ? largest : coc[i]), color);
+    EndPixel(pixel, color);
   }
 }

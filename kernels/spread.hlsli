@@ -121,7 +121,62 @@ FixedPoint FixedPointValue(float3 color, float f) {
 
 #endif
 
-LUMISK_DEFINE_ADD_DELTA(AddDelta, intermediate)
+#ifdef LUMISK_LAYERED
+
+// Near and far fields: the far field's grids are bound where one field's are,
+// the near field's three slots above them, and the far field's fill at u6.
+RWStructuredBuffer<GridElement> nearIntermediate : register(u3);
+RWStructuredBuffer<GridElement> fillIntermediate : register(u6);
+
+// Whether the pixel being spread lies in front of the focus plane: set by
+// BeginPixel, it sends every delta to the near field's grids.
+static bool nearField = false;
+
+// Defines `void name(int2 position, int k, FixedPoint value)`, which adds into
+// farGrid or, for a pixel of the near field, into nearGrid.
+#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid)     \
+  LUMISK_DEFINE_ADD_DELTA(name##Far, farGrid)                  \
+  LUMISK_DEFINE_ADD_DELTA(name##Near, nearGrid)                \
+  void name(int2 position, int k, FixedPoint value) {          \
+    if (nearField)                                             \
+      name##Near(position, k, value);                          \
+    else                                                       \
+      name##Far(position, k, value);                           \
+  }
+
+LUMISK_DEFINE_ADD_DELTA(AddFillDelta, fillIntermediate)
+
+// A coc of -1 or less is in front of the focus plane; a NaN is not.
+bool IsNear(float coc) { return coc <= -1.0f; }
+
+void BeginPixel(float coc) { nearField = IsNear(coc); }
+
+// The far field's fill: a flat box of MaxRadius() around every far pixel, which
+// the resolve reads only where the far field itself has no weight.
+void EndPixel(int2 pixel, float3 color) {
+  if (nearField) return;
+  int c = MaxRadius();
+  float side = float(2 * c + 1);
+  FixedPoint value = FixedPointValue(color, scale_factor / (side * side));
+  int2 origin = pixel + padding;
+  for (int t = 0; t < 4; ++t) {
+    int4 tap = boxBartlettData[t];
+    AddFillDelta(origin + tap.xy * c + int2(tap.xy > 0), tap.z, value);
+  }
+}
+
+#else
+
+#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid) LUMISK_DEFINE_ADD_DELTA(name, farGrid)
+
+static const bool nearField = false;
+bool IsNear(float coc) { return false; }
+void BeginPixel(float coc) {}
+void EndPixel(int2 pixel, float3 color) {}
+
+#endif
+
+LUMISK_DEFINE_FIELD_DELTA(AddDelta, intermediate, nearIntermediate)
 
 // Nine second-difference deltas that two running sums per direction grow into
 // a tent of half-width c centred on the pixel's element.
@@ -141,7 +196,11 @@ void SpreadTent(int2 pixel, int c, float3 color) {
 // Four first-difference deltas that one running sum per direction grows into
 // a (2c + 1)-wide box on the pixel's element.
 void SpreadBox(int2 pixel, int c, float3 color) {
-  FixedPoint value = FixedPointValue(color, scale_factor / float(2 * c + 1));
+  float side = float(2 * c + 1);
+  // In the near field a box carries a unit weight, as every other footprint
+  // does, so that the field's weight measures how much of a pixel it covers.
+  FixedPoint value = FixedPointValue(color, nearField ? scale_factor / (side * side)
+                                                      : scale_factor / side);
   int2 origin = pixel + padding;
   for (int t = 0; t < 4; ++t) {
     int4 tap = boxBartlettData[t];

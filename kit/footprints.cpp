@@ -68,20 +68,27 @@ ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& 
       desc, OptionsFor(footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA));
 }
 
-ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
-                                                  ORBIQ::LUMISK_PRECISION precision) {
-  // The octagon binds the most grids.
-  return ORBIQ::Lumisk_ResizeWithOptions(
-      desc, OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision, ORBIQ::LUMISK_ENCODING_GAMMA));
-}
-
 ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
-                                 ORBIQ::LUMISK_ENCODING encoding) {
+                                 ORBIQ::LUMISK_ENCODING encoding, ORBIQ::LUMISK_FIELDS fields) {
   ORBIQ::LUMISK_OPTIONS options;
   options.footprint = footprint;
   options.precision = precision;
   options.encoding = encoding;
+  options.fields = fields;
   return options;
+}
+
+ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision,
+                                               ORBIQ::LUMISK_FIELDS fields) {
+  // The octagon binds the most grids.
+  return OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision, ORBIQ::LUMISK_ENCODING_GAMMA,
+                    fields);
+}
+
+ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
+                                                  ORBIQ::LUMISK_PRECISION precision) {
+  return ORBIQ::Lumisk_ResizeWithOptions(
+      desc, OptionsForEveryFootprint(precision, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR));
 }
 
 }  // namespace kit

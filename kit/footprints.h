@@ -38,13 +38,20 @@ std::optional<Footprint> FootprintNamed(std::string_view name);
 // without: 32-bit sums, gamma.
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc);
 
-// Lumisk_ResizeWithOptions with the grids of every footprint, so that any
-// frame of that precision fits: Lumisk_Resize's grids and one more.
+// Options for the footprint at a precision and in an encoding, in one field
+// or in near and far fields.
+ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
+                                 ORBIQ::LUMISK_ENCODING encoding,
+                                 ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE);
+
+// Options whose resize makes the grids of every footprint's frames in those
+// fields, at that precision.
+ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision,
+                                               ORBIQ::LUMISK_FIELDS fields);
+
+// Lumisk_ResizeWithOptions with the grids of every frame at that precision, in
+// one field or two.
 ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
                                                   ORBIQ::LUMISK_PRECISION precision);
-
-// Options for the footprint at a precision and in an encoding.
-ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
-                                 ORBIQ::LUMISK_ENCODING encoding);
 
 }  // namespace kit

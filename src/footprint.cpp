@@ -4,13 +4,6 @@
 
 namespace ORBIQ {
 
-int GridsUsed(const Footprint& footprint) {
-  int used = 0;
-  for (const Pass& pass : footprint.passes)
-    for (int grid : pass.uavs) used = std::max(used, grid + 1);
-  return used;
-}
-
 Radii RadiiUpTo(uint32_t maxRadius) {
   Radii radii;
   for (uint32_t c = 0; c <= maxRadius && c < radii.size(); ++c) radii.set(c);
@@ -31,6 +24,16 @@ double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brigh
       sum += positions * footprint.mostAddedAt(a, b, radii, scaled);
     }
   return sum;
+}
+
+double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
+                    int32_t scaleExponent, LUMISK_FIELDS fields, uint32_t maxRadius) {
+  const double field = WorstCaseSum(footprint, radii, brightest, scaleExponent);
+  if (fields != LUMISK_FIELDS_NEAR_AND_FAR) return field;
+  // The fill: every pixel of a box of maxRadius adds at most its rounded value.
+  const double cells = (2.0 * maxRadius + 1.0) * (2.0 * maxRadius + 1.0);
+  const double fill = cells * RoundedUp(brightest * std::ldexp(1.0, scaleExponent) / cells);
+  return std::max(field, fill);
 }
 
 }  // namespace ORBIQ

@@ -69,6 +69,10 @@ struct Footprint {
   std::span<const Pass> passes;
   // The grids the spread adds into, cleared before it.
   std::span<const int> cleared;
+  // The spread in near and far fields (kernels/spread.hlsli, LUMISK_LAYERED),
+  // for 32-bit sums and for 64-bit ones: it binds the far grids as the
+  // spread binds them, the near grids three slots up and the fill at u6.
+  KernelId layeredSpread[kPrecisionCount];
 
   // The most a pixel at offset (a, b) from an element, with channels of
   // magnitude `scaled` / 2^scaleExponent and any of the radii, adds to that
@@ -88,14 +92,17 @@ extern const Footprint kOctagonFootprint;
 // (the footprint list, src/footprints.cpp).
 const Footprint* FootprintFor(LUMISK_FOOTPRINT footprint);
 
-// How many grids the footprint's passes bind: grids 0 up to this one less.
-int GridsUsed(const Footprint& footprint);
-
 // The largest magnitude any element's sum reaches when every pixel within
 // the largest of the radii from it has channels of magnitude at most
 // brightest and whichever of the radii adds most to that element.
 double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
                     int32_t scaleExponent);
+
+// The same for a frame in those fields with grids padded for maxRadius: in
+// near and far fields each field's sums are bounded as one field's (near boxes
+// and blocks add less than one field's), and the far field's fill has its own bound.
+double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
+                    int32_t scaleExponent, LUMISK_FIELDS fields, uint32_t maxRadius);
 
 // A fixed-point value as large as rounding to nearest can make it.
 inline double RoundedUp(double value) {

@@ -25,12 +25,6 @@ ID3D11UnorderedAccessView* ViewFor(const LumiskState& state, const LUMISK_DESC& 
   return slot == kNoGrid ? nullptr : state.gridViews[slot];
 }
 
-// The resolve for each precision (rows) and encoding (columns).
-constexpr KernelId kResolves[kPrecisionCount][2] = {
-    {kResolveCS, kResolveLinearCS},
-    {kResolve64CS, kResolveLinear64CS},
-};
-
 FrameStep StepFor(const LumiskState& state, const LUMISK_DESC& desc, const Pass& pass,
                   LUMISK_PRECISION precision) {
   const bool transposed = pass.orientation == Orientation::kTransposed;
@@ -49,11 +43,6 @@ UINT SlotsBound(const Pass& pass) {
   for (int slot = 0; slot < kMaxUavSlots; ++slot)
     if (pass.uavs[slot] != kNoGrid) slots = slot + 1;
   return slots;
-}
-
-// The grid that holds the sums the resolve turns into the image.
-int ResultGrid(const Footprint& footprint) {
-  return footprint.passes.back().written;
 }
 
 void BindUavs(ID3D11DeviceContext* context, UINT slots, ID3D11UnorderedAccessView* const* views) {
@@ -88,32 +77,25 @@ void Abandon(ID3D11DeviceContext* context, const FramePlan& plan, int stepsRecor
 
 FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc,
                     const FrameRequest& request) {
-  const Footprint& footprint = *request.footprint;
+  const FramePasses passes = PassesOf(request);
   FramePlan plan = {};
-  for (int grid : footprint.cleared) plan.cleared[plan.clearCount++] = state.gridViews[grid];
-  for (const Pass& pass : footprint.passes) {
+  for (int i = 0; i < passes.clearCount; ++i)
+    plan.cleared[plan.clearCount++] = state.gridViews[passes.cleared[i]];
+  for (int i = 0; i < passes.passCount; ++i) {
+    const Pass& pass = passes.passes[i];
     plan.steps[plan.stepCount++] = StepFor(state, desc, pass, request.precision);
     plan.uavSlots = std::max(plan.uavSlots, SlotsBound(pass));
   }
-  // Normalise and encode every image pixel into the caller's output.
-  const KernelId resolveKernel = kResolves[PrecisionIndex(request.precision)][request.encoding];
-  const Pass resolve = {{resolveKernel, resolveKernel},
-                        Coverage::kPixels,
-                        Orientation::kNormal,
-                        Uavs({ResultGrid(footprint), kNoGrid, kOutputView}),
-                        kNoGrid};
-  plan.steps[plan.stepCount++] = StepFor(state, desc, resolve, request.precision);
-  plan.uavSlots = std::max(plan.uavSlots, SlotsBound(resolve));
   return plan;
 }
 
 // Every kernel index stays inside its grid row only if the image plus its
 // padding fits the sized geometry in each dimension, so compare per dimension
 // (in 64 bits, so nothing wraps) and insist on the grids existing.
-bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const Footprint& footprint) {
-  for (const Pass& pass : footprint.passes)
-    for (int grid : pass.uavs)
-      if (grid >= 0 && !state.gridViews[grid]) return false;
+bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request) {
+  const GridSet grids = GridsOf(request);
+  for (int grid = 0; grid < kGridCount; ++grid)
+    if (grids[grid] && !state.gridViews[grid]) return false;
   const uint64_t padding = state.padding;
   return uint64_t{desc.maxRadius} + 2 <= padding &&
          desc.sourceWidth + 2 * padding <= state.bufferWidth &&
@@ -163,7 +145,7 @@ LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const FrameRequest& requ
   if (!desc.deviceContext) return LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT;
   const LumiskState& state = *desc.state;
   if (!IsInitialized(state)) return LUMISK_RETURN_CODE_FAIL;
-  if (!FitsGrids(state, desc, *request.footprint)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
+  if (!FitsGrids(state, desc, request)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
   if (request.precision != state.precision) return LUMISK_RETURN_CODE_PRECISION_MISMATCH;
   return RecordPlan(state, desc, PlanFrame(state, desc, request)) ? LUMISK_RETURN_CODE_SUCCESS
                                                                   : LUMISK_RETURN_CODE_FAIL;

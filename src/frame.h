@@ -7,17 +7,11 @@
 #include <span>
 
 #include "footprint.h"
+#include "frame_passes.h"
 #include "lumisk.h"
 #include "lumisk_state.h"
 
 namespace ORBIQ {
-
-// What a frame call asks for besides the descriptor.
-struct FrameRequest {
-  const Footprint* footprint;
-  LUMISK_PRECISION precision;
-  LUMISK_ENCODING encoding;
-};
 
 struct Groups {
   uint32_t x, y, z;
@@ -33,26 +27,25 @@ struct FrameStep {
 
 // What a frame records, worked out before anything is recorded.
 struct FramePlan {
-  static constexpr int kMaxSteps = 8;
+  static constexpr int kMaxSteps = FramePasses::kMaxPasses;
   static constexpr int kMaxClears = kGridCount;
 
   ID3D11UnorderedAccessView* cleared[kMaxClears];
   int clearCount;
-  FrameStep steps[kMaxSteps];  // the footprint's passes, then the resolve
+  FrameStep steps[kMaxSteps];  // the request's passes, the resolve last
   int stepCount;
   UINT uavSlots;  // every step binds u0 up to this slot, unused ones to null
 
   std::span<const FrameStep> Steps() const { return {steps, size_t(stepCount)}; }
 };
 
-// The footprint's passes and the resolve for the descriptor's frame, on the
-// state's grids, with the kernels of the request's precision and encoding.
-// Needs a state sized for the descriptor (FitsGrids).
+// The request's passes (PassesOf) for the descriptor's frame, on the state's
+// grids. Needs a state sized for the descriptor (FitsGrids).
 FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request);
 
-// True when the footprint's grids exist and every pass stays inside them for
+// True when the request's grids exist and every pass stays inside them for
 // the descriptor's image and radius.
-bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const Footprint& footprint);
+bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request);
 
 // Records the plan: the frame's bindings, the clears, every step, then it
 // unbinds the views and the constant buffer. False when a constant-buffer

@@ -42,6 +42,8 @@ constexpr KernelCode kKernels[kKernelCount] = {
     LUMISK_KERNEL(SpreadOctagonCS),     LUMISK_KERNEL(IntegrateEdgesCS),
     LUMISK_KERNEL(IntegrateAcrossCS),   LUMISK_KERNEL(SpreadOctagon64CS),
     LUMISK_KERNEL(IntegrateEdges64CS),  LUMISK_KERNEL(IntegrateAcross64CS),
+    LUMISK_KERNEL(SpreadTentLayeredCS), LUMISK_KERNEL(SpreadTentBlockLayeredCS), LUMISK_KERNEL(SpreadBoxLayeredCS), LUMISK_KERNEL(SpreadOctagonLayeredCS), LUMISK_KERNEL(ResolveLayeredCS), LUMISK_KERNEL(ResolveLayeredLinearCS),
+    LUMISK_KERNEL(SpreadTentLayered64CS), LUMISK_KERNEL(SpreadTentBlockLayered64CS), LUMISK_KERNEL(SpreadBoxLayered64CS), LUMISK_KERNEL(SpreadOctagonLayered64CS), LUMISK_KERNEL(ResolveLayered64CS), LUMISK_KERNEL(ResolveLayeredLinear64CS),
 };
 static_assert(NamesEachKernelOnce(kKernels));
 

@@ -17,6 +17,12 @@ enum KernelId {
   kSpreadOctagonCS,
   kIntegrateEdgesCS,
   kIntegrateAcrossCS,
+  kSpreadTentLayeredCS,
+  kSpreadTentBlockLayeredCS,
+  kSpreadBoxLayeredCS,
+  kSpreadOctagonLayeredCS,
+  kResolveLayeredCS,
+  kResolveLayeredLinearCS,
   // 64-bit sums
   kSpreadTent64CS,
   kSpreadTentBlock64CS,
@@ -28,6 +34,12 @@ enum KernelId {
   kSpreadOctagon64CS,
   kIntegrateEdges64CS,
   kIntegrateAcross64CS,
+  kSpreadTentLayered64CS,
+  kSpreadTentBlockLayered64CS,
+  kSpreadBoxLayered64CS,
+  kSpreadOctagonLayered64CS,
+  kResolveLayered64CS,
+  kResolveLayeredLinear64CS,
   kKernelCount
 };
 

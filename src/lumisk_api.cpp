@@ -12,20 +12,19 @@ namespace {
 constexpr uint32_t kMaxSize = 16384;
 constexpr uint32_t kMaxRadius = 64;
 
-// The checks of Lumisk_Resize, then grids of that precision for the footprint.
-LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, LUMISK_PRECISION precision,
-                          const Footprint& footprint) {
+// The checks of Lumisk_Resize, then the grids of the request at its precision.
+LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) {
   if (desc.sourceWidth > kMaxSize || desc.sourceHeight > kMaxSize || desc.maxRadius > kMaxRadius)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
-  return ResizeState(*desc.state, desc, precision, GridsUsed(footprint)) == 0
+  return ResizeState(*desc.state, desc, request.precision, GridsOf(request)) == 0
              ? LUMISK_RETURN_CODE_SUCCESS
              : LUMISK_RETURN_CODE_FAIL;
 }
 
-// What the three frame calls ask for: 32-bit sums, gamma.
-FrameRequest SpecFrame(const Footprint& footprint) {
-  return {&footprint, LUMISK_PRECISION_32, LUMISK_ENCODING_GAMMA};
+// What the three frame calls ask for: 32-bit sums, gamma, one field.
+FrameRequest CallFrame(const Footprint& footprint) {
+  return {&footprint, LUMISK_PRECISION_32, LUMISK_ENCODING_GAMMA, LUMISK_FIELDS_SINGLE};
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ LUMISK_RETURN_CODE Lumisk_Initialize(const LUMISK_DESC& desc) {
 }
 
 LUMISK_RETURN_CODE Lumisk_Resize(const LUMISK_DESC& desc) {
-  return Resize(desc, LUMISK_PRECISION_32, kTentFootprint);
+  return Resize(desc, CallFrame(kTentFootprint));
 }
 
 LUMISK_RETURN_CODE Lumisk_ResizeWithOptions(const LUMISK_DESC& desc,
@@ -58,19 +57,19 @@ LUMISK_RETURN_CODE Lumisk_ResizeWithOptions(const LUMISK_DESC& desc,
   FrameRequest request;
   const LUMISK_RETURN_CODE read = ReadOptions(options, request);
   if (read != LUMISK_RETURN_CODE_SUCCESS) return read;
-  return Resize(desc, request.precision, *request.footprint);
+  return Resize(desc, request);
 }
 
 LUMISK_RETURN_CODE Lumisk_Render(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, SpecFrame(kTentFootprint));
+  return RecordFrame(desc, CallFrame(kTentFootprint));
 }
 
 LUMISK_RETURN_CODE Lumisk_RenderBox(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, SpecFrame(kBoxFootprint));
+  return RecordFrame(desc, CallFrame(kBoxFootprint));
 }
 
 LUMISK_RETURN_CODE Lumisk_RenderQuarterRes(const LUMISK_DESC& desc) {
-  return RecordFrame(desc, SpecFrame(kBlockFootprint));
+  return RecordFrame(desc, CallFrame(kBlockFootprint));
 }
 
 LUMISK_RETURN_CODE Lumisk_RenderWithOptions(const LUMISK_DESC& desc,

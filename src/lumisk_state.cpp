@@ -97,7 +97,7 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
 }
 
 int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION precision,
-                int gridCount) {
+                const GridSet& grids) {
   const GridGeometry grid = GridFor(desc.sourceWidth, desc.sourceHeight, desc.maxRadius);
   state.padding = grid.padding;
   state.bufferWidth = grid.width;
@@ -114,8 +114,8 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
 
   // Every creation is attempted, whatever the others gave.
   int result = 0;
-  for (int id = 0; id < gridCount; ++id)
-    if (CreateGrid(desc.device, elements, &state.grids[id], &state.gridViews[id]) != S_OK)
+  for (int id = 0; id < kGridCount; ++id)
+    if (grids[id] && CreateGrid(desc.device, elements, &state.grids[id], &state.gridViews[id]) != S_OK)
       result = 1;
   return result;
 }

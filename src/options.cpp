@@ -7,10 +7,12 @@
 namespace ORBIQ {
 namespace {
 
-// The first version of LUMISK_OPTIONS ends after its encoding; later versions
-// only add fields after it.
+// The first version of LUMISK_OPTIONS ends after its encoding, the second
+// after its fields; later versions only add fields after them.
 constexpr uint32_t kFirstVersionSize = offsetof(LUMISK_OPTIONS, encoding) + sizeof(uint32_t);
-static_assert(kFirstVersionSize == 16 && sizeof(LUMISK_OPTIONS) == kFirstVersionSize);
+constexpr uint32_t kSecondVersionSize = offsetof(LUMISK_OPTIONS, fields) + sizeof(uint32_t);
+static_assert(kFirstVersionSize == 16 && kSecondVersionSize == 20 &&
+              sizeof(LUMISK_OPTIONS) == kSecondVersionSize);
 
 bool KnownPrecision(LUMISK_PRECISION precision) {
   return precision == LUMISK_PRECISION_32 || precision == LUMISK_PRECISION_64;
@@ -20,14 +22,22 @@ bool KnownEncoding(LUMISK_ENCODING encoding) {
   return encoding == LUMISK_ENCODING_GAMMA || encoding == LUMISK_ENCODING_LINEAR;
 }
 
+bool KnownFields(LUMISK_FIELDS fields) {
+  return fields == LUMISK_FIELDS_SINGLE || fields == LUMISK_FIELDS_NEAR_AND_FAR;
+}
+
 }  // namespace
 
 LUMISK_RETURN_CODE ReadOptions(const LUMISK_OPTIONS& options, FrameRequest& request) {
   if (options.structSize < kFirstVersionSize) return LUMISK_RETURN_CODE_OPTIONS_TOO_SMALL;
   const Footprint* footprint = FootprintFor(options.footprint);
-  if (!KnownPrecision(options.precision) || !footprint || !KnownEncoding(options.encoding))
+  // A caller of the first version knows nothing of fields, and gets one.
+  const LUMISK_FIELDS fields =
+      options.structSize >= kSecondVersionSize ? options.fields : LUMISK_FIELDS_SINGLE;
+  if (!KnownPrecision(options.precision) || !footprint || !KnownEncoding(options.encoding) ||
+      !KnownFields(fields))
     return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
-  request = {footprint, options.precision, options.encoding};
+  request = {footprint, options.precision, options.encoding, fields};
   return LUMISK_RETURN_CODE_SUCCESS;
 }
 

@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionsCase{"PrecisionSixtyFive", With(4, 65), kUnknown},
                       BadOptionsCase{"FootprintHundred", With(8, 100), kUnknown},
                       BadOptionsCase{"FootprintAllOnes", With(8, 0xFFFFFFFFu), kUnknown},
-                      BadOptionsCase{"EncodingTwo", With(12, 2), kUnknown}),
+                      BadOptionsCase{"EncodingTwo", With(12, 2), kUnknown},
+                      BadOptionsCase{"FieldsTwo", With(16, 2), kUnknown}),
     CaseName());
 
 TEST_F(OptionsTest, ALargerStructFromANewerHeaderIsRead) {
@@ -223,6 +224,44 @@ TEST_F(OptionsTest, ALargerStructFromANewerHeaderIsRead) {
 
   EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, newer.known), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(ResolveLinearCS, null, 0)"));
+}
+
+// A caller built against the first version knows no fields: whatever follows
+// its 16 bytes is not read, and its frames are one field.
+TEST_F(OptionsTest, TheFirstVersionIsOneField) {
+  MakeReady();
+  ORBIQ::LUMISK_OPTIONS first;
+  first.structSize = 16;
+  first.fields = static_cast<ORBIQ::LUMISK_FIELDS>(0xDEADBEEFu);
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, first), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(ResolveCS, null, 0)"));
+}
+
+// Near and far fields need the near grids and the fill: a resize for them
+// makes those too, in the order of their ids; after a resize for one field
+// their frame is refused and records nothing.
+TEST_F(OptionsTest, NearAndFarFieldsNeedTheirOwnResize) {
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ORBIQ::LUMISK_OPTIONS layered;
+  layered.fields = ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR;
+  ASSERT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, layered),
+            ORBIQ::LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL);
+  EXPECT_THAT(CallLines(), IsEmpty());
+
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, layered), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  for (int grid = 0; grid < ORBIQ::kGridCount; ++grid) {
+    // The tent binds two grids a field and the fill a box's two.
+    const bool made = grid != ORBIQ::kGridC && grid != ORBIQ::kNearGridC;
+    EXPECT_EQ(state.grids[grid] != nullptr, made) << grid;
+    EXPECT_EQ(state.gridViews[grid] != nullptr, made) << grid;
+  }
+  NameLibraryObjects();
+  device.ClearCalls();
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, layered), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(SpreadTentLayeredCS, null, 0)"));
+  EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(ResolveLayeredCS, null, 0)"));
 }
 
 // A frame at another precision than the last resize records nothing.

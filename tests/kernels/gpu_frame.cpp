@@ -37,16 +37,18 @@ ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint) {
   return Render(footprint, ORBIQ::LUMISK_ENCODING_GAMMA);
 }
 
-ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding) {
-  return ORBIQ::Lumisk_RenderWithOptions(desc, kit::OptionsFor(footprint, precision_, encoding));
+ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
+                                        ORBIQ::LUMISK_FIELDS fields) {
+  return ORBIQ::Lumisk_RenderWithOptions(desc,
+                                         kit::OptionsFor(footprint, precision_, encoding, fields));
 }
 
-std::vector<Sums> Frame::ReadAccumulation() {
-  return ReadSums(device(), context(), desc.state->grids[ORBIQ::kGridA]);
+std::vector<Sums> Frame::ReadAccumulation(ORBIQ::GridId grid) {
+  return ReadSums(device(), context(), desc.state->grids[grid]);
 }
 
-std::vector<Sums64> Frame::ReadAccumulation64() {
-  return Cells64(ReadSums(device(), context(), desc.state->grids[ORBIQ::kGridA]));
+std::vector<Sums64> Frame::ReadAccumulation64(ORBIQ::GridId grid) {
+  return Cells64(ReadSums(device(), context(), desc.state->grids[grid]));
 }
 
 std::vector<Rgba> Frame::ReadOutput() {

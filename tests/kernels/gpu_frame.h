@@ -10,6 +10,7 @@
 
 #include "footprints.h"
 #include "lumisk.h"
+#include "lumisk_state.h"
 #include "reference_dof.h"
 #include "vulkan_scene.h"
 
@@ -31,10 +32,12 @@ class Frame {
   // The footprint's frame call at 32 bits; at 64 Lumisk_RenderWithOptions with gamma.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint);
   // Lumisk_RenderWithOptions at the precision of the last Load.
-  ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding);
+  ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
+                                   ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE);
 
-  std::vector<Sums> ReadAccumulation();      // the first grid, row-major
-  std::vector<Sums64> ReadAccumulation64();  // the same of a 64-bit grid, a cell each
+  // A grid, the first by default, row-major; of a 64-bit grid a cell each.
+  std::vector<Sums> ReadAccumulation(ORBIQ::GridId grid = ORBIQ::kGridA);
+  std::vector<Sums64> ReadAccumulation64(ORBIQ::GridId grid = ORBIQ::kGridA);
   std::vector<Rgba> ReadOutput();            // the output texture, row-major
 
   ID3D11Device* device() const { return device_.device.Get(); }

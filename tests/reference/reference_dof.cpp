@@ -36,6 +36,7 @@ constexpr Precision kPrecision64 = {62, RoundSaturated64, false};
 struct Accumulator {
   const Settings& settings;
   const Precision& precision;
+  Field field;
   uint32_t padding;
   uint32_t width;
   uint32_t height;
@@ -89,15 +90,40 @@ void AddTent(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<flo
               int64_t{c + 1 - std::abs(i)} * (c + 1 - std::abs(j)), isAmbiguous);
 }
 
-// A box of side 2c + 1: V on every element.
+// A box of side 2c + 1: V on every element, V = scale / side, or in the near
+// field scale / side^2, a unit weight like every other footprint's.
 void AddBox(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<float, 3>& color) {
-  const float f =
-      ScaleFactor(acc.precision, acc.settings.scaleExponent) / static_cast<float>(2 * c + 1);
+  const float side = static_cast<float>(2 * c + 1);
+  const float scale = ScaleFactor(acc.precision, acc.settings.scaleExponent);
+  const float f = acc.field == Field::kNear ? scale / (side * side) : scale / side;
   const auto value = FixedPoint(acc.precision, color, f);
   const bool isAmbiguous = NearTie(acc.precision, color, f);
   for (int j = -c; j <= c; ++j)
     for (int i = -c; i <= c; ++i)
       acc.Add(x + acc.padding + i, y + acc.padding + j, value, 1, isAmbiguous);
+}
+
+// The far field's fill: a box of maxRadius with a unit weight.
+void AddFill(Accumulator& acc, int64_t x, int64_t y, const std::array<float, 3>& color) {
+  const int c = static_cast<int>(acc.settings.maxRadius);
+  const float side = static_cast<float>(2 * c + 1);
+  const float f = ScaleFactor(acc.precision, acc.settings.scaleExponent) / (side * side);
+  const auto value = FixedPoint(acc.precision, color, f);
+  const bool isAmbiguous = NearTie(acc.precision, color, f);
+  for (int j = -c; j <= c; ++j)
+    for (int i = -c; i <= c; ++i)
+      acc.Add(x + acc.padding + i, y + acc.padding + j, value, 1, isAmbiguous);
+}
+
+bool IsNear(float coc) {
+  return coc <= -1.0f;
+}
+
+// Whether the grid of acc.field holds the footprint of a pixel with this coc:
+// every pixel's in one field, the near pixels' in the near field, the others'
+// in the far field and its fill.
+bool InField(const Accumulator& acc, float coc) {
+  return acc.field == Field::kAll || (acc.field == Field::kNear) == IsNear(coc);
 }
 
 std::array<float, 3> Rgb(const Image& image, uint32_t x, uint32_t y) {
@@ -115,20 +141,26 @@ void AddBlock(Accumulator& acc, const Image& image, uint32_t bx, uint32_t by) {
     for (uint32_t dx = 0; dx < 2; ++dx) {
       const uint32_t x = std::min(bx + dx, image.width - 1);
       const uint32_t y = std::min(by + dy, image.height - 1);
-      const float magnitude = std::fabs(image.coc[y * image.width + x]);
-      merged = merged && magnitude > 2.0f;
-      largest = std::fmax(largest, magnitude);
+      const float coc = image.coc[y * image.width + x];
+      // In near and far fields a block with a near pixel is never merged.
+      merged = merged && std::fabs(coc) > 2.0f && (acc.field == Field::kAll || !IsNear(coc));
+      largest = std::fmax(largest, std::fabs(coc));
     }
   if (!merged) {
     for (uint32_t dy = 0; dy < 2; ++dy)
       for (uint32_t dx = 0; dx < 2; ++dx) {
         const uint32_t x = bx + dx, y = by + dy;
         if (x >= image.width || y >= image.height) continue;
-        AddTent(acc, x, y, ClampedRadius(image.coc[y * image.width + x], acc.settings.maxRadius),
-                Rgb(image, x, y));
+        const float coc = image.coc[y * image.width + x];
+        if (!InField(acc, coc)) continue;
+        if (acc.field == Field::kFill)
+          AddFill(acc, x, y, Rgb(image, x, y));
+        else
+          AddTent(acc, x, y, ClampedRadius(coc, acc.settings.maxRadius), Rgb(image, x, y));
       }
     return;
   }
+  if (acc.field == Field::kNear) return;
   // Summed in the gather order (lower left, lower right, upper right, upper
   // left); a GPU that adds in pairs instead may round the mean differently.
   const uint32_t order[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -143,6 +175,10 @@ void AddBlock(Accumulator& acc, const Image& image, uint32_t bx, uint32_t by) {
   }
   const int c = ClampedRadius(largest, acc.settings.maxRadius);
   const float f = TentFactor(acc, c);
+  if (acc.field == Field::kFill) {
+    AddFill(acc, bx, by, mean);
+    return;
+  }
   AddTent(acc, bx, by, c, mean,
           FixedPoint(acc.precision, mean, f) != FixedPoint(acc.precision, pairwiseMean, f));
 }
@@ -177,10 +213,10 @@ void AddOctagons(Accumulator& acc, int64_t x, int64_t y, float coc,
 
 // Every pixel's footprint added into sums modulo 2^64.
 Accumulator AccumulateWrapped(const Image& image, const Settings& settings,
-                              const Precision& precision, kit::Footprint footprint) {
+                              const Precision& precision, kit::Footprint footprint, Field field) {
   const uint32_t padding = settings.maxRadius + 2;
   Accumulator acc{
-      settings, precision, padding, image.width + 2 * padding, image.height + 2 * padding, {}, {}};
+      settings, precision, field, padding, image.width + 2 * padding, image.height + 2 * padding, {}, {}};
   acc.sums.assign(size_t{acc.width} * acc.height, WrappedSums{});
   acc.ambiguous.assign(acc.sums.size(), false);
 
@@ -192,6 +228,11 @@ Accumulator AccumulateWrapped(const Image& image, const Settings& settings,
       for (uint32_t x = 0; x < image.width; ++x) {
         const float coc = image.coc[y * image.width + x];
         const int c = ClampedRadius(coc, settings.maxRadius);
+        if (!InField(acc, coc)) continue;
+        if (acc.field == Field::kFill) {
+          AddFill(acc, x, y, Rgb(image, x, y));
+          continue;
+        }
         switch (footprint) {
           case ORBIQ::LUMISK_FOOTPRINT_TENT: AddTent(acc, x, y, c, Rgb(image, x, y)); break;
           case ORBIQ::LUMISK_FOOTPRINT_OCTAGON:
@@ -266,12 +307,14 @@ int64_t RoundSaturated64(float x) {
   return static_cast<int64_t>(r);  // exact: an integer of magnitude below 2^61
 }
 
-Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint footprint) {
-  return GridFrom<int32_t>(AccumulateWrapped(image, settings, kPrecision32, footprint));
+Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint footprint,
+                Field field) {
+  return GridFrom<int32_t>(AccumulateWrapped(image, settings, kPrecision32, footprint, field));
 }
 
-Grid64 Accumulate64(const Image& image, const Settings& settings, kit::Footprint footprint) {
-  return GridFrom<int64_t>(AccumulateWrapped(image, settings, kPrecision64, footprint));
+Grid64 Accumulate64(const Image& image, const Settings& settings, kit::Footprint footprint,
+                    Field field) {
+  return GridFrom<int64_t>(AccumulateWrapped(image, settings, kPrecision64, footprint, field));
 }
 
 std::vector<std::array<float, 4>> Resolve(const Grid& grid, uint32_t width, uint32_t height,

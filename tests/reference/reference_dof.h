@@ -43,16 +43,24 @@ struct GridOf {
 using Grid = GridOf<int32_t>;
 using Grid64 = GridOf<int64_t>;
 
+// Which pixels a grid holds: every pixel, as in one field; or in near and far
+// fields those with coc <= -1 (near), the others (far), or the far pixels'
+// fill, a box of maxRadius with unit weight. Near boxes carry unit weight too,
+// and a block with a near pixel is not merged.
+enum class Field { kAll, kNear, kFar, kFill };
+
 // The grid of 32-bit sums: scaleExponent clamped to 0..31, fixed-point values
 // saturated at the int32 limits, sums wrapped at 2^32.
-Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint footprint);
+Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint footprint,
+                Field field = Field::kAll);
 
 // The grid of 64-bit sums: scaleExponent clamped to 0..62, fixed-point values
 // saturated at +-(2^61 - 2^37), sums wrapped at 2^64. The fixed-point values
 // are integers beyond a float's precision here, so an ulp of the division
 // always shows: the model takes the division as correctly rounded and marks
 // only the block footprint's means as ambiguous.
-Grid64 Accumulate64(const Image& image, const Settings& settings, kit::Footprint footprint);
+Grid64 Accumulate64(const Image& image, const Settings& settings, kit::Footprint footprint,
+                    Field field = Field::kAll);
 
 // The resolved output (r, g, b, 1) of every image pixel: colour sums over the
 // weight sum, gamma-encoded (|mean|^(1/2.2)) or linear; opaque black where the

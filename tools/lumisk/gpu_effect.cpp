@@ -5,7 +5,6 @@
 #include <string>
 
 #include "d3d11_vulkan.h"
-#include "footprint.h"
 #include "return_code.h"
 #include "tool_error.h"
 
@@ -22,16 +21,6 @@ void Check(const kit::Status& status) {
                   std::string("Vulkan device: ") + status.step + " failed (" + code + ")");
 }
 
-// Grids made for the footprint that binds the most serve frames of every footprint.
-kit::Footprint MostGridsFootprint() {
-  kit::Footprint most = ORBIQ::LUMISK_FOOTPRINT_TENT;
-  for (kit::Footprint footprint : kit::AllFootprints())
-    if (ORBIQ::GridsUsed(*ORBIQ::FootprintFor(footprint)) >
-        ORBIQ::GridsUsed(*ORBIQ::FootprintFor(most)))
-      most = footprint;
-  return most;
-}
-
 }  // namespace
 
 GpuEffect::GpuEffect() {
@@ -45,12 +34,13 @@ GpuEffect::~GpuEffect() {
 }
 
 void GpuEffect::Start(uint32_t width, uint32_t height, uint32_t maxRadius,
-                      ORBIQ::LUMISK_PRECISION precision) {
+                      ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields) {
   if (!initialized_) {
     CheckReturnCode("Lumisk_Initialize", ORBIQ::Lumisk_Initialize(desc_));
     initialized_ = true;
   }
-  if (width == width_ && height == height_ && precision == precision_ && maxRadius == maxRadius_)
+  if (width == width_ && height == height_ && precision == precision_ && maxRadius == maxRadius_ &&
+      fields == fields_)
     return;
   const std::optional<TilePlan> plan =
       PlanTiles(width, height, maxRadius, precision, GridLimitBytes(), kLargestSide);
@@ -66,12 +56,12 @@ void GpuEffect::Start(uint32_t width, uint32_t height, uint32_t maxRadius,
   desc_.maxRadius = maxRadius;
   CheckReturnCode(
       "Lumisk_ResizeWithOptions",
-      ORBIQ::Lumisk_ResizeWithOptions(
-          desc_, kit::OptionsFor(MostGridsFootprint(), precision, ORBIQ::LUMISK_ENCODING_GAMMA)));
+      ORBIQ::Lumisk_ResizeWithOptions(desc_, kit::OptionsForEveryFootprint(precision, fields)));
   width_ = width;
   height_ = height;
   maxRadius_ = maxRadius;
   precision_ = precision;
+  fields_ = fields;
 }
 
 void GpuEffect::MakeTileTextures() {
@@ -90,7 +80,7 @@ void GpuEffect::MakeTileTextures() {
 Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
                         ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
   desc_.scaleExponent = scaleExponent;
-  const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, precision_, encoding);
+  const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, precision_, encoding, fields_);
   Frame frame;
   frame.image = RgbaImage(width_, height_);
   double milliseconds = 0.0;

@@ -31,15 +31,17 @@ class GpuEffect {
   GpuEffect& operator=(const GpuEffect&) = delete;
   ~GpuEffect();  // Lumisk_Release, then the textures and the device
 
-  // Readies frames of width x height at maxRadius and the precision:
-  // Lumisk_Initialize the first time, then, unless the last call asked for
-  // the same, the tiles, their textures and Lumisk_ResizeWithOptions. The
+  // Readies frames of width x height at maxRadius, the precision and in the
+  // fields, with the grids of every footprint: Lumisk_Initialize the first
+  // time, then, unless the last call asked for the same, the tiles, their
+  // textures and Lumisk_ResizeWithOptions. The
   // kernels clamp every radius to the resize's, so a frame's radius needs a
   // resize of its own even where larger grids would hold it. A result other
   // than success throws a device failure naming the code, as does a frame
   // that no tile of the device's storage buffers fits.
   void Start(uint32_t width, uint32_t height, uint32_t maxRadius,
-             ORBIQ::LUMISK_PRECISION precision);
+             ORBIQ::LUMISK_PRECISION precision,
+             ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE);
 
   // Lumisk_RenderWithOptions for the frame (of Start's size) at the radius and
   // precision of Start, for the footprint in the encoding, tile by tile, each
@@ -63,6 +65,7 @@ class GpuEffect {
   bool initialized_ = false;
   uint32_t width_ = 0, height_ = 0, maxRadius_ = 0;
   ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;
+  ORBIQ::LUMISK_FIELDS fields_ = ORBIQ::LUMISK_FIELDS_SINGLE;
   TilePlan plan_;
 };
 

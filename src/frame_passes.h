@@ -1,0 +1,37 @@
+// What a frame runs, before it meets a descriptor: the passes and the grids
+// they clear, from the footprint and the options of the request.
+#pragma once
+
+#include "footprint.h"
+#include "lumisk.h"
+#include "lumisk_state.h"
+
+namespace ORBIQ {
+
+// What a frame call asks for besides the descriptor.
+struct FrameRequest {
+  const Footprint* footprint;
+  LUMISK_PRECISION precision;
+  LUMISK_ENCODING encoding;
+  LUMISK_FIELDS fields;
+};
+
+struct FramePasses {
+  // One field: the footprint's spread, its integrations, the resolve. Near
+  // and far fields: the footprint's layered spread, which also spreads the
+  // far field's fill; each integration on the far grids, then on the near
+  // grids; the box's integrations on the fill grids; the layered resolve.
+  static constexpr int kMaxPasses = 12;
+
+  Pass passes[kMaxPasses];
+  int passCount;
+  int cleared[kGridCount];
+  int clearCount;
+};
+
+FramePasses PassesOf(const FrameRequest& request);
+
+// Every grid the passes bind: what a resize for the request creates.
+GridSet GridsOf(const FrameRequest& request);
+
+}  // namespace ORBIQ
