@@ -145,6 +145,8 @@ Scene MixedScene() {
   return scene;
 }
 
+// The three frame calls take one field: the scene's coc is signed, so the tool
+// is told to take one too.
 TEST(BlurPrecision, ThirtyTwoBitGammaFilesAreTheThreeFrameCallsFiles) {
   ScratchFolder folder;
   const Scene scene = MixedScene();
@@ -157,10 +159,11 @@ TEST(BlurPrecision, ThirtyTwoBitGammaFilesAreTheThreeFrameCallsFiles) {
       const bool dated = std::string(extension) != ".png";
       const std::string tool = std::string("tool") + extension;
       const std::string calls = std::string("calls") + extension;
-      const auto run = RunTool(
-          {"blur", "in.exr", "--coc", "coc.exr", "--variant", kit::NameOf(footprint), "--precision",
-           "32", "--encoding", "gamma", "--scale-exponent", std::to_string(exponent), "-o", tool},
-          folder.Path(""));
+      const auto run =
+          RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", kit::NameOf(footprint),
+                   "--precision", "32", "--encoding", "gamma", "--layered", "off",
+                   "--scale-exponent", std::to_string(exponent), "-o", tool},
+                  folder.Path(""));
       ASSERT_EQ(run.exitStatus, 0) << run.err;
       WriteFrameOfTheThreeCalls(folder.Path(calls), scene, footprint, 6, exponent);
       ASSERT_FALSE(FileBytes(folder.Path(tool)).empty());

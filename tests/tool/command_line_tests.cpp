@@ -132,6 +132,7 @@ TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
       {with(coc, {"--precision", "16"}), "--precision: 16 is not one of 32, 64"},
       {with(coc, {"--encoding", "srgb"}), "--encoding: srgb is not one of linear, gamma"},
       {with(coc, {"--variant", "disc"}), "--variant: disc is not one of octagon, tent, box, block"},
+      {with(coc, {"--layered", "yes"}), "--layered: yes is not one of on, off"},
       {with(depth, {"--focus-distance", "3", "--f-number", "-2"}),
        "--f-number: -2 is not a finite number above 0"},
       {with(depth, {"--focus-distance", "3", "--focal-length", "nan"}),

@@ -86,7 +86,8 @@ struct Scene {
 };
 
 // Colours that differ per pixel, and radii with fractions up to maxRadius and
-// beyond (clamped), with patches above 2 for the block footprint to merge.
+// beyond (clamped), with patches above 2 for the block footprint to merge and
+// bands in front of the focus plane (negative) for near and far fields.
 Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius) {
   Scene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
   for (uint32_t y = 0; y < height; ++y)
@@ -95,48 +96,55 @@ Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius) {
       scene.colour.At(x, y) = {float(i * 7 % 13) / 4.0f, float(i * 5 % 11) / 10.0f,
                                float((x + 2 * y) % 9) / 8.0f, 1.0f};
       const bool patch = (x / 6 + y / 5) % 3 == 0;
-      scene.coc.At(x, y) = patch ? 2.5f + float((x * y) % 5)
+      const float radius = patch ? 2.5f + float((x * y) % 5)
                                  : float((x * 3 + y * 7) % 23) * float(maxRadius + 2) / 22.0f;
+      scene.coc.At(x, y) = (x + y) % 17 < 6 ? -radius : radius;
     }
   return scene;
 }
 
 lumisk_tool::Frame Blur(const Scene& scene, uint32_t maxRadius, kit::Footprint footprint,
-                        ORBIQ::LUMISK_PRECISION precision, int32_t exponent, size_t& tiles) {
+                        ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
+                        int32_t exponent, size_t& tiles) {
   lumisk_tool::GpuEffect effect;
-  effect.Start(scene.colour.width, scene.colour.height, maxRadius, precision);
+  effect.Start(scene.colour.width, scene.colour.height, maxRadius, precision, fields);
   tiles = effect.tiles().columns.size() * effect.tiles().rows.size();
   return effect.Render(scene.colour, scene.coc, footprint, ORBIQ::LUMISK_ENCODING_LINEAR, exponent);
 }
 
-TEST(TiledFrame, IsBitIdenticalToTheWholeFrameInEveryFootprintAndPrecision) {
+TEST(TiledFrame, IsBitIdenticalToTheWholeFrameInEveryFootprintPrecisionAndFields) {
   const uint32_t width = 61, height = 47, maxRadius = 6;  // odd sizes: edge tiles of their own
   const Scene scene = MakeScene(width, height, maxRadius);
-  for (ORBIQ::LUMISK_PRECISION precision : {ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64})
-    for (kit::Footprint footprint : kit::AllFootprints()) {
-      SCOPED_TRACE(testing::Message() << kit::NameOf(footprint) << " at " << precision << " bits");
-      const lumisk_tool::SumBounds bounds{footprint, precision,
-                                          lumisk_tool::FrameRadii(scene.coc, maxRadius), maxRadius,
-                                          lumisk_tool::BrightestChannel(scene.colour)};
-      const int32_t exponent = lumisk_tool::ChooseScaleExponent(bounds).exponent;
-      size_t wholeTiles = 0;
-      const auto whole = Blur(scene, maxRadius, footprint, precision, exponent, wholeTiles);
-      ASSERT_EQ(wholeTiles, 1u);
-      // Tiles of about half and of about a fifth of the frame a side.
-      for (uint32_t side : {34u, 18u}) {
-        SCOPED_TRACE(testing::Message() << "tiles of " << side);
-        const ForcedTileLimit limit(lumisk_tool::GridBytes(side, side, maxRadius, precision));
-        size_t tiles = 0;
-        const auto tiled = Blur(scene, maxRadius, footprint, precision, exponent, tiles);
-        EXPECT_GE(tiles, side == 34u ? 4u : 9u);
-        ASSERT_EQ(tiled.image.pixels.size(), whole.image.pixels.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < whole.image.pixels.size(); ++i)
-          differing += std::memcmp(&tiled.image.pixels[i], &whole.image.pixels[i],
-                                   sizeof(lumisk_tool::Rgba)) != 0;
-        EXPECT_EQ(differing, 0u);
+  for (ORBIQ::LUMISK_FIELDS fields :
+       {ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR})
+    for (ORBIQ::LUMISK_PRECISION precision :
+         {ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64})
+      for (kit::Footprint footprint : kit::AllFootprints()) {
+        SCOPED_TRACE(testing::Message() << kit::NameOf(footprint) << " at " << precision << " bits"
+                                        << (fields ? ", near and far" : ", one field"));
+        const lumisk_tool::SumBounds bounds{footprint, precision,
+                                            lumisk_tool::FrameRadii(scene.coc, maxRadius),
+                                            maxRadius, lumisk_tool::BrightestChannel(scene.colour)};
+        const int32_t exponent = lumisk_tool::ChooseScaleExponent(bounds).exponent;
+        size_t wholeTiles = 0;
+        const auto whole =
+            Blur(scene, maxRadius, footprint, precision, fields, exponent, wholeTiles);
+        ASSERT_EQ(wholeTiles, 1u);
+        // Tiles of about half and of about a fifth of the frame a side.
+        for (uint32_t side : {34u, 18u}) {
+          SCOPED_TRACE(testing::Message() << "tiles of " << side);
+          const ForcedTileLimit limit(lumisk_tool::GridBytes(side, side, maxRadius, precision));
+          size_t tiles = 0;
+          const auto tiled = Blur(scene, maxRadius, footprint, precision, fields, exponent, tiles);
+          EXPECT_GE(tiles, side == 34u ? 4u : 9u);
+          ASSERT_EQ(tiled.image.pixels.size(), whole.image.pixels.size());
+          size_t differing = 0;
+          for (size_t i = 0; i < whole.image.pixels.size(); ++i)
+            differing += std::memcmp(&tiled.image.pixels[i], &whole.image.pixels[i],
+                                     sizeof(lumisk_tool::Rgba)) != 0;
+          EXPECT_EQ(differing, 0u);
+        }
       }
-    }
 }
 
 }  // namespace

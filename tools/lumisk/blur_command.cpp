@@ -4,6 +4,7 @@
 #include <iostream>
 #include <thread>
 
+#include "coc_sign.h"
 #include "frame_pattern.h"
 #include "frame_report.h"
 #include "gpu_effect.h"
@@ -113,20 +114,30 @@ RgbaImage Blur(GpuEffect& effect, const BlurOptions& options, const DecodedFrame
                std::ostream& report) {
   const RgbaImage& colour = in.colour;
   const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(in.coc));
-  const SumBounds bounds{options.footprint, options.precision, FrameRadii(in.coc, maxRadius),
-                         maxRadius, BrightestChannel(colour)};
+  const bool layered = options.layered.value_or(IsSigned(in.coc));
+  const SumBounds bounds{options.footprint,
+                         options.precision,
+                         FrameRadii(in.coc, maxRadius),
+                         maxRadius,
+                         BrightestChannel(colour),
+                         layered ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE};
   const bool chosen = !options.scaleExponent;
   const int32_t exponent = options.scaleExponent.value_or(ChooseScaleExponent(bounds).exponent);
   if (options.verbose) {
     report << in.files.colourPath << ": " << Size(colour.width, colour.height)
            << ", brightest channel " << bounds.brightest << '\n'
            << "max radius " << maxRadius << (options.maxRadius ? " (given)" : " (from the image)")
+           << '\n'
+           << (layered ? "near and far fields" : "one field")
+           << (options.layered ? " (given)"
+               : layered       ? " (the coc is signed)"
+                               : " (the coc is not signed)")
            << '\n';
     ReportScaleExponent(report, bounds, exponent, chosen);
   }
   if (!options.quiet) WarnIfFootprintsVanish(bounds, exponent, chosen);
 
-  effect.Start(colour.width, colour.height, maxRadius, options.precision);
+  effect.Start(colour.width, colour.height, maxRadius, options.precision, bounds.fields);
   const TilePlan& tiles = effect.tiles();
   if (options.verbose && tiles.columns.size() * tiles.rows.size() > 1)
     report << "tiles: " << tiles.columns.size() << " x " << tiles.rows.size() << " of "
@@ -136,6 +147,7 @@ RgbaImage Blur(GpuEffect& effect, const BlurOptions& options, const DecodedFrame
   if (options.stats) {
     ReportFrame(report, options.footprint, colour.width, colour.height, frame.deviceMilliseconds);
     ReportHeadroom(report, bounds, exponent, chosen);
+    if (layered) ReportNearField(report, NearFieldShare(in.coc));
   }
   return std::move(frame.image);
 }

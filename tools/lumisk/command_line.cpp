@@ -204,7 +204,8 @@ Command ParseCommandLine(int argc, const char* const* argv) {
       ->required();
   CLI::Option* coc = blurApp->add_option(
       "--coc", blur.cocPath,
-      "The circle of confusion of each pixel: its blur radius in pixels, sign ignored.");
+      "The circle of confusion of each pixel: its blur radius in pixels, negative in front "
+      "of the focus plane (see --layered).");
   coc->type_name("FILE");
   CLI::Option* depth = blurApp->add_option(
       "--depth", blur.depthPath,
@@ -256,6 +257,16 @@ Command ParseCommandLine(int argc, const char* const* argv) {
                    "library's three frame calls write it. Default: linear.")
       ->type_name("linear|gamma")
       ->check(OneOf({"linear", "gamma"}));
+  std::string layered;
+  blurApp
+      ->add_option("--layered", layered,
+                   "Near and far fields: pixels whose circle of confusion is -1 or less, in "
+                   "front of the focus plane, are blurred apart from the rest and laid over "
+                   "them, so a blurred foreground spreads over a sharp background. Default: on "
+                   "when the circle of confusion holds a negative value (--depth gives one "
+                   "in front of the focus plane), else off.")
+      ->type_name("on|off")
+      ->check(OneOf({"on", "off"}));
   std::string compression = NameOf(kDefaultExrCompression);
   CLI::Option* compressionOption =
       blurApp
@@ -303,6 +314,7 @@ Command ParseCommandLine(int argc, const char* const* argv) {
     blur.precision = precision == "32" ? ORBIQ::LUMISK_PRECISION_32 : ORBIQ::LUMISK_PRECISION_64;
     blur.encoding =
         outputEncoding == "gamma" ? ORBIQ::LUMISK_ENCODING_GAMMA : ORBIQ::LUMISK_ENCODING_LINEAR;
+    if (!layered.empty()) blur.layered = layered == "on";
     blur.exrCompression = *ExrCompressionNamed(compression);
     if (compressionOption->count() && OutputFormatFor(blur.outputPath) != OutputFormat::kExr)
       throw BadUsage("--compression applies only to an .exr output, not to " + blur.outputPath);

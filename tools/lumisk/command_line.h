@@ -21,6 +21,7 @@ struct BlurOptions {
   kit::Footprint footprint = ORBIQ::LUMISK_FOOTPRINT_TENT;
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_64;
   ORBIQ::LUMISK_ENCODING encoding = ORBIQ::LUMISK_ENCODING_LINEAR;
+  std::optional<bool> layered;  // near and far fields; default: when the coc is signed
   ExrCompression exrCompression = kDefaultExrCompression;  // for an EXR output
   std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most 64
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent

@@ -49,4 +49,8 @@ void ReportFrame(std::ostream& report, kit::Footprint footprint, uint32_t width,
     report << "device time not available\n";
 }
 
+void ReportNearField(std::ostream& report, double share) {
+  report << "near field: " << 100.0 * share << "% of pixels\n";
+}
+
 }  // namespace lumisk_tool

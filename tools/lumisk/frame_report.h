@@ -22,4 +22,7 @@ void WarnIfFootprintsVanish(const SumBounds& bounds, int32_t exponent, bool chos
 void ReportFrame(std::ostream& report, kit::Footprint footprint, uint32_t width, uint32_t height,
                  std::optional<double> deviceMilliseconds);
 
+// "near field: 12.5% of pixels", for --stats of a frame in near and far fields.
+void ReportNearField(std::ostream& report, double share);
+
 }  // namespace lumisk_tool

@@ -23,7 +23,7 @@ const ORBIQ::Footprint& LibraryFootprint(kit::Footprint footprint) {
 
 double WorstCaseSum(const SumBounds& bounds, int32_t exponent) {
   return ORBIQ::WorstCaseSum(LibraryFootprint(bounds.footprint), bounds.radii, bounds.brightest,
-                             exponent);
+                             exponent, bounds.fields, bounds.maxRadius);
 }
 
 double LargestValue(const SumBounds& bounds, int32_t exponent) {

@@ -25,6 +25,7 @@ struct SumBounds {
   ORBIQ::Radii radii;      // the whole radii the frame's pixels are spread with (FrameRadii)
   uint32_t maxRadius = 0;  // the radius the grids are padded for
   double brightest = 1.0;  // BrightestChannel of the frame's colour
+  ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE;
 };
 
 // The library's bound (src/footprint.h): the largest magnitude any element's
