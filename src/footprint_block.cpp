@@ -31,6 +31,9 @@ constexpr int kCleared[] = {kGridA};
 
 }  // namespace
 
-const Footprint kBlockFootprint = {"block", kPasses, kCleared, {kSpreadTentBlockLayeredCS, kSpreadTentBlockLayered64CS}, MostTentAddsAt, TentRimWeight};
+const Footprint kBlockFootprint = {
+    "block",        kPasses,
+    kCleared,       {kSpreadTentBlockLayeredCS, kSpreadTentBlockLayered64CS},
+    MostTentAddsAt, TentRimWeight};
 
 }  // namespace ORBIQ

@@ -44,6 +44,7 @@ double RimWeight(uint32_t maxRadius, int32_t scaleExponent) {
 
 }  // namespace
 
-const Footprint kBoxFootprint = {"box", kPasses, kCleared, {kSpreadBoxLayeredCS, kSpreadBoxLayered64CS}, MostAddedAt, RimWeight};
+const Footprint kBoxFootprint = {
+    "box", kPasses, kCleared, {kSpreadBoxLayeredCS, kSpreadBoxLayered64CS}, MostAddedAt, RimWeight};
 
 }  // namespace ORBIQ

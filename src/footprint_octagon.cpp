@@ -69,6 +69,8 @@ uint32_t OctagonPixels(uint32_t n) {
   return side * side - 2 * cut * (cut + 1);
 }
 
-const Footprint kOctagonFootprint = {"octagon", kPasses, kCleared, {kSpreadOctagonLayeredCS, kSpreadOctagonLayered64CS}, MostAddedAt, RimWeight};
+const Footprint kOctagonFootprint = {
+    "octagon",   kPasses,  kCleared, {kSpreadOctagonLayeredCS, kSpreadOctagonLayered64CS},
+    MostAddedAt, RimWeight};
 
 }  // namespace ORBIQ

@@ -9,8 +9,8 @@ namespace ORBIQ {
 // Vertices at (+-a, +-b) and (+-b, +-a), a <= b <= n: the regular octagon
 // inscribed in the circle of radius n + 0.5, its vertices at 22.5 degrees from
 // the axes rounded in to whole pixels. Of the rules tried against
-// anti-aliased discs of radius n, this one came closest. Offset (x, y) is inside when |x| <= b, |y| <= b and
-// |x| + |y| <= a + b.
+// anti-aliased discs of radius n, this one came closest. Offset (x, y) is inside when |x| <= b, |y|
+// <= b and |x| + |y| <= a + b.
 struct OctagonExtent {
   uint32_t a;
   uint32_t b;

@@ -51,6 +51,8 @@ double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent) {
   return std::nearbyint(std::ldexp(1.0f, scaleExponent) / (R * R * R * R));
 }
 
-const Footprint kTentFootprint = {"tent", kPasses, kCleared, {kSpreadTentLayeredCS, kSpreadTentLayered64CS}, MostTentAddsAt, TentRimWeight};
+const Footprint kTentFootprint = {"tent",         kPasses,
+                                  kCleared,       {kSpreadTentLayeredCS, kSpreadTentLayered64CS},
+                                  MostTentAddsAt, TentRimWeight};
 
 }  // namespace ORBIQ

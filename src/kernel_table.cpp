@@ -32,18 +32,22 @@ constexpr bool NamesEachKernelOnce(const KernelCode (&table)[kKernelCount]) {
 }  // namespace
 
 constexpr KernelCode kKernels[kKernelCount] = {
-    LUMISK_KERNEL(SpreadTentCS),        LUMISK_KERNEL(SpreadTentBlockCS),
-    LUMISK_KERNEL(IntegrateOnceCS),     LUMISK_KERNEL(ResolveCS),
-    LUMISK_KERNEL(SpreadBoxCS),         LUMISK_KERNEL(IntegrateTwiceCS),
-    LUMISK_KERNEL(ResolveLinearCS),     LUMISK_KERNEL(SpreadTent64CS),
-    LUMISK_KERNEL(SpreadTentBlock64CS), LUMISK_KERNEL(SpreadBox64CS),
-    LUMISK_KERNEL(IntegrateOnce64CS),   LUMISK_KERNEL(IntegrateTwice64CS),
-    LUMISK_KERNEL(Resolve64CS),         LUMISK_KERNEL(ResolveLinear64CS),
-    LUMISK_KERNEL(SpreadOctagonCS),     LUMISK_KERNEL(IntegrateEdgesCS),
-    LUMISK_KERNEL(IntegrateAcrossCS),   LUMISK_KERNEL(SpreadOctagon64CS),
-    LUMISK_KERNEL(IntegrateEdges64CS),  LUMISK_KERNEL(IntegrateAcross64CS),
-    LUMISK_KERNEL(SpreadTentLayeredCS), LUMISK_KERNEL(SpreadTentBlockLayeredCS), LUMISK_KERNEL(SpreadBoxLayeredCS), LUMISK_KERNEL(SpreadOctagonLayeredCS), LUMISK_KERNEL(ResolveLayeredCS), LUMISK_KERNEL(ResolveLayeredLinearCS),
-    LUMISK_KERNEL(SpreadTentLayered64CS), LUMISK_KERNEL(SpreadTentBlockLayered64CS), LUMISK_KERNEL(SpreadBoxLayered64CS), LUMISK_KERNEL(SpreadOctagonLayered64CS), LUMISK_KERNEL(ResolveLayered64CS), LUMISK_KERNEL(ResolveLayeredLinear64CS),
+    LUMISK_KERNEL(SpreadTentCS),          LUMISK_KERNEL(SpreadTentBlockCS),
+    LUMISK_KERNEL(IntegrateOnceCS),       LUMISK_KERNEL(ResolveCS),
+    LUMISK_KERNEL(SpreadBoxCS),           LUMISK_KERNEL(IntegrateTwiceCS),
+    LUMISK_KERNEL(ResolveLinearCS),       LUMISK_KERNEL(SpreadTent64CS),
+    LUMISK_KERNEL(SpreadTentBlock64CS),   LUMISK_KERNEL(SpreadBox64CS),
+    LUMISK_KERNEL(IntegrateOnce64CS),     LUMISK_KERNEL(IntegrateTwice64CS),
+    LUMISK_KERNEL(Resolve64CS),           LUMISK_KERNEL(ResolveLinear64CS),
+    LUMISK_KERNEL(SpreadOctagonCS),       LUMISK_KERNEL(IntegrateEdgesCS),
+    LUMISK_KERNEL(IntegrateAcrossCS),     LUMISK_KERNEL(SpreadOctagon64CS),
+    LUMISK_KERNEL(IntegrateEdges64CS),    LUMISK_KERNEL(IntegrateAcross64CS),
+    LUMISK_KERNEL(SpreadTentLayeredCS),   LUMISK_KERNEL(SpreadTentBlockLayeredCS),
+    LUMISK_KERNEL(SpreadBoxLayeredCS),    LUMISK_KERNEL(SpreadOctagonLayeredCS),
+    LUMISK_KERNEL(ResolveLayeredCS),      LUMISK_KERNEL(ResolveLayeredLinearCS),
+    LUMISK_KERNEL(SpreadTentLayered64CS), LUMISK_KERNEL(SpreadTentBlockLayered64CS),
+    LUMISK_KERNEL(SpreadBoxLayered64CS),  LUMISK_KERNEL(SpreadOctagonLayered64CS),
+    LUMISK_KERNEL(ResolveLayered64CS),    LUMISK_KERNEL(ResolveLayeredLinear64CS),
 };
 static_assert(NamesEachKernelOnce(kKernels));
 

@@ -115,7 +115,8 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
   // Every creation is attempted, whatever the others gave.
   int result = 0;
   for (int id = 0; id < kGridCount; ++id)
-    if (grids[id] && CreateGrid(desc.device, elements, &state.grids[id], &state.gridViews[id]) != S_OK)
+    if (grids[id] &&
+        CreateGrid(desc.device, elements, &state.grids[id], &state.gridViews[id]) != S_OK)
       result = 1;
   return result;
 }

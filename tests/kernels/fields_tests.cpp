@@ -29,8 +29,7 @@ std::vector<gpu::Rgba> Blur(const reference::Image& image, const reference::Sett
   return frame.ReadOutput();
 }
 
-class EveryFrame
-    : public ::testing::TestWithParam<std::tuple<kit::Footprint, LUMISK_PRECISION>> {};
+class EveryFrame : public ::testing::TestWithParam<std::tuple<kit::Footprint, LUMISK_PRECISION>> {};
 
 TEST_P(EveryFrame, WithoutANearPixelIsTheSingleField) {
   const auto [footprint, precision] = GetParam();
@@ -65,8 +64,8 @@ TEST_P(EveryFrame, StaysBetweenItsTwoColoursAcrossASilhouette) {
       const float low = std::fmin(front[k], back[k]), high = std::fmax(front[k], back[k]);
       const float value = output[i][k];
       if ((value < low * (1.0f - tolerance) || value > high * (1.0f + tolerance)) && ++wrong <= 5)
-        ADD_FAILURE() << "pixel (" << i % 40 << ", " << i / 40 << ") channel " << k << ": "
-                      << value << ", outside " << low << " to " << high;
+        ADD_FAILURE() << "pixel (" << i % 40 << ", " << i / 40 << ") channel " << k << ": " << value
+                      << ", outside " << low << " to " << high;
     }
   // Far from the silhouette each side keeps its own colour.
   for (int k = 0; k < 3; ++k) {
@@ -105,14 +104,15 @@ TEST_P(EveryFrame, EachFieldHoldsItsPixelsFootprints) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Footprints, EveryFrame,
-    ::testing::Combine(::testing::ValuesIn(kit::AllFootprints()),
-                       ::testing::Values(ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64)),
-    [](const auto& test) {
-      return std::string(kit::NameOf(std::get<0>(test.param))) +
-             (std::get<1>(test.param) == ORBIQ::LUMISK_PRECISION_32 ? "32" : "64");
-    });
+INSTANTIATE_TEST_SUITE_P(Footprints, EveryFrame,
+                         ::testing::Combine(::testing::ValuesIn(kit::AllFootprints()),
+                                            ::testing::Values(ORBIQ::LUMISK_PRECISION_32,
+                                                              ORBIQ::LUMISK_PRECISION_64)),
+                         [](const auto& test) {
+                           return std::string(kit::NameOf(std::get<0>(test.param))) +
+                                  (std::get<1>(test.param) == ORBIQ::LUMISK_PRECISION_32 ? "32"
+                                                                                         : "64");
+                         });
 
 lens::RgbImage Rgb(const std::vector<gpu::Rgba>& pixels, uint32_t width, uint32_t height) {
   lens::RgbImage image{width, height, {}};

@@ -38,7 +38,7 @@ class Frame {
   // A grid, the first by default, row-major; of a 64-bit grid a cell each.
   std::vector<Sums> ReadAccumulation(ORBIQ::GridId grid = ORBIQ::kGridA);
   std::vector<Sums64> ReadAccumulation64(ORBIQ::GridId grid = ORBIQ::kGridA);
-  std::vector<Rgba> ReadOutput();            // the output texture, row-major
+  std::vector<Rgba> ReadOutput();  // the output texture, row-major
 
   ID3D11Device* device() const { return device_.device.Get(); }
   ID3D11DeviceContext* context() const { return device_.context.Get(); }

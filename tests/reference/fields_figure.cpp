@@ -34,8 +34,9 @@ lens::RgbImage Blur(const lens::Render& render, ORBIQ::LUMISK_FIELDS fields) {
   kit::VulkanDevice device;
   kit::FrameTextures textures;
   if (!kit::CreateVulkanDevice(device).ok() ||
-      !textures.Create(device.device.Get(), width, height, colour.data(),
-                       render.coc.values.data(), width, height)
+      !textures
+           .Create(device.device.Get(), width, height, colour.data(), render.coc.values.data(),
+                   width, height)
            .ok())
     throw std::runtime_error("no Vulkan device");
   ORBIQ::LUMISK_DESC desc;

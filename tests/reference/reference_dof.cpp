@@ -216,7 +216,8 @@ Accumulator AccumulateWrapped(const Image& image, const Settings& settings,
                               const Precision& precision, kit::Footprint footprint, Field field) {
   const uint32_t padding = settings.maxRadius + 2;
   Accumulator acc{
-      settings, precision, field, padding, image.width + 2 * padding, image.height + 2 * padding, {}, {}};
+      settings, precision, field, padding, image.width + 2 * padding, image.height + 2 * padding,
+      {},       {}};
   acc.sums.assign(size_t{acc.width} * acc.height, WrappedSums{});
   acc.ambiguous.assign(acc.sums.size(), false);
 

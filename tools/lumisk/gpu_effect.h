@@ -39,8 +39,7 @@ class GpuEffect {
   // resize of its own even where larger grids would hold it. A result other
   // than success throws a device failure naming the code, as does a frame
   // that no tile of the device's storage buffers fits.
-  void Start(uint32_t width, uint32_t height, uint32_t maxRadius,
-             ORBIQ::LUMISK_PRECISION precision,
+  void Start(uint32_t width, uint32_t height, uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision,
              ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE);
 
   // Lumisk_RenderWithOptions for the frame (of Start's size) at the radius and
