@@ -19,6 +19,17 @@ HRESULT CreateTexture(ID3D11Device* device, uint32_t width, uint32_t height, DXG
   return device->CreateTexture2D(&desc, data ? &initial : nullptr, texture.Put());
 }
 
+// A staging texture of like's size and format that the CPU reads or writes.
+Status CreateStagingLike(ID3D11Device* device, ID3D11Texture2D* like, UINT cpuAccess,
+                         const char* step, OwnedRef<ID3D11Texture2D>& staging) {
+  D3D11_TEXTURE2D_DESC desc;
+  like->GetDesc(&desc);
+  desc.Usage = D3D11_USAGE_STAGING;
+  desc.BindFlags = 0;
+  desc.CPUAccessFlags = cpuAccess;
+  return Failed(device->CreateTexture2D(&desc, nullptr, staging.Put()), step);
+}
+
 }  // namespace
 
 Status CreateVulkanDevice(VulkanDevice& created) {
@@ -85,24 +96,14 @@ void FrameTextures::Describe(ORBIQ::LUMISK_DESC& desc) const {
 
 Status CreateStagingTexture(ID3D11Device* device, ID3D11Texture2D* like,
                             OwnedRef<ID3D11Texture2D>& staging) {
-  D3D11_TEXTURE2D_DESC desc;
-  like->GetDesc(&desc);
-  desc.Usage = D3D11_USAGE_STAGING;
-  desc.BindFlags = 0;
-  desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-  return Failed(device->CreateTexture2D(&desc, nullptr, staging.Put()),
-                "creating the read-back texture");
+  return CreateStagingLike(device, like, D3D11_CPU_ACCESS_READ, "creating the read-back texture",
+                           staging);
 }
 
 Status CreateUploadTexture(ID3D11Device* device, ID3D11Texture2D* like,
                            OwnedRef<ID3D11Texture2D>& staging) {
-  D3D11_TEXTURE2D_DESC desc;
-  like->GetDesc(&desc);
-  desc.Usage = D3D11_USAGE_STAGING;
-  desc.BindFlags = 0;
-  desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
-  return Failed(device->CreateTexture2D(&desc, nullptr, staging.Put()),
-                "creating the upload texture");
+  return CreateStagingLike(device, like, D3D11_CPU_ACCESS_WRITE, "creating the upload texture",
+                           staging);
 }
 
 Status WriteTexture(ID3D11DeviceContext* context, ID3D11Texture2D* texture,
