@@ -1,5 +1,8 @@
 #include "frame_passes.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ORBIQ {
 namespace {
 
