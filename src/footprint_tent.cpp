@@ -18,18 +18,8 @@ constexpr Pass kPasses[] = {
      Orientation::kNormal,
      Uavs({kGridA}),
      kGridA},
-    // Down the columns of A into B, stored transposed; then down B's columns,
-    // the image's rows, back into A.
-    {{kIntegrateTwiceCS, kIntegrateTwice64CS},
-     Coverage::kGridLines,
-     Orientation::kNormal,
-     Uavs({kGridA, kGridB}),
-     kGridB},
-    {{kIntegrateTwiceCS, kIntegrateTwice64CS},
-     Coverage::kGridLines,
-     Orientation::kTransposed,
-     Uavs({kGridB, kGridA}),
-     kGridA},
+    kTentColumns,
+    kTentRows,
 };
 constexpr int kCleared[] = {kGridA};
 
