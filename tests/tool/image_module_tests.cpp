@@ -21,11 +21,12 @@ struct LonelyRun {
   std::string err;
 };
 
-// Runs the lonely copy of lumisk in folder with arguments.
+// Runs the lonely copy of lumisk in folder with arguments, and without the
+// library search path that ctest gives the tests, which leads to the module.
 LonelyRun RunAlone(const ScratchFolder& folder, const std::string& arguments) {
   const std::string err = folder.Path("stderr.txt");
-  const std::string command =
-      "cd '" + folder.Path("") + "' && ./lumisk " + arguments + " >/dev/null 2>'" + err + "'";
+  const std::string command = "cd '" + folder.Path("") + "' && env -u LD_LIBRARY_PATH ./lumisk " +
+                              arguments + " >/dev/null 2>'" + err + "'";
   const int status = std::system(command.c_str());
   LonelyRun run;
   if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
