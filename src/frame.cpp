@@ -77,7 +77,11 @@ void Abandon(ID3D11DeviceContext* context, const FramePlan& plan, int stepsRecor
 
 FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc,
                     const FrameRequest& request) {
-  const FramePasses passes = PassesOf(request);
+  return PlanFrame(state, desc, request, PassesOf(request));
+}
+
+FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request,
+                    const FramePasses& passes) {
   FramePlan plan = {};
   for (int i = 0; i < passes.clearCount; ++i)
     plan.cleared[plan.clearCount++] = state.gridViews[passes.cleared[i]];
@@ -92,8 +96,8 @@ FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc,
 // Every kernel index stays inside its grid row only if the image plus its
 // padding fits the sized geometry in each dimension, so compare per dimension
 // (in 64 bits, so nothing wraps) and insist on the grids existing.
-bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request) {
-  const GridSet grids = GridsOf(request);
+bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FramePasses& passes) {
+  const GridSet grids = GridsOf(passes);
   for (int grid = 0; grid < kGridCount; ++grid)
     if (grids[grid] && !state.gridViews[grid]) return false;
   const uint64_t padding = state.padding;
@@ -145,10 +149,12 @@ LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const FrameRequest& requ
   if (!desc.deviceContext) return LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT;
   const LumiskState& state = *desc.state;
   if (!IsInitialized(state)) return LUMISK_RETURN_CODE_FAIL;
-  if (!FitsGrids(state, desc, request)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
+  const FramePasses passes = PassesOf(request);
+  if (!FitsGrids(state, desc, passes)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
   if (request.precision != state.precision) return LUMISK_RETURN_CODE_PRECISION_MISMATCH;
-  return RecordPlan(state, desc, PlanFrame(state, desc, request)) ? LUMISK_RETURN_CODE_SUCCESS
-                                                                  : LUMISK_RETURN_CODE_FAIL;
+  return RecordPlan(state, desc, PlanFrame(state, desc, request, passes))
+             ? LUMISK_RETURN_CODE_SUCCESS
+             : LUMISK_RETURN_CODE_FAIL;
 }
 
 }  // namespace ORBIQ

@@ -42,10 +42,13 @@ struct FramePlan {
 // The request's passes (PassesOf) for the descriptor's frame, on the state's
 // grids. Needs a state sized for the descriptor (FitsGrids).
 FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request);
+// The same with the request's passes already worked out.
+FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request,
+                    const FramePasses& passes);
 
 // True when the request's grids exist and every pass stays inside them for
 // the descriptor's image and radius.
-bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request);
+bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FramePasses& passes);
 
 // Records the plan: the frame's bindings, the clears, every step, then it
 // unbinds the views and the constant buffer. False when a constant-buffer

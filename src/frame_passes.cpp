@@ -107,7 +107,10 @@ FramePasses PassesOf(const FrameRequest& request) {
 }
 
 GridSet GridsOf(const FrameRequest& request) {
-  const FramePasses frame = PassesOf(request);
+  return GridsOf(PassesOf(request));
+}
+
+GridSet GridsOf(const FramePasses& frame) {
   GridSet grids;
   for (int i = 0; i < frame.passCount; ++i)
     for (int grid : frame.passes[i].uavs)

@@ -32,6 +32,7 @@ struct FramePasses {
 FramePasses PassesOf(const FrameRequest& request);
 
 // Every grid the passes bind: what a resize for the request creates.
+GridSet GridsOf(const FramePasses& passes);
 GridSet GridsOf(const FrameRequest& request);
 
 }  // namespace ORBIQ
