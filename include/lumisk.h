@@ -155,6 +155,13 @@ LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderQuarterRes(const LUMISK_DESC& desc);
 LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderWithOptions(const LUMISK_DESC& desc,
                                                        const LUMISK_OPTIONS& options);
 
+// Points name at the footprint's name, such as "tent", a static string that
+// lives as long as the library, for a caller's menus and command lines.
+// Returns UNKNOWN_OPTION for a value this library does not know, FAIL for a
+// null name; neither writes name.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_GetFootprintName(LUMISK_FOOTPRINT footprint,
+                                                      const char** name);
+
 // Releases every GPU object the library holds; harmless when there are none. A frame
 // leaves its resolve kernel and the sampler bound on the context (its views and the
 // constant buffer it unbinds), and a context keeps what is bound alive: bind your own

@@ -6,7 +6,7 @@
   if (!InsideImage(pixel)) return;
   float coc = tCoc.Load(int3(pixel, 0));
   float3 color = tColor.Load(int3(pixel, 0)).rgb;
-  BeginPixel(coc);
-  SpreadBox(pixel, ClampedRadius(coc), color);
-  EndPixel(pixel, color);
+  bool near = IsNear(coc);
+  SpreadBox(pixel, ClampedRadius(coc), color, near);
+  SpreadFill(pixel, color, near);
 }

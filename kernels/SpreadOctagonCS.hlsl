@@ -27,26 +27,26 @@ int2 OctagonExtent(int n) {
 
 // Adds share of the pixel's weight, spread flat over the octagon of radius n
 // around the pixel's cell.
-void SpreadOctagon(int2 cell, int n, float share, float3 color) {
+void SpreadOctagon(int2 cell, int n, float share, float3 color, bool near) {
   int2 extent = OctagonExtent(n);
   int a = extent.x, b = extent.y, cut = b - a;
   int side = 2 * b + 1;
   int pixels = side * side - 2 * cut * (cut + 1);  // the square less four corners
   FixedPoint value = FixedPointValue(color, scale_factor * share / float(pixels));
 
-  AddDelta(cell + int2(-b, -a), 1, value);
-  AddDelta(cell + int2(-b, a + 1), -1, value);
-  AddDelta(cell + int2(b + 1, -a), -1, value);
-  AddDelta(cell + int2(b + 1, a + 1), 1, value);
+  AddDelta(near, cell + int2(-b, -a), 1, value);
+  AddDelta(near, cell + int2(-b, a + 1), -1, value);
+  AddDelta(near, cell + int2(b + 1, -a), -1, value);
+  AddDelta(near, cell + int2(b + 1, a + 1), 1, value);
   if (cut == 0) return;  // a square: its slanted edges have no length
-  AddDownRightDelta(cell + int2(1 - b, a + 1), 1, value);
-  AddDownRightDelta(cell + int2(1 - a, b + 1), -1, value);
-  AddDownRightDelta(cell + int2(a + 1, -b), -1, value);
-  AddDownRightDelta(cell + int2(b + 1, -a), 1, value);
-  AddDownLeftDelta(cell + int2(-a, -b), 1, value);
-  AddDownLeftDelta(cell + int2(-b, -a), -1, value);
-  AddDownLeftDelta(cell + int2(b, a + 1), -1, value);
-  AddDownLeftDelta(cell + int2(a, b + 1), 1, value);
+  AddDownRightDelta(near, cell + int2(1 - b, a + 1), 1, value);
+  AddDownRightDelta(near, cell + int2(1 - a, b + 1), -1, value);
+  AddDownRightDelta(near, cell + int2(a + 1, -b), -1, value);
+  AddDownRightDelta(near, cell + int2(b + 1, -a), 1, value);
+  AddDownLeftDelta(near, cell + int2(-a, -b), 1, value);
+  AddDownLeftDelta(near, cell + int2(-b, -a), -1, value);
+  AddDownLeftDelta(near, cell + int2(b, a + 1), -1, value);
+  AddDownLeftDelta(near, cell + int2(a, b + 1), 1, value);
 }
 
 [numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {
@@ -60,8 +60,8 @@ void SpreadOctagon(int2 cell, int n, float share, float3 color) {
   float t = radius - float(n);
   float3 color = tColor.Load(int3(pixel, 0)).rgb;
   int2 cell = pixel + padding;
-  BeginPixel(coc);
-  SpreadOctagon(cell, n, 1.0f - t, color);
-  if (t > 0.0f) SpreadOctagon(cell, n + 1, t, color);
-  EndPixel(pixel, color);
+  bool near = IsNear(coc);
+  SpreadOctagon(cell, n, 1.0f - t, color, near);
+  if (t > 0.0f) SpreadOctagon(cell, n + 1, t, color, near);
+  SpreadFill(pixel, color, near);
 }

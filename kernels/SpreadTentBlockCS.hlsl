@@ -36,8 +36,8 @@ SamplerState pointSampler : register(s0);
     // an odd-sized image are skipped.
     if (!InsideImage(pixel)) continue;
     float3 color = merged ? mean : float3(red[i], green[i], blue[i]);
-    BeginPixel(coc[i]);
-    SpreadTent(pixel, ClampedRadius(merged ? largest : coc[i]), color);
-    EndPixel(pixel, color);
+    bool near = IsNear(coc[i]);
+    SpreadTent(pixel, ClampedRadius(merged ? largest : coc[i]), color, near);
+    SpreadFill(pixel, color, near);
   }
 }

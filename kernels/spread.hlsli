@@ -64,27 +64,27 @@ uint2 SplitWords(float value) {
 // The low word takes the addition first; the original value it returns shows
 // whether it wrapped, and the high word then takes its part and the carry. It
 // is skipped when that comes to nothing, as it mostly does for small deltas.
-#define LUMISK_ADD_WORDS(grid, c)                                \
-  {                                                              \
-    uint original;                                               \
-    InterlockedAdd(grid[index].c, lo.c, original);               \
-    uint high = hi.c + (original + lo.c < original ? 1u : 0u);   \
-    if (high != 0u) InterlockedAdd(grid[index + 1].c, high);     \
+#define LUMISK_ADD_WORDS(grid, index, lo, hi, c)                           \
+  {                                                                        \
+    uint original;                                                         \
+    InterlockedAdd((grid)[(index)].c, (lo).c, original);                   \
+    uint high = (hi).c + (original + (lo).c < original ? 1u : 0u);         \
+    if (high != 0u) InterlockedAdd((grid)[(index) + 1u].c, high);          \
   }
 
 // Defines `void name(int2 position, int k, FixedPoint value)`, which adds k
 // times value to the cell at position of grid.
-#define LUMISK_DEFINE_ADD_DELTA(name, grid)                                                   \
-  void name(int2 position, int k, FixedPoint value) {                                         \
-    float4 delta = float(k) * value;                                                          \
-    uint2 r = SplitWords(delta.r), g = SplitWords(delta.g), b = SplitWords(delta.b),          \
-          w = SplitWords(delta.a);                                                            \
-    uint4 lo = uint4(r.x, g.x, b.x, w.x), hi = uint4(r.y, g.y, b.y, w.y);                     \
-    uint index = 2u * uint(position.y * bufferResolution.x + position.x);                     \
-    LUMISK_ADD_WORDS(grid, x)                                                                 \
-    LUMISK_ADD_WORDS(grid, y)                                                                 \
-    LUMISK_ADD_WORDS(grid, z)                                                                 \
-    LUMISK_ADD_WORDS(grid, w)                                                                 \
+#define LUMISK_DEFINE_ADD_DELTA(name, grid)                                          \
+  void name(int2 position, int k, FixedPoint value) {                                \
+    float4 delta = float(k) * value;                                                 \
+    uint2 r = SplitWords(delta.r), g = SplitWords(delta.g), b = SplitWords(delta.b), \
+          w = SplitWords(delta.a);                                                   \
+    uint4 lo = uint4(r.x, g.x, b.x, w.x), hi = uint4(r.y, g.y, b.y, w.y);            \
+    uint index = 2u * uint(position.y * bufferResolution.x + position.x);            \
+    LUMISK_ADD_WORDS(grid, index, lo, hi, x)                                         \
+    LUMISK_ADD_WORDS(grid, index, lo, hi, y)                                         \
+    LUMISK_ADD_WORDS(grid, index, lo, hi, z)                                         \
+    LUMISK_ADD_WORDS(grid, index, lo, hi, w)                                         \
   }
 
 #else
@@ -128,20 +128,16 @@ FixedPoint FixedPointValue(float3 color, float f) {
 RWStructuredBuffer<GridElement> nearIntermediate : register(u3);
 RWStructuredBuffer<GridElement> fillIntermediate : register(u6);
 
-// Whether the pixel being spread lies in front of the focus plane: set by
-// BeginPixel, it sends every delta to the near field's grids.
-static bool nearField = false;
-
-// Defines `void name(int2 position, int k, FixedPoint value)`, which adds into
-// farGrid or, for a pixel of the near field, into nearGrid.
-#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid)     \
-  LUMISK_DEFINE_ADD_DELTA(name##Far, farGrid)                  \
-  LUMISK_DEFINE_ADD_DELTA(name##Near, nearGrid)                \
-  void name(int2 position, int k, FixedPoint value) {          \
-    if (nearField)                                             \
-      name##Near(position, k, value);                          \
-    else                                                       \
-      name##Far(position, k, value);                           \
+// Defines `void name(bool near, int2 position, int k, FixedPoint value)`,
+// which adds into farGrid or, for a pixel of the near field, into nearGrid.
+#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid)       \
+  LUMISK_DEFINE_ADD_DELTA(name##Far, farGrid)                    \
+  LUMISK_DEFINE_ADD_DELTA(name##Near, nearGrid)                  \
+  void name(bool near, int2 position, int k, FixedPoint value) { \
+    if (near)                                                    \
+      name##Near(position, k, value);                            \
+    else                                                         \
+      name##Far(position, k, value);                             \
   }
 
 LUMISK_DEFINE_ADD_DELTA(AddFillDelta, fillIntermediate)
@@ -149,12 +145,10 @@ LUMISK_DEFINE_ADD_DELTA(AddFillDelta, fillIntermediate)
 // A coc of -1 or less is in front of the focus plane; a NaN is not.
 bool IsNear(float coc) { return coc <= -1.0f; }
 
-void BeginPixel(float coc) { nearField = IsNear(coc); }
-
 // The far field's fill: a flat box of MaxRadius() around every far pixel, which
 // the resolve reads only where the far field itself has no weight.
-void EndPixel(int2 pixel, float3 color) {
-  if (nearField) return;
+void SpreadFill(int2 pixel, float3 color, bool near) {
+  if (near) return;
   int c = MaxRadius();
   float side = float(2 * c + 1);
   FixedPoint value = FixedPointValue(color, scale_factor / (side * side));
@@ -167,12 +161,15 @@ void EndPixel(int2 pixel, float3 color) {
 
 #else
 
-#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid) LUMISK_DEFINE_ADD_DELTA(name, farGrid)
+// One field: every delta goes to farGrid, and no pixel is near.
+#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid)       \
+  LUMISK_DEFINE_ADD_DELTA(name##Far, farGrid)                    \
+  void name(bool near, int2 position, int k, FixedPoint value) { \
+    name##Far(position, k, value);                               \
+  }
 
-static const bool nearField = false;
 bool IsNear(float coc) { return false; }
-void BeginPixel(float coc) {}
-void EndPixel(int2 pixel, float3 color) {}
+void SpreadFill(int2 pixel, float3 color, bool near) {}
 
 #endif
 
@@ -180,7 +177,7 @@ LUMISK_DEFINE_FIELD_DELTA(AddDelta, intermediate, nearIntermediate)
 
 // Nine second-difference deltas that two running sums per direction grow into
 // a tent of half-width c centred on the pixel's element.
-void SpreadTent(int2 pixel, int c, float3 color) {
+void SpreadTent(int2 pixel, int c, float3 color, bool near) {
   int R = c + 1;
   float q = float(R);
   q = q * q;
@@ -189,22 +186,22 @@ void SpreadTent(int2 pixel, int c, float3 color) {
   int2 centre = pixel + padding + 1;
   for (int t = 0; t < 9; ++t) {
     int4 tap = bartlettData[t];
-    AddDelta(centre + tap.xy * R, tap.z, value);
+    AddDelta(near, centre + tap.xy * R, tap.z, value);
   }
 }
 
 // Four first-difference deltas that one running sum per direction grows into
 // a (2c + 1)-wide box on the pixel's element.
-void SpreadBox(int2 pixel, int c, float3 color) {
+void SpreadBox(int2 pixel, int c, float3 color, bool near) {
   float side = float(2 * c + 1);
   // In the near field a box carries a unit weight, as every other footprint
   // does, so that the field's weight measures how much of a pixel it covers.
-  FixedPoint value = FixedPointValue(color, nearField ? scale_factor / (side * side)
-                                                      : scale_factor / side);
+  FixedPoint value = FixedPointValue(color, near ? scale_factor / (side * side)
+                                                 : scale_factor / side);
   int2 origin = pixel + padding;
   for (int t = 0; t < 4; ++t) {
     int4 tap = boxBartlettData[t];
-    AddDelta(origin + tap.xy * c + int2(tap.xy > 0), tap.z, value);
+    AddDelta(near, origin + tap.xy * c + int2(tap.xy > 0), tap.z, value);
   }
 }
 

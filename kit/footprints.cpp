@@ -1,37 +1,50 @@
 #include "footprints.h"
 
-#include <iterator>
+#include <cstdint>
 #include <vector>
 
 namespace kit {
 namespace {
 
-constexpr FootprintEntry kFootprints[] = {
-    {ORBIQ::LUMISK_FOOTPRINT_TENT, "tent", "Lumisk_Render", ORBIQ::Lumisk_Render},
-    {ORBIQ::LUMISK_FOOTPRINT_BOX, "box", "Lumisk_RenderBox", ORBIQ::Lumisk_RenderBox},
-    {ORBIQ::LUMISK_FOOTPRINT_BLOCK, "block", "Lumisk_RenderQuarterRes",
-     ORBIQ::Lumisk_RenderQuarterRes},
-    {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, "octagon", nullptr, nullptr},
-};
-
-// EntryFor indexes the list by the enumeration.
-constexpr bool InEnumerationOrder() {
-  for (size_t i = 0; i < std::size(kFootprints); ++i)
-    if (static_cast<size_t>(kFootprints[i].footprint) != i) return false;
-  return true;
+// The frame call of its own that gives a footprint, if it has one. No
+// default: a footprint added to the enumeration must be placed here.
+FootprintEntry EntryOf(Footprint footprint, const char* name) {
+  switch (footprint) {
+    case ORBIQ::LUMISK_FOOTPRINT_TENT:
+      return {footprint, name, "Lumisk_Render", ORBIQ::Lumisk_Render};
+    case ORBIQ::LUMISK_FOOTPRINT_BOX:
+      return {footprint, name, "Lumisk_RenderBox", ORBIQ::Lumisk_RenderBox};
+    case ORBIQ::LUMISK_FOOTPRINT_BLOCK:
+      return {footprint, name, "Lumisk_RenderQuarterRes", ORBIQ::Lumisk_RenderQuarterRes};
+    case ORBIQ::LUMISK_FOOTPRINT_OCTAGON: return {footprint, name, nullptr, nullptr};
+  }
+  return {footprint, name, nullptr, nullptr};
 }
-static_assert(InEnumerationOrder());
+
+// The library's footprints are the values 0, 1, ... that it has names for.
+const std::vector<FootprintEntry>& Entries() {
+  static const std::vector<FootprintEntry> entries = [] {
+    std::vector<FootprintEntry> known;
+    const char* name = nullptr;
+    for (uint32_t value = 0; ORBIQ::Lumisk_GetFootprintName(static_cast<Footprint>(value), &name) ==
+                             ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
+         ++value)
+      known.push_back(EntryOf(static_cast<Footprint>(value), name));
+    return known;
+  }();
+  return entries;
+}
 
 }  // namespace
 
 std::span<const FootprintEntry> Footprints() {
-  return kFootprints;
+  return Entries();
 }
 
 std::span<const Footprint> AllFootprints() {
   static const std::vector<Footprint> all = [] {
     std::vector<Footprint> footprints;
-    for (const FootprintEntry& entry : kFootprints) footprints.push_back(entry.footprint);
+    for (const FootprintEntry& entry : Entries()) footprints.push_back(entry.footprint);
     return footprints;
   }();
   return all;
@@ -40,7 +53,7 @@ std::span<const Footprint> AllFootprints() {
 std::span<const Footprint> FrameCallFootprints() {
   static const std::vector<Footprint> called = [] {
     std::vector<Footprint> footprints;
-    for (const FootprintEntry& entry : kFootprints)
+    for (const FootprintEntry& entry : Entries())
       if (entry.render) footprints.push_back(entry.footprint);
     return footprints;
   }();
@@ -48,7 +61,7 @@ std::span<const Footprint> FrameCallFootprints() {
 }
 
 const FootprintEntry& EntryFor(Footprint footprint) {
-  return kFootprints[static_cast<int>(footprint)];
+  return Entries().at(static_cast<size_t>(footprint));
 }
 
 const char* NameOf(Footprint footprint) {
@@ -56,7 +69,7 @@ const char* NameOf(Footprint footprint) {
 }
 
 std::optional<Footprint> FootprintNamed(std::string_view name) {
-  for (const FootprintEntry& entry : kFootprints)
+  for (const FootprintEntry& entry : Entries())
     if (name == entry.name) return entry.footprint;
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // The library's footprints as the programs that drive it know them: each with
-// its name and the frame call that gives it. The tool, the tests, the bench
-// and the fuzzer take this list; none keeps its own.
+// its name, which the library gives (Lumisk_GetFootprintName), and the frame
+// call that gives it. The tool, the tests, the bench and the fuzzer take this
+// list; none keeps its own.
 #pragma once
 
 #include <optional>
@@ -15,14 +16,14 @@ using Footprint = ORBIQ::LUMISK_FOOTPRINT;
 
 struct FootprintEntry {
   Footprint footprint;
-  const char* name;  // "tent", as the tool's --variant takes it
+  const char* name;  // "tent", as the library names it and the tool's --variant takes it
   // The call of its own that gives the footprint with 32-bit sums and gamma,
   // and its name; null for a footprint only Lumisk_RenderWithOptions gives.
   const char* frameCall;
   ORBIQ::LUMISK_RETURN_CODE (*render)(const ORBIQ::LUMISK_DESC&);
 };
 
-// Every footprint, in the order of the enumeration.
+// Every footprint the library knows, in the order of the enumeration.
 std::span<const FootprintEntry> Footprints();
 // The same as values, for loops and parameterised tests.
 std::span<const Footprint> AllFootprints();

@@ -68,6 +68,7 @@ grep -qw "DisableThreadLibraryCalls" <<<"$("$objdump" -p "$dll")" ||
 
 expected_exports=$(sort -u <<'END'
 ORBIQ::LUMISK_DESC::LUMISK_DESC()
+ORBIQ::Lumisk_GetFootprintName(ORBIQ::LUMISK_FOOTPRINT, char const**)
 ORBIQ::Lumisk_GetVersion(unsigned int*, unsigned int*, unsigned int*)
 ORBIQ::Lumisk_Initialize(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_Resize(ORBIQ::LUMISK_DESC const&)

@@ -1,7 +1,9 @@
 // A footprint is data: the passes that turn every pixel into its footprint in
-// the accumulation grids, and the bounds on what its sums can reach. One file
-// per footprint defines its Footprint; src/frame.cpp plans and records a frame
-// from it, with no knowledge of any footprint of its own.
+// the accumulation grids, and the bounds on what its sums can reach. Each
+// footprint has a header of its own, footprint_<name>.h, that defines its
+// Footprint, and a source beside it with its bounds; footprint_list.h lists them.
+// src/frame.cpp plans and records a frame from a footprint, with no knowledge
+// of any footprint of its own.
 #pragma once
 
 #include <stdint.h>
@@ -12,8 +14,9 @@
 #include <initializer_list>
 #include <span>
 
+#include "grid_id.h"
 #include "kernel_table.h"
-#include "lumisk_state.h"
+#include "lumisk.h"
 #include "precision.h"
 
 namespace ORBIQ {
@@ -36,6 +39,12 @@ inline constexpr int kMaxUavSlots = 8;
 // What a UAV slot of a pass holds besides a GridId.
 inline constexpr int kNoGrid = -1;
 inline constexpr int kOutputView = -2;  // the caller's resultView
+
+// A footprint binds at most the grids A, B and C. In near and far fields its
+// layered spread binds the far grids from u0, the near field's three slots up
+// and the fill at u6 (kernels/spread.hlsli), which fills the compute stage's
+// slots; GridId has room for three grids of each field.
+inline constexpr int kFootprintGrids = 3;
 
 using UavSlots = std::array<int, kMaxUavSlots>;
 
@@ -63,7 +72,8 @@ struct Pass {
 };
 
 struct Footprint {
-  const char* name;
+  LUMISK_FOOTPRINT id;
+  const char* name;  // "tent": what Lumisk_GetFootprintName gives and the tool takes
   // The spread pass first, then the integrations; the resolve reads the grid
   // the last of them writes.
   std::span<const Pass> passes;
@@ -74,35 +84,33 @@ struct Footprint {
   // spread binds them, the near grids three slots up and the fill at u6.
   KernelId layeredSpread[kPrecisionCount];
 
-  // The most a pixel at offset (a, b) from an element, with channels of
-  // magnitude `scaled` / 2^scaleExponent and any of the radii, adds to that
-  // element's sum, rounding included.
+  // The bounds, for channels of magnitude `scaled` / 2^scaleExponent and any
+  // of the radii, rounding included:
+  // the most a pixel at offset (a, b) from an element adds to its sum;
   double (*mostAddedAt)(uint32_t a, uint32_t b, const Radii& radii, double scaled);
-  // The fixed-point weight a pixel of radius maxRadius adds at the rim of its
-  // footprint, rounded as the kernels round it.
+  // the largest fixed-point value a pixel's deltas are formed from, which the
+  // kernels saturate (LargestUnsaturatedValue);
+  double (*largestValue)(const Radii& radii, double scaled);
+  // the fixed-point weight a pixel of radius maxRadius adds at the rim of
+  // its footprint, rounded as the kernels round it.
   double (*rimWeight)(uint32_t maxRadius, int32_t scaleExponent);
 };
 
-extern const Footprint kTentFootprint;
-extern const Footprint kBoxFootprint;
-extern const Footprint kBlockFootprint;
-extern const Footprint kOctagonFootprint;
+// True when every pass of the footprint binds only its own grids, A to C, or
+// the output.
+constexpr bool BindsOnlyItsGrids(const Footprint& footprint) {
+  for (const Pass& pass : footprint.passes) {
+    for (int grid : pass.uavs)
+      if (grid >= kFootprintGrids) return false;
+    if (pass.written < 0 || pass.written >= kFootprintGrids) return false;
+  }
+  for (int grid : footprint.cleared)
+    if (grid < 0 || grid >= kFootprintGrids) return false;
+  return !footprint.passes.empty();
+}
 
-// The footprint a caller names, or null for a value this version does not know
-// (the footprint list, src/footprints.cpp).
+// The footprint a caller names, or null for a value this version does not know.
 const Footprint* FootprintFor(LUMISK_FOOTPRINT footprint);
-
-// The largest magnitude any element's sum reaches when every pixel within
-// the largest of the radii from it has channels of magnitude at most
-// brightest and whichever of the radii adds most to that element.
-double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
-                    int32_t scaleExponent);
-
-// The same for a frame in those fields with grids padded for maxRadius: in
-// near and far fields each field's sums are bounded as one field's (near boxes
-// and blocks add less than one field's), and the far field's fill has its own bound.
-double WorstCaseSum(const Footprint& footprint, const Radii& radii, double brightest,
-                    int32_t scaleExponent, LUMISK_FIELDS fields, uint32_t maxRadius);
 
 // A fixed-point value as large as rounding to nearest can make it.
 inline double RoundedUp(double value) {

@@ -1,29 +1,8 @@
-// The tent (Bartlett) footprint: V (c + 1 - |i|) (c + 1 - |j|) at offset
-// (i, j), |i|, |j| <= c, with V = colour x 2^e / (c + 1)^4, so that every pixel
-// carries the same total weight whatever its radius. Nine second-difference
-// deltas per pixel; two running sums down the columns, stored transposed, and
-// two along the rows grow them into the tent.
 #include "footprint_tent.h"
 
 #include <algorithm>
 
-#include "footprint.h"
-
 namespace ORBIQ {
-namespace {
-
-constexpr Pass kPasses[] = {
-    {{kSpreadTentCS, kSpreadTent64CS},
-     Coverage::kPixels,
-     Orientation::kNormal,
-     Uavs({kGridA}),
-     kGridA},
-    kTentColumns,
-    kTentRows,
-};
-constexpr int kCleared[] = {kGridA};
-
-}  // namespace
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {
   double most = 0.0;
@@ -35,14 +14,20 @@ double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled)
   return most;
 }
 
+// V = scaled / R^4 is largest at the smallest radius.
+double LargestTentValue(const Radii& radii, double scaled) {
+  for (uint32_t c = 0; c < radii.size(); ++c) {
+    if (!radii[c]) continue;
+    const double R = c + 1.0;
+    return RoundedUp(scaled / (R * R * R * R));
+  }
+  return 0.0;
+}
+
 double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent) {
   // In single precision, like the kernels: f = 2^e / R^4.
   const float R = static_cast<float>(maxRadius + 1);
   return std::nearbyint(std::ldexp(1.0f, scaleExponent) / (R * R * R * R));
 }
-
-const Footprint kTentFootprint = {"tent",         kPasses,
-                                  kCleared,       {kSpreadTentLayeredCS, kSpreadTentLayered64CS},
-                                  MostTentAddsAt, TentRimWeight};
 
 }  // namespace ORBIQ

@@ -1,5 +1,9 @@
-// The tent's integrations and bounds, shared with the block footprint, which
-// spreads tents.
+// The tent (Bartlett) footprint: V (c + 1 - |i|) (c + 1 - |j|) at offset
+// (i, j), |i|, |j| <= c, with V = colour x 2^e / (c + 1)^4, so that every pixel
+// carries the same total weight whatever its radius. Nine second-difference
+// deltas per pixel; two running sums down the columns, stored transposed, and
+// two along the rows grow them into the tent. The block footprint spreads
+// tents too and shares the integrations and bounds.
 #pragma once
 
 #include <stdint.h>
@@ -20,8 +24,31 @@ inline constexpr Pass kTentRows = {{kIntegrateTwiceCS, kIntegrateTwice64CS},
                                    Orientation::kTransposed,
                                    Uavs({kGridB, kGridA}),
                                    kGridA};
+inline constexpr int kTentCleared[] = {kGridA};
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
+double LargestTentValue(const Radii& radii, double scaled);
 double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent);
+
+inline constexpr Pass kTentPasses[] = {
+    {{kSpreadTentCS, kSpreadTent64CS},
+     Coverage::kPixels,
+     Orientation::kNormal,
+     Uavs({kGridA}),
+     kGridA},
+    kTentColumns,
+    kTentRows,
+};
+
+inline constexpr Footprint kTentFootprint = {
+    .id = LUMISK_FOOTPRINT_TENT,
+    .name = "tent",
+    .passes = kTentPasses,
+    .cleared = kTentCleared,
+    .layeredSpread = {kSpreadTentLayeredCS, kSpreadTentLayered64CS},
+    .mostAddedAt = MostTentAddsAt,
+    .largestValue = LargestTentValue,
+    .rimWeight = TentRimWeight,
+};
 
 }  // namespace ORBIQ

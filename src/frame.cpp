@@ -152,6 +152,10 @@ LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const FrameRequest& requ
   const FramePasses passes = PassesOf(request);
   if (!FitsGrids(state, desc, passes)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
   if (request.precision != state.precision) return LUMISK_RETURN_CODE_PRECISION_MISMATCH;
+  // A resize creates the kernels of its frames; only a refused creation leaves one out.
+  const KernelSet kernels = KernelsOf(passes, request.precision);
+  for (int id = 0; id < kKernelCount; ++id)
+    if (kernels[id] && !state.kernels[id]) return LUMISK_RETURN_CODE_FAIL;
   return RecordPlan(state, desc, PlanFrame(state, desc, request, passes))
              ? LUMISK_RETURN_CODE_SUCCESS
              : LUMISK_RETURN_CODE_FAIL;

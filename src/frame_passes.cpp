@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "footprint_list.h"
+
 namespace ORBIQ {
 namespace {
 
@@ -16,9 +18,22 @@ constexpr int kFillSlot = 6;
 
 // The fill is a box of maxRadius: spread by the layered spread, integrated as
 // the box footprint integrates.
-const Footprint& FillFootprint() {
-  return kBoxFootprint;
+constexpr const Footprint& kFillFootprint = kBoxFootprint;
+
+// What the frames of a footprint add to a plan: one field runs its passes and
+// the resolve; near and far fields the layered spread, every integration
+// twice, the fill's integrations and the layered resolve.
+constexpr bool FitsThePlan(const Footprint& footprint) {
+  const int passes = static_cast<int>(footprint.passes.size());
+  const int fillIntegrations = static_cast<int>(kFillFootprint.passes.size()) - 1;
+  const int cleared = static_cast<int>(footprint.cleared.size());
+  return passes + 1 <= FramePasses::kMaxPasses &&
+         1 + 2 * (passes - 1) + fillIntegrations + 1 <= FramePasses::kMaxPasses &&
+         2 * cleared + static_cast<int>(kFillFootprint.cleared.size()) <= kGridCount;
 }
+static_assert(std::all_of(std::begin(kFootprints), std::end(kFootprints),
+                          [](const Footprint* footprint) { return FitsThePlan(*footprint); }),
+              "a footprint's frames must fit FramePasses");
 
 // The resolve for each precision (rows) and encoding (columns).
 constexpr KernelId kResolves[kPrecisionCount][2] = {
@@ -72,7 +87,7 @@ FramePasses SingleField(const FrameRequest& request) {
 
 FramePasses NearAndFarFields(const FrameRequest& request) {
   const Footprint& footprint = *request.footprint;
-  const Footprint& fill = FillFootprint();
+  const Footprint& fill = kFillFootprint;
   FramePasses frame = {};
   Clear(frame, footprint.cleared, 0);
   Clear(frame, footprint.cleared, kNearGrids);
@@ -108,6 +123,27 @@ FramePasses PassesOf(const FrameRequest& request) {
 
 GridSet GridsOf(const FrameRequest& request) {
   return GridsOf(PassesOf(request));
+}
+
+KernelSet KernelsOf(const FramePasses& frame, LUMISK_PRECISION precision) {
+  KernelSet kernels;
+  for (int i = 0; i < frame.passCount; ++i)
+    kernels.set(frame.passes[i].kernels[PrecisionIndex(precision)]);
+  return kernels;
+}
+
+KernelSet KernelsOfFramesOn(const FrameRequest& request) {
+  const GridSet grids = GridsOf(request);
+  const LUMISK_FIELDS fieldSettings[] = {LUMISK_FIELDS_SINGLE, request.fields};
+  const LUMISK_ENCODING encodings[] = {LUMISK_ENCODING_GAMMA, LUMISK_ENCODING_LINEAR};
+  KernelSet kernels;
+  for (const Footprint* footprint : kFootprints)
+    for (LUMISK_FIELDS fields : fieldSettings)
+      for (LUMISK_ENCODING encoding : encodings) {
+        const FramePasses passes = PassesOf({footprint, request.precision, encoding, fields});
+        if ((GridsOf(passes) & ~grids).none()) kernels |= KernelsOf(passes, request.precision);
+      }
+  return kernels;
 }
 
 GridSet GridsOf(const FramePasses& frame) {

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "footprint.h"
+#include "grid_id.h"
+#include "kernel_table.h"
 #include "lumisk.h"
-#include "lumisk_state.h"
 
 namespace ORBIQ {
 
@@ -34,5 +35,14 @@ FramePasses PassesOf(const FrameRequest& request);
 // Every grid the passes bind: what a resize for the request creates.
 GridSet GridsOf(const FramePasses& passes);
 GridSet GridsOf(const FrameRequest& request);
+
+// Every kernel the passes dispatch at that precision.
+KernelSet KernelsOf(const FramePasses& passes, LUMISK_PRECISION precision);
+
+// The kernels of every frame that the grids of a resize for the request hold
+// at its precision: each footprint that needs no more grids, in both
+// encodings, in one field and, when the request has them, in near and far
+// fields. The resize creates them, so that no frame creates anything.
+KernelSet KernelsOfFramesOn(const FrameRequest& request);
 
 }  // namespace ORBIQ

@@ -1,56 +1,32 @@
-// The compute kernels the library carries, compiled ahead of time.
+// The compute kernels the library carries, compiled ahead of time, as listed
+// in kernel_list.h.
 #pragma once
 
 #include <stddef.h>
+
+#include <bitset>
 
 namespace ORBIQ {
 
 // Where the state keeps each kernel; Lumisk_Release releases them in this order.
 enum KernelId {
-  kSpreadTentCS,
-  kSpreadTentBlockCS,
-  kSpreadBoxCS,
-  kResolveCS,
-  kIntegrateOnceCS,
-  kIntegrateTwiceCS,
-  kResolveLinearCS,
-  kSpreadOctagonCS,
-  kIntegrateEdgesCS,
-  kIntegrateAcrossCS,
-  kSpreadTentLayeredCS,
-  kSpreadTentBlockLayeredCS,
-  kSpreadBoxLayeredCS,
-  kSpreadOctagonLayeredCS,
-  kResolveLayeredCS,
-  kResolveLayeredLinearCS,
-  // 64-bit sums
-  kSpreadTent64CS,
-  kSpreadTentBlock64CS,
-  kSpreadBox64CS,
-  kIntegrateOnce64CS,
-  kIntegrateTwice64CS,
-  kResolve64CS,
-  kResolveLinear64CS,
-  kSpreadOctagon64CS,
-  kIntegrateEdges64CS,
-  kIntegrateAcross64CS,
-  kSpreadTentLayered64CS,
-  kSpreadTentBlockLayered64CS,
-  kSpreadBoxLayered64CS,
-  kSpreadOctagonLayered64CS,
-  kResolveLayered64CS,
-  kResolveLayeredLinear64CS,
+#define LUMISK_KERNEL(name, ...) k##name,
+#include "kernel_list.h"
+#undef LUMISK_KERNEL
   kKernelCount
 };
 
+// A set of kernels, by KernelId.
+using KernelSet = std::bitset<kKernelCount>;
+
 struct KernelCode {
   KernelId id;
-  const char* name;  // the kernel's name in kernels/, such as "SpreadTentCS"
+  const char* name;  // the kernel's name in kernel_list.h, such as "SpreadTentCS"
   const void* code;
   size_t size;  // bytes
 };
 
-// Every kernel once, in the order Lumisk_Initialize creates them.
+// Every kernel once, indexed by its id.
 extern const KernelCode kKernels[kKernelCount];
 
 }  // namespace ORBIQ

@@ -1,5 +1,5 @@
 // The exported entry points: argument checks, then the state does the work.
-#include "footprint.h"
+#include "footprint_list.h"
 #include "frame.h"
 #include "lumisk.h"
 #include "lumisk_state.h"
@@ -17,6 +17,9 @@ LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) 
   if (desc.sourceWidth > kMaxSize || desc.sourceHeight > kMaxSize || desc.maxRadius > kMaxRadius)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
+  // The kernels first: when one is refused, the effect keeps its grids.
+  if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request)) != 0)
+    return LUMISK_RETURN_CODE_FAIL;
   return ResizeState(*desc.state, desc, request.precision, GridsOf(request)) == 0
              ? LUMISK_RETURN_CODE_SUCCESS
              : LUMISK_RETURN_CODE_FAIL;
@@ -78,6 +81,14 @@ LUMISK_RETURN_CODE Lumisk_RenderWithOptions(const LUMISK_DESC& desc,
   const LUMISK_RETURN_CODE read = ReadOptions(options, request);
   if (read != LUMISK_RETURN_CODE_SUCCESS) return read;
   return RecordFrame(desc, request);
+}
+
+LUMISK_RETURN_CODE Lumisk_GetFootprintName(LUMISK_FOOTPRINT footprint, const char** name) {
+  if (!name) return LUMISK_RETURN_CODE_FAIL;
+  const Footprint* known = FootprintFor(footprint);
+  if (!known) return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
+  *name = known->name;
+  return LUMISK_RETURN_CODE_SUCCESS;
 }
 
 LUMISK_RETURN_CODE Lumisk_Release(const LUMISK_DESC& desc) {

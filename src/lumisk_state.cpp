@@ -10,6 +10,10 @@ namespace {
 // Zero at load, never destroyed: the state outlives every descriptor.
 LumiskState g_state{};
 
+// The kernels of the three frame calls, in the order Lumisk_Initialize creates them.
+constexpr KernelId kFrameCallKernels[] = {kSpreadTentCS, kSpreadTentBlockCS, kIntegrateOnceCS,
+                                          kResolveCS,    kSpreadBoxCS,       kIntegrateTwiceCS};
+
 template <typename T>
 void SafeRelease(T*& object) {
   if (object) {
@@ -48,6 +52,17 @@ HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffe
   return bufferResult != S_OK ? bufferResult : viewResult;
 }
 
+// 0 when the kernel exists or was created; 1 when the device refused it, or
+// the build carries no kernel code to hand it.
+int CreateKernel(LumiskState& state, ID3D11Device* device, KernelId id) {
+  if (state.kernels[id]) return 0;
+  const KernelCode& kernel = kKernels[id];
+  if (!kernel.code) return 1;
+  return device->CreateComputeShader(kernel.code, kernel.size, nullptr, &state.kernels[id]) == S_OK
+             ? 0
+             : 1;
+}
+
 }  // namespace
 
 LumiskState& ProcessState() {
@@ -55,8 +70,8 @@ LumiskState& ProcessState() {
 }
 
 bool IsInitialized(const LumiskState& state) {
-  for (const ID3D11ComputeShader* kernel : state.kernels)
-    if (!kernel) return false;
+  for (KernelId id : kFrameCallKernels)
+    if (!state.kernels[id]) return false;
   return state.paramsBuffer && state.clampSampler;
 }
 
@@ -65,13 +80,8 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   ReleaseKernelSet(state);
   ID3D11Device* device = desc.device;
 
-  for (const KernelCode& kernel : kKernels) {
-    // A build that carries no kernels has nothing to hand the device.
-    if (!kernel.code) return 1;
-    if (device->CreateComputeShader(kernel.code, kernel.size, nullptr, &state.kernels[kernel.id]) !=
-        S_OK)
-      return 1;
-  }
+  for (KernelId id : kFrameCallKernels)
+    if (CreateKernel(state, device, id) != 0) return 1;
 
   D3D11_BUFFER_DESC paramsDesc = {};
   paramsDesc.ByteWidth = sizeof(Params);
@@ -93,6 +103,28 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   samplerDesc.MinLOD = 0.0f;
   samplerDesc.MaxLOD = 0.0f;
   if (device->CreateSamplerState(&samplerDesc, &state.clampSampler) != S_OK) return 1;
+
+  // A resize that came first asked for kernels that this initialise just released.
+  for (int id = 0; id < kKernelCount; ++id)
+    if (state.prepared[id] && CreateKernel(state, device, KernelId(id)) != 0) return 1;
+  return 0;
+}
+
+int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet& kernels) {
+  if (IsInitialized(state)) {
+    KernelSet created;
+    for (int id = 0; id < kKernelCount; ++id) {
+      if (!kernels[id] || state.kernels[id]) continue;
+      if (CreateKernel(state, desc.device, KernelId(id)) != 0) {
+        // Leave the effect as it was: without the kernels this call made.
+        for (int made = 0; made < kKernelCount; ++made)
+          if (created[made]) SafeRelease(state.kernels[made]);
+        return 1;
+      }
+      created.set(id);
+    }
+  }
+  state.prepared = kernels;
   return 0;
 }
 
@@ -125,6 +157,7 @@ void ReleaseState(LumiskState& state) {
   for (ID3D11Buffer*& buffer : state.grids) SafeRelease(buffer);
   for (ID3D11UnorderedAccessView*& view : state.gridViews) SafeRelease(view);
   ReleaseKernelSet(state);
+  state.prepared.reset();
 }
 
 }  // namespace ORBIQ

@@ -6,31 +6,11 @@
 #include <d3d11.h>
 #include <stdint.h>
 
-#include <bitset>
-
+#include "grid_id.h"
 #include "kernel_table.h"
 #include "lumisk.h"
 
 namespace ORBIQ {
-
-// The accumulation grids a resize can create, each a structured buffer with
-// its view; footprints name A, B and C in their passes. A frame in near and far
-// fields runs the footprint's passes on A to C for the far field and on the
-// near grids for the near one, and a box's on the fill grids.
-enum GridId {
-  kGridA,
-  kGridB,
-  kGridC,
-  kNearGridA,
-  kNearGridB,
-  kNearGridC,
-  kFillGridA,
-  kFillGridB,
-  kGridCount
-};
-
-// The grids a resize creates, by GridId.
-using GridSet = std::bitset<kGridCount>;
 
 struct LumiskState {
   uint32_t padding;  // border around the image in the grids: maxRadius + 2
@@ -42,20 +22,29 @@ struct LumiskState {
   ID3D11Buffer* paramsBuffer;
   ID3D11SamplerState* clampSampler;
   ID3D11ComputeShader* kernels[kKernelCount];
+  // The kernels the last resize asked for, which an initialise after it creates too.
+  KernelSet prepared;
 };
 
 // The instance every LUMISK_DESC points at.
 LumiskState& ProcessState();
 
-// 0 on success, 1 if the device refused any creation.
+// 0 on success, 1 if the device refused any creation. Creates the kernels of
+// the three frame calls, the constant buffer and the sampler, then those of
+// the last resize's frames.
 int InitializeState(LumiskState& state, const LUMISK_DESC& desc);
+// Creates the kernels of the set that do not exist yet, once the state is
+// initialised, and remembers the set for a later initialise. 0 on success; 1
+// if the device refused one, and then the state is as it was.
+int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet& kernels);
 // Creates the grids of the set, in the order of their ids, with cells of that
 // precision; the others stay null.
 int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION precision,
                 const GridSet& grids);
 void ReleaseState(LumiskState& state);
 
-// True when every kernel, the constant buffer and the sampler exist.
+// True when the kernels of the three frame calls, the constant buffer and the
+// sampler exist.
 bool IsInitialized(const LumiskState& state);
 
 }  // namespace ORBIQ

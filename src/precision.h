@@ -29,4 +29,11 @@ constexpr double LargestSum(LUMISK_PRECISION precision) {
   return precision == LUMISK_PRECISION_64 ? 9223372036854775807.0 : 2147483647.0;
 }
 
+// The most a pixel's fixed-point value may be before the kernels saturate it:
+// 2^31 - 1 at 32 bits; at 64, 2^61 - 2^37, the largest float below 2^61, so
+// that four times it still fits a 64-bit delta (kernels/spread.hlsli).
+constexpr double LargestUnsaturatedValue(LUMISK_PRECISION precision) {
+  return precision == LUMISK_PRECISION_64 ? 2305842871774740480.0 : 2147483647.0;
+}
+
 }  // namespace ORBIQ

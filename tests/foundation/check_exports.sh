@@ -7,6 +7,7 @@ nm_tool=$1
 library=$2
 
 expected='ORBIQ::LUMISK_DESC::LUMISK_DESC()
+ORBIQ::Lumisk_GetFootprintName(ORBIQ::LUMISK_FOOTPRINT, char const**)
 ORBIQ::Lumisk_GetVersion(unsigned int*, unsigned int*, unsigned int*)
 ORBIQ::Lumisk_Initialize(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_Release(ORBIQ::LUMISK_DESC const&)

@@ -19,8 +19,9 @@ using ::testing::UnorderedElementsAreArray;
 
 using InitializeTest = LumiskTest;
 
-// Every kernel, then the constant buffer, then the sampler.
-constexpr size_t kCreations = ORBIQ::kKernelCount + 2;
+// The six kernels of the three frame calls, then the constant buffer, then the
+// sampler; the other kernels wait for a resize that needs them.
+constexpr size_t kCreations = 6 + 2;
 
 TEST_F(InitializeTest, CreatesTheSixKernelsFromTheirWholeCodeInOrder) {
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
@@ -47,24 +48,15 @@ TEST_F(InitializeTest, CreatesTheSixKernelsFromTheirWholeCodeInOrder) {
   EXPECT_EQ(state.kernels[ORBIQ::kIntegrateTwiceCS], creations[5]->created);
 }
 
-TEST_F(InitializeTest, CreatesTheLaterKernelsAfterTheSix) {
+TEST_F(InitializeTest, CreatesNoKernelBeyondTheSix) {
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
-  const auto creations = device.Creations();
-  ASSERT_EQ(creations.size(), kCreations);
-  const auto later = LaterKernelsByCreation();
-  ASSERT_EQ(KernelBlobs().size() + later.size(), size_t{ORBIQ::kKernelCount});
-  for (size_t i = 0; i < later.size(); ++i) {
-    SCOPED_TRACE(later[i]->name);
-    const CallRecord& call = *creations[KernelBlobs().size() + i];
-    ASSERT_EQ(call.name, "CreateComputeShader");
-    EXPECT_EQ(call.Uint(1), later[i]->size);
-    const auto* shader = device.FindAs<RecordedComputeShader>(call.created);
-    ASSERT_NE(shader, nullptr);
-    ASSERT_EQ(shader->bytecode().size(), later[i]->size);
-    EXPECT_EQ(std::memcmp(shader->bytecode().data(), later[i]->code, later[i]->size), 0);
-    EXPECT_EQ(state.kernels[later[i]->id], call.created);
-  }
+  int kernels = 0;
+  for (const ID3D11ComputeShader* kernel : state.kernels) kernels += kernel != nullptr;
+  EXPECT_EQ(kernels, 6);
+  EXPECT_EQ(state.kernels[ORBIQ::kSpreadOctagonCS], nullptr);
+  EXPECT_EQ(state.kernels[ORBIQ::kResolveLinearCS], nullptr);
+  EXPECT_EQ(state.kernels[ORBIQ::kSpreadTent64CS], nullptr);
 }
 
 TEST_F(InitializeTest, CreatesAWritableConstantBufferForTheBlock) {
@@ -121,8 +113,6 @@ TEST_F(InitializeTest, ASecondCallReleasesTheFirstSetBeforeCreatingAnother) {
                                        "Release(SpreadTentCS)",    "Release(SpreadTentBlockCS)",
                                        "Release(SpreadBoxCS)",     "Release(ResolveCS)",
                                        "Release(IntegrateOnceCS)", "Release(IntegrateTwiceCS)"};
-  for (const std::string& name : LaterKernelNamesById())
-    releases.push_back("Release(" + name + ")");
   EXPECT_THAT(std::vector(lines.begin(), lines.begin() + kCreations),
               UnorderedElementsAreArray(releases));
   for (const void* object : first) EXPECT_EQ(device.Find(object)->releaseCalls(), 1);

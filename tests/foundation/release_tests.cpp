@@ -17,13 +17,13 @@ TEST_F(ReleaseTest, ReleasesEveryObjectInOrderAndKeepsTheGeometry) {
   MakeReady();
   EXPECT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
+  // Lumisk_Resize's frames also come in linear light: its resolve is the last kernel.
   std::vector<std::string> releases = {
       "Release(accumulationA)",     "Release(accumulationB)",     "Release(accumulationAView)",
       "Release(accumulationBView)", "Release(paramsBuffer)",      "Release(clampSampler)",
       "Release(SpreadTentCS)",      "Release(SpreadTentBlockCS)", "Release(SpreadBoxCS)",
-      "Release(ResolveCS)",         "Release(IntegrateOnceCS)",   "Release(IntegrateTwiceCS)"};
-  for (const std::string& name : LaterKernelNamesById())
-    releases.push_back("Release(" + name + ")");
+      "Release(ResolveCS)",         "Release(IntegrateOnceCS)",   "Release(IntegrateTwiceCS)",
+      "Release(ResolveLinearCS)"};
   EXPECT_THAT(CallLines(), ElementsAreArray(releases));
   EXPECT_THAT(HeldByState(), IsEmpty());
   EXPECT_EQ(state.padding, 6u);
@@ -46,7 +46,8 @@ TEST_F(ReleaseTest, TheLibraryCanStartAgainAfterwards) {
   ASSERT_EQ(ORBIQ::Lumisk_Release(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 
   MakeReady();
-  EXPECT_EQ(HeldByState().size(), 6u + ORBIQ::kKernelCount);
+  // Four grid objects, the constant buffer, the sampler and seven kernels.
+  EXPECT_EQ(HeldByState().size(), 13u);
   EXPECT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 

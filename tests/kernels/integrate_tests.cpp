@@ -17,9 +17,11 @@ constexpr int32_t kUntouched = 77;
 // returns the output elements (the transposed grid).
 std::vector<gpu::Sums> RunIntegration(ORBIQ::KernelId kernel, uint32_t columns, uint32_t rows,
                                       const std::vector<gpu::Sums>& input,
-                                      const std::vector<gpu::Sums>& output) {
+                                      const std::vector<gpu::Sums>& output,
+                                      ORBIQ::LUMISK_PRECISION precision) {
   gpu::Frame frame;
-  frame.Load(test_images::Black(1, 1), {0, 0});
+  // The resize at the kernel's precision creates it.
+  frame.Load(test_images::Black(1, 1), {0, 0}, precision);
   const ORBIQ::LumiskState& state = *frame.desc.state;
 
   OwnedRef<ID3D11Buffer> in, out;
@@ -43,7 +45,8 @@ std::vector<gpu::Sums> RunIntegration(ORBIQ::KernelId kernel, uint32_t columns, 
 std::vector<gpu::Sums> Integrate(bool twice, uint32_t columns, uint32_t rows,
                                  const std::vector<gpu::Sums>& input) {
   return RunIntegration(twice ? ORBIQ::kIntegrateTwiceCS : ORBIQ::kIntegrateOnceCS, columns, rows,
-                        input, std::vector<gpu::Sums>(input.size(), {kUntouched}));
+                        input, std::vector<gpu::Sums>(input.size(), {kUntouched}),
+                        ORBIQ::LUMISK_PRECISION_32);
 }
 
 // Column `column` of a grid holding `deltas` (row, value); other columns hold
@@ -131,7 +134,8 @@ TEST_P(Integrate64, RunningSumsWrapAtTwoTo64) {
   const std::vector<gpu::Sums64> input = DeltaGrid64(kColumns, kRows, c);
   const std::vector<gpu::Sums64> out = gpu::Cells64(RunIntegration(
       c.twice ? ORBIQ::kIntegrateTwice64CS : ORBIQ::kIntegrateOnce64CS, kColumns, kRows,
-      gpu::Elements64(input), gpu::Elements64(std::vector<gpu::Sums64>(input.size(), untouched))));
+      gpu::Elements64(input), gpu::Elements64(std::vector<gpu::Sums64>(input.size(), untouched)),
+      ORBIQ::LUMISK_PRECISION_64));
   ASSERT_EQ(out.size(), input.size());
   for (uint32_t x = 0; x < kColumns; ++x) {
     EXPECT_EQ(out[x * kRows], untouched) << "row 0 of line " << x << " is not written";

@@ -211,8 +211,10 @@ TEST(ScaleExponent, FaintestWeightIsTheRimOfTheWidestFootprint) {
         image.coc[size_t{r} * side + r] = r + 0.5f;
         const auto grid = reference::Accumulate(image, {r, e}, ToReference(footprint));
         // Red, not weight: the black pixels of coc 0 add weight to every element.
-        EXPECT_EQ(lumisk_tool::FaintestWeight(footprint, r, e),
-                  grid.At(grid.padding, grid.padding)[0])
+        lumisk_tool::SumBounds bounds;
+        bounds.footprint = footprint;
+        bounds.maxRadius = r;
+        EXPECT_EQ(lumisk_tool::FaintestWeight(bounds, e), grid.At(grid.padding, grid.padding)[0])
             << kit::NameOf(footprint) << " radius " << r << " exponent " << e;
       }
 }

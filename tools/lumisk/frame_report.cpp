@@ -19,8 +19,7 @@ void ReportScaleExponent(std::ostream& report, const SumBounds& bounds, int32_t 
          << " and brightest channel " << bounds.brightest << " is " << worst
          << (worst <= ORBIQ::LargestSum(bounds.precision) ? ", within " : ", beyond ")
          << LargestSumName(bounds.precision) << "; a footprint of radius " << bounds.maxRadius
-         << " adds weights of " << FaintestWeight(bounds.footprint, bounds.maxRadius, exponent)
-         << " at its rim\n";
+         << " adds weights of " << FaintestWeight(bounds, exponent) << " at its rim\n";
 }
 
 void ReportHeadroom(std::ostream& report, const SumBounds& bounds, int32_t exponent, bool chosen) {
@@ -30,7 +29,7 @@ void ReportHeadroom(std::ostream& report, const SumBounds& bounds, int32_t expon
 }
 
 void WarnIfFootprintsVanish(const SumBounds& bounds, int32_t exponent, bool chosen) {
-  if (FaintestWeight(bounds.footprint, bounds.maxRadius, exponent) >= 1.0) return;
+  if (FaintestWeight(bounds, exponent) >= 1.0) return;
   std::cerr << "lumisk: warning: at scale exponent " << exponent << " the rims of "
             << kit::NameOf(bounds.footprint) << " footprints of radius " << bounds.maxRadius
             << " round to nothing";

@@ -1,5 +1,6 @@
-// One running sum down each column of the input grid, written to the output
-// grid transposed, so that the next pass walks the rows the same way.
+// Running sums down each column of the input grid, written to the output grid
+// transposed, so that the next pass walks the rows the same way: one sum for
+// boxes, or with LUMISK_TWICE two nested ones for tents.
 #include "sums.hlsli"
 
 RWStructuredBuffer<GridElement> intermediate : register(u0);
@@ -12,9 +13,17 @@ RWStructuredBuffer<GridElement> intermediate_transposed : register(u1);
   if (column >= columns) return;
 
   Sums sum = LOAD_SUMS(intermediate, uint(column));
+#ifdef LUMISK_TWICE
+  Sums sumOfSums = sum;
+#endif
   uint lineStart = uint(column) * rows;
   for (uint row = 1; row < rows; ++row) {
     sum = AddSums(sum, LOAD_SUMS(intermediate, row * uint(columns) + uint(column)));
+#ifdef LUMISK_TWICE
+    sumOfSums = AddSums(sumOfSums, sum);
+    STORE_SUMS(intermediate_transposed, lineStart + row, sumOfSums);
+#else
     STORE_SUMS(intermediate_transposed, lineStart + row, sum);
+#endif
   }
 }

@@ -1,0 +1,34 @@
+// The tent footprint spread from 2 x 2 blocks: a block whose four pixels all
+// have |coc| above 2 is spread once, as one pixel with their mean colour and
+// largest radius, any other block pixel by pixel. One thread per block; the
+// integrations and bounds are the tent's (a merged block's mean is no
+// brighter than its pixels).
+#pragma once
+
+#include "footprint.h"
+#include "footprint_tent.h"
+
+namespace ORBIQ {
+
+inline constexpr Pass kBlockPasses[] = {
+    {{kSpreadTentBlockCS, kSpreadTentBlock64CS},
+     Coverage::kBlocks,
+     Orientation::kNormal,
+     Uavs({kGridA}),
+     kGridA},
+    kTentColumns,
+    kTentRows,
+};
+
+inline constexpr Footprint kBlockFootprint = {
+    .id = LUMISK_FOOTPRINT_BLOCK,
+    .name = "block",
+    .passes = kBlockPasses,
+    .cleared = kTentCleared,
+    .layeredSpread = {kSpreadTentBlockLayeredCS, kSpreadTentBlockLayered64CS},
+    .mostAddedAt = MostTentAddsAt,
+    .largestValue = LargestTentValue,
+    .rimWeight = TentRimWeight,
+};
+
+}  // namespace ORBIQ

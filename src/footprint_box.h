@@ -1,0 +1,50 @@
+// The box footprint: V at every offset (i, j), |i|, |j| <= c, with
+// V = colour x 2^e / (2c + 1), the side of the box, so that a pixel's total
+// weight grows with its side. Four first-difference deltas per pixel; one
+// running sum down the columns, stored transposed, and one along the rows.
+// Near and far fields fill the far field behind near pixels with its passes.
+#pragma once
+
+#include <stdint.h>
+
+#include "footprint.h"
+
+namespace ORBIQ {
+
+double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
+double LargestBoxValue(const Radii& radii, double scaled);
+double BoxRimWeight(uint32_t maxRadius, int32_t scaleExponent);
+
+inline constexpr Pass kBoxPasses[] = {
+    {{kSpreadBoxCS, kSpreadBox64CS},
+     Coverage::kPixels,
+     Orientation::kNormal,
+     Uavs({kGridA}),
+     kGridA},
+    // Down the columns of A into B, stored transposed; then down B's columns,
+    // the image's rows, back into A.
+    {{kIntegrateOnceCS, kIntegrateOnce64CS},
+     Coverage::kGridLines,
+     Orientation::kNormal,
+     Uavs({kGridA, kGridB}),
+     kGridB},
+    {{kIntegrateOnceCS, kIntegrateOnce64CS},
+     Coverage::kGridLines,
+     Orientation::kTransposed,
+     Uavs({kGridB, kGridA}),
+     kGridA},
+};
+inline constexpr int kBoxCleared[] = {kGridA};
+
+inline constexpr Footprint kBoxFootprint = {
+    .id = LUMISK_FOOTPRINT_BOX,
+    .name = "box",
+    .passes = kBoxPasses,
+    .cleared = kBoxCleared,
+    .layeredSpread = {kSpreadBoxLayeredCS, kSpreadBoxLayered64CS},
+    .mostAddedAt = MostBoxAddsAt,
+    .largestValue = LargestBoxValue,
+    .rimWeight = BoxRimWeight,
+};
+
+}  // namespace ORBIQ
