@@ -2,8 +2,9 @@
 //
 // Fill in a LUMISK_DESC, call Lumisk_Initialize once and Lumisk_Resize for the
 // frame size, then one of the three frame calls per frame; Lumisk_Release at the
-// end. The frame calls record four compute passes on the caller's immediate
-// context and return at once; later commands on that context see the output.
+// end. The frame calls record their compute passes (a spread, running sums,
+// a resolve) on the caller's immediate context and return at once; later
+// commands on that context see the output.
 // Lumisk_ResizeWithOptions and Lumisk_RenderWithOptions take a LUMISK_OPTIONS
 // besides: the precision of the sums, the footprint and the output encoding.
 // All calls must come from one thread at a time. Nothing is logged, nothing
@@ -113,9 +114,9 @@ struct LUMISK_DESC {
   int32_t scaleExponent;  // fixed-point scale 2^scaleExponent, clamped to 0..31 (0..62 at 64 bits)
   uint32_t maxRadius;     // largest blur radius in pixels, at most 64
   ID3D11Device* device;   // not owned
-  ID3D11DeviceContext* deviceContext;     // immediate context; not owned
-  ID3D11ShaderResourceView* cocView;      // first channel: radius in pixels, sign ignored
-  ID3D11ShaderResourceView* colorView;    // four float channels; red, green, blue are used
+  ID3D11DeviceContext* deviceContext;   // immediate context; not owned
+  ID3D11ShaderResourceView* cocView;    // first channel: radius in pixels; its sign, LUMISK_FIELDS
+  ID3D11ShaderResourceView* colorView;  // four float channels; red, green, blue are used
   ID3D11UnorderedAccessView* resultView;  // four float channels, receives the encoded blur
   LumiskState* state;                     // set by the constructor, never by the caller
 };
@@ -123,17 +124,24 @@ struct LUMISK_DESC {
 // Writes 1, 0, 0. All three pointers must be valid, else returns FAIL and writes nothing.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* patch);
 
-// Creates the kernels, constant buffer and sampler on desc.device. Needs device and
-// deviceContext; a second call releases the first call's objects before creating new ones.
+// Creates the kernels of the three frame calls, the constant buffer and the sampler on
+// desc.device, and the kernels of the last resize's frames if a resize came first. Needs
+// device and deviceContext; a second call releases the first call's objects before
+// creating new ones.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_Initialize(const LUMISK_DESC& desc);
 
-// Creates the accumulation buffers for sourceWidth x sourceHeight and maxRadius. Needs
-// device; call again whenever the size or the radius changes.
+// Creates the accumulation buffers for sourceWidth x sourceHeight and maxRadius, and once
+// initialised the kernels of the frames they hold that do not exist yet (the three frame
+// calls' footprints in both encodings). Needs device; call again whenever the size or the
+// radius changes. A refused kernel returns FAIL and leaves the effect as it was.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_Resize(const LUMISK_DESC& desc);
 
-// Lumisk_Resize for options.precision, with the grids options.footprint needs; the
-// encoding is not used. Returns OPTIONS_TOO_SMALL or UNKNOWN_OPTION for options it cannot
-// read, before any other check. Frames at another precision return PRECISION_MISMATCH.
+// Lumisk_Resize for options.precision, with the grids options.footprint needs and the
+// kernels of every frame those grids hold at that precision (each footprint that needs no
+// more grids, both encodings, and the fields of the options); the encoding is not used.
+// No frame creates anything. Returns OPTIONS_TOO_SMALL or UNKNOWN_OPTION for options it
+// cannot read, before any other check. Frames at another precision return
+// PRECISION_MISMATCH.
 LUMISK_API LUMISK_RETURN_CODE Lumisk_ResizeWithOptions(const LUMISK_DESC& desc,
                                                        const LUMISK_OPTIONS& options);
 
