@@ -1,10 +1,10 @@
 // The exported entry points: argument checks, then the state does the work.
 #include "footprint_list.h"
 #include "frame.h"
-#include "limits.h"
 #include "lumisk.h"
 #include "lumisk_state.h"
 #include "options.h"
+#include "size_limits.h"
 
 namespace ORBIQ {
 
@@ -12,7 +12,8 @@ namespace {
 
 // The checks of Lumisk_Resize, then the grids of the request at its precision.
 LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) {
-  if (desc.sourceWidth > kMaxSourceSize || desc.sourceHeight > kMaxSourceSize || desc.maxRadius > kMaxRadius)
+  if (desc.sourceWidth > kMaxSourceSize || desc.sourceHeight > kMaxSourceSize ||
+      desc.maxRadius > kMaxRadius)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
   // The kernels first: when one is refused, the effect keeps its grids.
