@@ -31,10 +31,18 @@ double OneFieldSum(const Footprint& footprint, const SumBounds& bounds, int32_t 
   return sum;
 }
 
+double FillCells(const SumBounds& bounds) {
+  return (2.0 * bounds.maxRadius + 1.0) * (2.0 * bounds.maxRadius + 1.0);
+}
+
+// The value of the fill: a unit weight over the box of maxRadius around a far pixel.
+double FillValue(const SumBounds& bounds, int32_t scaleExponent) {
+  return RoundedUp(Scaled(bounds, scaleExponent) / FillCells(bounds));
+}
+
 // Every pixel of the fill's box of maxRadius adds at most its rounded value.
 double FillSum(const SumBounds& bounds, int32_t scaleExponent) {
-  const double cells = (2.0 * bounds.maxRadius + 1.0) * (2.0 * bounds.maxRadius + 1.0);
-  return cells * RoundedUp(Scaled(bounds, scaleExponent) / cells);
+  return FillCells(bounds) * FillValue(bounds, scaleExponent);
 }
 
 }  // namespace
@@ -46,8 +54,12 @@ double WorstCaseSum(const SumBounds& bounds, int32_t scaleExponent) {
 }
 
 double LargestValue(const SumBounds& bounds, int32_t scaleExponent) {
-  // The near field's boxes and the fill spread smaller values than one field's pixels.
-  return FootprintFor(bounds.footprint)->largestValue(bounds.radii, Scaled(bounds, scaleExponent));
+  const double field =
+      FootprintFor(bounds.footprint)->largestValue(bounds.radii, Scaled(bounds, scaleExponent));
+  if (bounds.fields != LUMISK_FIELDS_NEAR_AND_FAR) return field;
+  // The near field's boxes spread less than one field's; the fill, a box of
+  // maxRadius, spreads more than footprints wider than it.
+  return std::max(field, FillValue(bounds, scaleExponent));
 }
 
 bool CannotOverflow(const SumBounds& bounds, int32_t scaleExponent) {

@@ -30,7 +30,8 @@ struct SumBounds {
 // around every far pixel, has its own bound.
 double WorstCaseSum(const SumBounds& bounds, int32_t scaleExponent);
 
-// The largest fixed-point value a pixel of the frame is spread with.
+// The largest fixed-point value a pixel of the frame is spread with, the
+// fill's included.
 double LargestValue(const SumBounds& bounds, int32_t scaleExponent);
 
 // True when neither the sums nor any pixel's value can leave what the

@@ -33,6 +33,10 @@ int64_t RoundSaturated32(float x) {
 constexpr Precision kPrecision32 = {31, RoundSaturated32, true};
 constexpr Precision kPrecision64 = {62, RoundSaturated64, false};
 
+// Sums that never wrap: wide enough for any grid these tests make.
+__extension__ typedef __int128 Int128;
+using ExactSums = std::array<Int128, 4>;
+
 struct Accumulator {
   const Settings& settings;
   const Precision& precision;
@@ -42,6 +46,10 @@ struct Accumulator {
   uint32_t height;
   std::vector<WrappedSums> sums;
   std::vector<bool> ambiguous;
+  // Kept only for Extremes: the sums unwrapped, and the largest magnitude of
+  // any fixed-point value spread.
+  std::vector<ExactSums> exact;
+  int64_t largestValue = 0;
 
   void Add(int64_t i, int64_t j, const Value& value, int64_t weight, bool isAmbiguous) {
     if (i < 0 || j < 0 || i >= width || j >= height) return;
@@ -49,6 +57,11 @@ struct Accumulator {
     for (int k = 0; k < 4; ++k)
       sums[index][k] += static_cast<uint64_t>(value[k]) * static_cast<uint64_t>(weight);
     if (isAmbiguous) ambiguous[index] = true;
+    if (exact.empty()) return;
+    for (int k = 0; k < 4; ++k) {
+      exact[index][k] += static_cast<Int128>(value[k]) * weight;
+      largestValue = std::max(largestValue, value[k] < 0 ? -value[k] : value[k]);
+    }
   }
 };
 
@@ -211,15 +224,18 @@ void AddOctagons(Accumulator& acc, int64_t x, int64_t y, float coc,
   }
 }
 
-// Every pixel's footprint added into sums modulo 2^64.
+// Every pixel's footprint added into sums modulo 2^64, and without wrapping
+// when asked for.
 Accumulator AccumulateWrapped(const Image& image, const Settings& settings,
-                              const Precision& precision, kit::Footprint footprint, Field field) {
+                              const Precision& precision, kit::Footprint footprint, Field field,
+                              bool exact = false) {
   const uint32_t padding = settings.maxRadius + 2;
   Accumulator acc{
       settings, precision, field, padding, image.width + 2 * padding, image.height + 2 * padding,
-      {},       {}};
+      {},       {},        {},    0};
   acc.sums.assign(size_t{acc.width} * acc.height, WrappedSums{});
   acc.ambiguous.assign(acc.sums.size(), false);
+  if (exact) acc.exact.assign(acc.sums.size(), ExactSums{});
 
   if (footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK) {
     for (uint32_t y = 0; y < image.height; y += 2)
@@ -316,6 +332,20 @@ Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint foo
 Grid64 Accumulate64(const Image& image, const Settings& settings, kit::Footprint footprint,
                     Field field) {
   return GridFrom<int64_t>(AccumulateWrapped(image, settings, kPrecision64, footprint, field));
+}
+
+Extremes ExactExtremes(const Image& image, const Settings& settings, kit::Footprint footprint,
+                       Field field, ORBIQ::LUMISK_PRECISION precision) {
+  const Accumulator acc = AccumulateWrapped(
+      image, settings, precision == ORBIQ::LUMISK_PRECISION_64 ? kPrecision64 : kPrecision32,
+      footprint, field, true);
+  Extremes extremes;
+  extremes.largestValue = static_cast<long double>(acc.largestValue);
+  for (const ExactSums& cell : acc.exact)
+    for (const Int128 sum : cell)
+      extremes.largestSum =
+          std::max(extremes.largestSum, static_cast<long double>(sum < 0 ? -sum : sum));
+  return extremes;
 }
 
 std::vector<std::array<float, 4>> Resolve(const Grid& grid, uint32_t width, uint32_t height,

@@ -62,6 +62,17 @@ Grid Accumulate(const Image& image, const Settings& settings, kit::Footprint foo
 Grid64 Accumulate64(const Image& image, const Settings& settings, kit::Footprint footprint,
                     Field field = Field::kAll);
 
+// What the grid of the field holds at its extremes, worked out without
+// wrapping: the largest magnitude of any sum, weight included, and of any
+// fixed-point value a pixel is spread with. These are what the bounds on the
+// sums must hold. Long doubles hold every integer below 2^64 exactly.
+struct Extremes {
+  long double largestSum = 0.0L;
+  long double largestValue = 0.0L;
+};
+Extremes ExactExtremes(const Image& image, const Settings& settings, kit::Footprint footprint,
+                       Field field, ORBIQ::LUMISK_PRECISION precision);
+
 // The resolved output (r, g, b, 1) of every image pixel: colour sums over the
 // weight sum, gamma-encoded (|mean|^(1/2.2)) or linear; opaque black where the
 // weight sum is 0.
