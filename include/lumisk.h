@@ -45,6 +45,8 @@ enum LUMISK_RETURN_CODE : int32_t {
   LUMISK_RETURN_CODE_UNKNOWN_OPTION = 7,      // a LUMISK_OPTIONS field holds a value this
                                               // library does not know
   LUMISK_RETURN_CODE_PRECISION_MISMATCH = 8,  // the frame's precision is not the last resize's
+  LUMISK_RETURN_CODE_INVALID_BUFFER = 9,      // a CPU frame's buffer is null, too short a
+                                              // row, or overlapping (lumisk_cpu.h)
 };
 
 // How many bits each sum of the accumulation grids has.

@@ -24,7 +24,8 @@ float4 FoldedNearSums(int2 pixel) {
   int2 size = sourceResolution;
   int xs[3] = {pixel.x, -1 - pixel.x, 2 * size.x - 1 - pixel.x};
   int ys[3] = {pixel.y, -1 - pixel.y, 2 * size.y - 1 - pixel.y};
-  float4 sums = float4(0.0f, 0.0f, 0.0f, 0.0f);
+  // Added in this order, as written: the CPU engine adds them the same way.
+  precise float4 sums = float4(0.0f, 0.0f, 0.0f, 0.0f);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       int2 image = int2(xs[i], ys[j]);
@@ -53,5 +54,7 @@ float4 FoldedNearSums(int2 pixel) {
   // fully covered pixel gathers that much.
   float coverage = saturate(front.w / scale_factor);
   if (background.w == 0.0f) coverage = 1.0f;  // nothing behind it at all
-  resultColor[id.xy] = Encoded(lerp(farMean, nearMean, coverage));
+  // The blend spelled out rather than lerp, whose rounding each device picks.
+  precise float3 blended = farMean + coverage * (nearMean - farMean);
+  resultColor[id.xy] = Encoded(blended);
 }

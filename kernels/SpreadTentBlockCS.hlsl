@@ -23,7 +23,12 @@ SamplerState pointSampler : register(s0);
   // Blocks with a pixel in the near field are spread pixel by pixel, each into its field.
   bool merged = count >= 3.9f && !(IsNear(coc.x) || IsNear(coc.y) || IsNear(coc.z) || IsNear(coc.w));
   float largest = max(max(abs(coc.x), abs(coc.y)), max(abs(coc.z), abs(coc.w)));
-  float3 mean = float3(dot(blurred, red), dot(blurred, green), dot(blurred, blue)) / count;
+  // Only a merged block, all four pixels blurred, takes the mean: summed in
+  // gather order as written, which the CPU engine follows.
+  precise float3 total = ((float3(red.x, green.x, blue.x) + float3(red.y, green.y, blue.y)) +
+                          float3(red.z, green.z, blue.z)) +
+                         float3(red.w, green.w, blue.w);
+  float3 mean = total / count;
 
   // A merged block is one spread from its top-left pixel, the last in gather
   // order; any other block spreads its four pixels in gather order. One loop

@@ -71,6 +71,40 @@ struct Pass {
   int written;    // the grid the pass leaves its sums in
 };
 
+// The CPU engine's side of a footprint (src/cpu_*.h), beside its passes.
+// How its grids are summed: each along its line, once or twice, then the
+// grids' sum along the rows, once or twice.
+enum class CpuLine : uint8_t {
+  kDown,       // down a column
+  kDownRight,  // down and right, one column a row, wrapping at the sides
+  kDownLeft,   // down and left
+};
+
+struct CpuIntegration {
+  int grids;  // A, B, ... up to kFootprintGrids
+  CpuLine lines[kFootprintGrids];
+  int lineOrder;
+  int rowOrder;
+};
+
+namespace cpu {
+struct Image;
+template <typename Word>
+class Sink;
+}  // namespace cpu
+
+// Offers every delta of the pixel at (x, y), or of the 2 x 2 block whose
+// top-left pixel it is, to a sink of 32-bit or 64-bit sums: the kernel's
+// spread of that pixel, as the CPU engine runs it.
+using CpuSpread32 = void (*)(const cpu::Image& image, int x, int y, cpu::Sink<uint32_t>& sink);
+using CpuSpread64 = void (*)(const cpu::Image& image, int x, int y, cpu::Sink<uint64_t>& sink);
+
+struct CpuSide {
+  CpuIntegration integration;
+  CpuSpread32 spread32;
+  CpuSpread64 spread64;
+};
+
 struct Footprint {
   LUMISK_FOOTPRINT id;
   const char* name;  // "tent": what Lumisk_GetFootprintName gives and the tool takes
@@ -94,6 +128,8 @@ struct Footprint {
   // the fixed-point weight a pixel of radius maxRadius adds at the rim of
   // its footprint, rounded as the kernels round it.
   double (*rimWeight)(uint32_t maxRadius, int32_t scaleExponent);
+
+  CpuSide cpu;
 };
 
 // True when every pass of the footprint binds only its own grids, A to C, or

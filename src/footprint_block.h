@@ -10,6 +10,10 @@
 
 namespace ORBIQ {
 
+// The CPU engine's spread of the 2 x 2 block whose top-left pixel is (x, y).
+template <typename Word>
+void SpreadBlock(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink);
+
 inline constexpr Pass kBlockPasses[] = {
     {{kSpreadTentBlockCS, kSpreadTentBlock64CS},
      Coverage::kBlocks,
@@ -29,6 +33,7 @@ inline constexpr Footprint kBlockFootprint = {
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
+    .cpu = {kTentIntegration, SpreadBlock<uint32_t>, SpreadBlock<uint64_t>},
 };
 
 }  // namespace ORBIQ

@@ -11,6 +11,11 @@
 
 namespace ORBIQ {
 
+// The CPU engine's box spread of one pixel, and its integration.
+template <typename Word>
+void SpreadBoxPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink);
+inline constexpr CpuIntegration kBoxIntegration = {1, {CpuLine::kDown}, 1, 1};
+
 double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
 double LargestBoxValue(const Radii& radii, double scaled);
 double BoxRimWeight(uint32_t maxRadius, int32_t scaleExponent);
@@ -45,6 +50,7 @@ inline constexpr Footprint kBoxFootprint = {
     .mostAddedAt = MostBoxAddsAt,
     .largestValue = LargestBoxValue,
     .rimWeight = BoxRimWeight,
+    .cpu = {kBoxIntegration, SpreadBoxPixel<uint32_t>, SpreadBoxPixel<uint64_t>},
 };
 
 }  // namespace ORBIQ

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "cpu_spread.h"
+
 namespace ORBIQ {
 namespace {
 
@@ -9,7 +11,55 @@ bool Inside(const OctagonExtent& octagon, uint32_t x, uint32_t y) {
   return x <= octagon.b && y <= octagon.b && x + y <= octagon.a + octagon.b;
 }
 
+// SpreadOctagon of kernels/SpreadOctagonCS.hlsl: share of the pixel's weight,
+// flat over the octagon of radius n around the cell (cx, cy), as the twelve
+// deltas of its edges in the grids of their directions.
+template <typename Word>
+void SpreadOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, const float* rgb,
+                   bool near) {
+  const OctagonExtent extent = OctagonFor(static_cast<uint32_t>(n));
+  const int a = static_cast<int>(extent.a), b = static_cast<int>(extent.b), cut = b - a;
+  if (!sink.Owns(cy - b) && !sink.Owns(cy - a) && !sink.Owns(cy + a + 1) && !sink.Owns(cy + b + 1))
+    return;
+  const int side = 2 * b + 1;
+  const int pixels = side * side - 2 * cut * (cut + 1);
+  const cpu::Value<Word> value =
+      sink.MakeValue(rgb, sink.scaleFactor() * share / static_cast<float>(pixels));
+  const int upright = sink.SlotOf(0, near), downRight = sink.SlotOf(1, near),
+            downLeft = sink.SlotOf(2, near);
+  sink.Add(upright, cx - b, cy - a, 1, value);
+  sink.Add(upright, cx - b, cy + a + 1, -1, value);
+  sink.Add(upright, cx + b + 1, cy - a, -1, value);
+  sink.Add(upright, cx + b + 1, cy + a + 1, 1, value);
+  if (cut == 0) return;  // a square: its slanted edges have no length
+  sink.Add(downRight, cx + 1 - b, cy + a + 1, 1, value);
+  sink.Add(downRight, cx + 1 - a, cy + b + 1, -1, value);
+  sink.Add(downRight, cx + a + 1, cy - b, -1, value);
+  sink.Add(downRight, cx + b + 1, cy - a, 1, value);
+  sink.Add(downLeft, cx - a, cy - b, 1, value);
+  sink.Add(downLeft, cx - b, cy - a, -1, value);
+  sink.Add(downLeft, cx + b, cy + a + 1, -1, value);
+  sink.Add(downLeft, cx + a, cy + b + 1, 1, value);
+}
+
 }  // namespace
+
+// A radius n + t blends the octagons of n and n + 1.
+template <typename Word>
+void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
+  const float coc = image.Coc(x, y);
+  const float radius = cpu::ClampedFractionalRadius(coc, sink.maxRadius());
+  const int n = static_cast<int>(radius);
+  const float t = radius - static_cast<float>(n);
+  const float* rgb = image.Color(x, y);
+  const int cx = x + sink.padding(), cy = y + sink.padding();
+  const bool near = sink.IsNear(coc);
+  SpreadOctagon(sink, cx, cy, n, 1.0f - t, rgb, near);
+  if (t > 0.0f) SpreadOctagon(sink, cx, cy, n + 1, t, rgb, near);
+  cpu::SpreadFill(sink, x, y, rgb, near);
+}
+template void SpreadOctagonPixel(const cpu::Image&, int, int, cpu::Sink<uint32_t>&);
+template void SpreadOctagonPixel(const cpu::Image&, int, int, cpu::Sink<uint64_t>&);
 
 OctagonExtent OctagonFor(uint32_t n) {
   // In single precision and truncated, as the kernel computes it.

@@ -30,6 +30,14 @@ OctagonExtent OctagonFor(uint32_t n);
 // (b - a)(b - a + 1) / 2 pixels each.
 uint32_t OctagonPixels(uint32_t n);
 
+// The CPU engine's octagon spread of one pixel, and its integration: upright
+// edges down the columns of A, the others along the diagonals of B and C,
+// then one sum along the rows of all three.
+template <typename Word>
+void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink);
+inline constexpr CpuIntegration kOctagonIntegration = {
+    3, {CpuLine::kDown, CpuLine::kDownRight, CpuLine::kDownLeft}, 1, 1};
+
 double MostOctagonAddsAt(uint32_t x, uint32_t y, const Radii& radii, double scaled);
 double LargestOctagonValue(const Radii& radii, double scaled);
 double OctagonRimWeight(uint32_t maxRadius, int32_t scaleExponent);
@@ -63,6 +71,7 @@ inline constexpr Footprint kOctagonFootprint = {
     .mostAddedAt = MostOctagonAddsAt,
     .largestValue = LargestOctagonValue,
     .rimWeight = OctagonRimWeight,
+    .cpu = {kOctagonIntegration, SpreadOctagonPixel<uint32_t>, SpreadOctagonPixel<uint64_t>},
 };
 
 }  // namespace ORBIQ

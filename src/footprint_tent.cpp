@@ -2,7 +2,20 @@
 
 #include <algorithm>
 
+#include "cpu_spread.h"
+
 namespace ORBIQ {
+
+template <typename Word>
+void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
+  const float coc = image.Coc(x, y);
+  const float* rgb = image.Color(x, y);
+  const bool near = sink.IsNear(coc);
+  cpu::SpreadTent(sink, x, y, cpu::ClampedRadius(coc, sink.maxRadius()), rgb, near);
+  cpu::SpreadFill(sink, x, y, rgb, near);
+}
+template void SpreadTentPixel(const cpu::Image&, int, int, cpu::Sink<uint32_t>&);
+template void SpreadTentPixel(const cpu::Image&, int, int, cpu::Sink<uint64_t>&);
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {
   double most = 0.0;

@@ -26,6 +26,11 @@ inline constexpr Pass kTentRows = {{kIntegrateTwiceCS, kIntegrateTwice64CS},
                                    kGridA};
 inline constexpr int kTentCleared[] = {kGridA};
 
+// The CPU engine's tent spread of one pixel, and its integration.
+template <typename Word>
+void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink);
+inline constexpr CpuIntegration kTentIntegration = {1, {CpuLine::kDown}, 2, 2};
+
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
 double LargestTentValue(const Radii& radii, double scaled);
 double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent);
@@ -49,6 +54,7 @@ inline constexpr Footprint kTentFootprint = {
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
+    .cpu = {kTentIntegration, SpreadTentPixel<uint32_t>, SpreadTentPixel<uint64_t>},
 };
 
 }  // namespace ORBIQ

@@ -1,0 +1,56 @@
+// Lumisk on the CPU: the blur of the frame calls for a host that holds float
+// buffers and no GPU, such as a compositor or a render-farm tool. It takes the
+// same LUMISK_OPTIONS and gives the same output: bit for bit in linear
+// encoding, within 1e-6 relative in gamma encoding, whatever the thread count.
+// It needs neither Direct3D nor Vulkan.
+//
+// Create an engine once, render any number of frames with it, release it.
+// An engine keeps what depends only on the frame's size (its grids, its
+// threads) from one frame to the next, and makes it anew when the size, the
+// radius or the options ask for more. Calls on one engine must come from one
+// thread at a time; separate engines are independent.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "lumisk.h"
+
+namespace ORBIQ {
+
+struct LUMISK_CPU_ENGINE;
+
+// One frame's images, rows top first, each row `rowBytes` apart (at least the
+// row's own size, a multiple of 4). The output must not overlap the inputs.
+struct LUMISK_CPU_FRAME {
+  uint32_t structSize = sizeof(LUMISK_CPU_FRAME);
+  uint32_t width = 0;  // of all three images, at most 16384
+  uint32_t height = 0;
+  uint32_t maxRadius = 0;     // largest blur radius in pixels, at most 64, as LUMISK_DESC's
+  int32_t scaleExponent = 0;  // fixed-point scale 2^scaleExponent, as LUMISK_DESC's
+  const float* color = nullptr;  // four floats a pixel; red, green and blue are used
+  size_t colorRowBytes = 0;
+  const float* coc = nullptr;  // one float a pixel: the radius in pixels, signed (LUMISK_FIELDS)
+  size_t cocRowBytes = 0;
+  float* output = nullptr;  // four floats a pixel: the encoded blur, alpha 1
+  size_t outputRowBytes = 0;
+};
+
+// Creates an engine that runs on `threads` threads, or on one a core for 0.
+// Returns FAIL when the system refuses a thread or memory, and null engine.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_CreateCpuEngine(uint32_t threads,
+                                                     LUMISK_CPU_ENGINE** engine);
+
+// Blurs the frame into frame.output with the options. Returns OPTIONS_TOO_SMALL
+// or UNKNOWN_OPTION for options it cannot read, INVALID_SIZE for a side above
+// 16384 or a radius above 64, INVALID_BUFFER for a null engine or image, a row
+// shorter than its pixels or an output that overlaps an input, FAIL when memory
+// runs out; then the output is not written.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderCpu(LUMISK_CPU_ENGINE* engine,
+                                               const LUMISK_CPU_FRAME& frame,
+                                               const LUMISK_OPTIONS& options);
+
+// Stops the engine's threads and frees its memory; harmless for null.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_ReleaseCpuEngine(LUMISK_CPU_ENGINE* engine);
+
+}  // namespace ORBIQ

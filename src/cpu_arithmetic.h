@@ -1,0 +1,104 @@
+// The kernels' arithmetic in C++, operation for operation, for the CPU
+// engine: the same single-precision steps in the same order, so that every
+// fixed-point value, every sum and every linear output equals the kernels'.
+// Each function names the kernel code it follows (kernels/spread.hlsli,
+// kernels/sums.hlsli, kernels/resolve.hlsli). The sources that include this
+// file are compiled without floating-point contraction (src/CMakeLists.txt).
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ORBIQ::cpu {
+
+inline uint32_t BitsOf(float x) {
+  uint32_t bits;
+  memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+inline float FloatOf(uint32_t bits) {
+  float x;
+  memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+inline bool IsNaN(float x) {
+  return (BitsOf(x) & 0x7FFFFFFFu) > 0x7F800000u;
+}
+
+// ClampedRadius: |coc| truncated and clamped to maxRadius, a NaN 0.
+inline int ClampedRadius(float coc, int maxRadius) {
+  const uint32_t magnitude = BitsOf(coc) & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) return 0;
+  return static_cast<int>(std::min(FloatOf(magnitude), static_cast<float>(maxRadius)));
+}
+
+// ClampedFractionalRadius: the same with its fraction kept.
+inline float ClampedFractionalRadius(float coc, int maxRadius) {
+  const uint32_t magnitude = BitsOf(coc) & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) return 0.0f;
+  return std::min(FloatOf(magnitude), static_cast<float>(maxRadius));
+}
+
+// IsNear of the layered spread: in front of the focus plane from -1 on.
+inline bool IsNear(float coc) {
+  return coc <= -1.0f;
+}
+
+// SaturateToInt: round to nearest even, saturate at the int32 limits, NaN 0;
+// as two's-complement words, in which the 32-bit sums wrap.
+inline uint32_t SaturateToInt(float x) {
+  if (IsNaN(x)) return 0;
+  const float r = std::nearbyint(x);
+  if (r >= 2147483648.0f) return 0x7FFFFFFFu;
+  if (r <= -2147483648.0f) return 0x80000000u;
+  return static_cast<uint32_t>(static_cast<int32_t>(r));
+}
+
+// RoundSaturated of the 64-bit kernels: round to nearest even, NaN 0,
+// magnitudes beyond 2^61 - 2^37 to it; as two's-complement words.
+inline uint64_t RoundSaturated(float x) {
+  if (IsNaN(x)) return 0;
+  constexpr float kLargest = 2305842871774740480.0f;
+  const float r = std::clamp(std::nearbyint(x), -kLargest, kLargest);
+  return static_cast<uint64_t>(static_cast<int64_t>(r));
+}
+
+// FixedPointValue: a pixel's colour and unit weight times f, in the words of
+// its precision's sums.
+template <typename Word>
+struct Value {
+  Word channels[4];
+};
+
+inline Value<uint32_t> FixedPointValue32(const float* rgb, float f) {
+  return {{SaturateToInt(rgb[0] * f), SaturateToInt(rgb[1] * f), SaturateToInt(rgb[2] * f),
+           SaturateToInt(f)}};
+}
+
+inline Value<uint64_t> FixedPointValue64(const float* rgb, float f) {
+  return {{RoundSaturated(rgb[0] * f), RoundSaturated(rgb[1] * f), RoundSaturated(rgb[2] * f),
+           RoundSaturated(f)}};
+}
+
+// SumsToFloats: a sum as the nearest float, one conversion.
+inline float SumToFloat(uint32_t sum) {
+  return static_cast<float>(static_cast<int32_t>(sum));
+}
+
+inline float SumToFloat(uint64_t sum) {
+  return static_cast<float>(static_cast<int64_t>(sum));
+}
+
+// Encoded in gamma: |mean|^(1/2.2) as a base-2 logarithm, a product and an
+// exponential. The library's exp2 and log2 are not the device's: this one
+// agrees within a relative 1e-6, the linear encoding bit for bit.
+inline float GammaEncoded(float mean) {
+  return std::exp2(std::log2(std::fabs(mean)) * FloatOf(0x3EE8BA2Fu));
+}
+
+}  // namespace ORBIQ::cpu

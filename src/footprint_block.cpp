@@ -1,0 +1,52 @@
+#include "footprint_block.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cpu_spread.h"
+
+namespace ORBIQ {
+
+// kernels/SpreadTentBlockCS.hlsl: the four pixels in the order of a gather at
+// the corner they share (lower left, lower right, upper right, upper left),
+// the last column and row repeated where the image is odd-sized.
+template <typename Word>
+void SpreadBlock(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
+  constexpr int kOffsets[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  float coc[4];
+  const float* rgb[4];
+  for (int i = 0; i < 4; ++i) {
+    const int px = std::min(x + kOffsets[i][0], image.width - 1);
+    const int py = std::min(y + kOffsets[i][1], image.height - 1);
+    coc[i] = image.Coc(px, py);
+    rgb[i] = image.Color(px, py);
+  }
+  float count = 0.0f;
+  bool anyNear = false;
+  for (int i = 0; i < 4; ++i) {
+    count += std::fabs(coc[i]) > 2.0f ? 1.0f : 0.0f;
+    anyNear = anyNear || sink.IsNear(coc[i]);
+  }
+  const bool merged = count >= 3.9f && !anyNear;
+  // fmax as the device's max: a NaN gives way to the other operand.
+  const float largest = std::fmax(std::fmax(std::fabs(coc[0]), std::fabs(coc[1])),
+                                  std::fmax(std::fabs(coc[2]), std::fabs(coc[3])));
+  float mean[3];
+  for (int k = 0; k < 3; ++k) mean[k] = (((rgb[0][k] + rgb[1][k]) + rgb[2][k]) + rgb[3][k]) / count;
+
+  for (int i = merged ? 3 : 0; i < 4; ++i) {
+    const int px = x + kOffsets[i][0], py = y + kOffsets[i][1];
+    // Each image pixel is spread once: the copies read beyond an odd-sized
+    // image are not.
+    if (px >= image.width || py >= image.height) continue;
+    const float* color = merged ? mean : rgb[i];
+    const bool near = sink.IsNear(coc[i]);
+    cpu::SpreadTent(sink, px, py, cpu::ClampedRadius(merged ? largest : coc[i], sink.maxRadius()),
+                    color, near);
+    cpu::SpreadFill(sink, px, py, color, near);
+  }
+}
+template void SpreadBlock(const cpu::Image&, int, int, cpu::Sink<uint32_t>&);
+template void SpreadBlock(const cpu::Image&, int, int, cpu::Sink<uint64_t>&);
+
+}  // namespace ORBIQ
