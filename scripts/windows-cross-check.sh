@@ -68,14 +68,17 @@ grep -qw "DisableThreadLibraryCalls" <<<"$("$objdump" -p "$dll")" ||
 
 expected_exports=$(sort -u <<'END'
 ORBIQ::LUMISK_DESC::LUMISK_DESC()
+ORBIQ::Lumisk_CreateCpuEngine(unsigned int, ORBIQ::LUMISK_CPU_ENGINE**)
 ORBIQ::Lumisk_GetFootprintName(ORBIQ::LUMISK_FOOTPRINT, char const**)
 ORBIQ::Lumisk_GetVersion(unsigned int*, unsigned int*, unsigned int*)
 ORBIQ::Lumisk_Initialize(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_Resize(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_Render(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_RenderBox(ORBIQ::LUMISK_DESC const&)
+ORBIQ::Lumisk_RenderCpu(ORBIQ::LUMISK_CPU_ENGINE*, ORBIQ::LUMISK_CPU_FRAME const&, ORBIQ::LUMISK_OPTIONS const&)
 ORBIQ::Lumisk_RenderQuarterRes(ORBIQ::LUMISK_DESC const&)
 ORBIQ::Lumisk_Release(ORBIQ::LUMISK_DESC const&)
+ORBIQ::Lumisk_ReleaseCpuEngine(ORBIQ::LUMISK_CPU_ENGINE*)
 ORBIQ::Lumisk_ResizeWithOptions(ORBIQ::LUMISK_DESC const&, ORBIQ::LUMISK_OPTIONS const&)
 ORBIQ::Lumisk_RenderWithOptions(ORBIQ::LUMISK_DESC const&, ORBIQ::LUMISK_OPTIONS const&)
 END

@@ -30,14 +30,6 @@ constexpr int32_t kBoxTaps[4][4] = {
 
 }  // namespace
 
-float ScaleFactor(int32_t scaleExponent, LUMISK_PRECISION precision) {
-  const int32_t largest = LargestScaleExponent(precision);
-  const int32_t exponent = scaleExponent < 0         ? 0
-                           : scaleExponent > largest ? largest
-                                                     : scaleExponent;
-  return std::ldexp(1.0f, exponent);
-}
-
 Params MakeParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx, uint32_t by) {
   Params params = {};
   params.sourceResolution[0] = static_cast<int32_t>(desc.sourceWidth);

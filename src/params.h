@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "lumisk.h"
+#include "precision.h"
 
 namespace ORBIQ {
 
@@ -32,10 +33,6 @@ static_assert(offsetof(Params, boxBartlettData) == 176);
 // The block for this descriptor and the state's precision, with
 // bufferResolution = (bx, by).
 Params MakeParams(const LumiskState& state, const LUMISK_DESC& desc, uint32_t bx, uint32_t by);
-
-// 2^scaleExponent as a positive float, the exponent clamped to 0..31 for
-// 32-bit sums and to 0..62 for 64-bit ones.
-float ScaleFactor(int32_t scaleExponent, LUMISK_PRECISION precision);
 
 // Rewrites paramsBuffer through a WRITE_DISCARD mapping. False when the mapping
 // fails or yields no pointer: then nothing is written and the buffer keeps its

@@ -3,6 +3,9 @@
 
 #include <stdint.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "lumisk.h"
 
 namespace ORBIQ {
@@ -34,6 +37,13 @@ constexpr double LargestSum(LUMISK_PRECISION precision) {
 // that four times it still fits a 64-bit delta (kernels/spread.hlsli).
 constexpr double LargestUnsaturatedValue(LUMISK_PRECISION precision) {
   return precision == LUMISK_PRECISION_64 ? 2305842871774740480.0 : 2147483647.0;
+}
+
+// 2^scaleExponent as a positive float, the exponent clamped to 0..31 for
+// 32-bit sums and to 0..62 for 64-bit ones: scale_factor of the kernels.
+inline float ScaleFactor(int32_t scaleExponent, LUMISK_PRECISION precision) {
+  const int32_t largest = LargestScaleExponent(precision);
+  return std::ldexp(1.0f, std::clamp(scaleExponent, int32_t{0}, largest));
 }
 
 }  // namespace ORBIQ

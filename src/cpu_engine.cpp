@@ -1,0 +1,296 @@
+#include "cpu_engine.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "cpu_resolve.h"
+#include "cpu_sweep.h"
+#include "precision.h"
+
+namespace ORBIQ::cpu {
+namespace {
+
+// Columns of pixels spread together, so that the cells they write stay in cache.
+constexpr int kStripWidth = 16;
+
+// Zeroed memory whose pages the threads that first write them map.
+template <typename Word>
+struct ZeroedWords {
+  struct Free {
+    void operator()(Word* words) const { free(words); }
+  };
+  std::unique_ptr<Word[], Free> words;
+
+  void Allocate(size_t count) {
+    words.reset(static_cast<Word*>(calloc(count, sizeof(Word))));
+    if (!words) throw std::bad_alloc();
+  }
+};
+
+// The rows [begin, end) of a window that band k of n takes.
+struct Rows {
+  int begin;
+  int end;
+};
+
+Rows BandOf(int begin, int end, int k, int n) {
+  const int64_t rows = end - begin;
+  return {begin + static_cast<int>(rows * k / n), begin + static_cast<int>(rows * (k + 1) / n)};
+}
+
+}  // namespace
+
+// What one kind of frame needs beyond its images.
+template <typename Word>
+class Storage {
+ public:
+  struct Key {
+    int width, height, maxRadius, threads;
+    size_t windowBytes;
+    LUMISK_FIELDS fields;
+    CpuIntegration integration;
+
+    bool operator==(const Key& other) const {
+      const CpuIntegration &a = integration, &b = other.integration;
+      bool sameLines = a.grids == b.grids;
+      for (int g = 0; sameLines && g < a.grids; ++g) sameLines = a.lines[g] == b.lines[g];
+      return width == other.width && height == other.height && maxRadius == other.maxRadius &&
+             threads == other.threads && windowBytes == other.windowBytes &&
+             fields == other.fields && sameLines &&
+             a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder;
+    }
+  };
+
+  explicit Storage(const Key& key)
+      : key_(key),
+        padding_(key.maxRadius + 2),
+        gridHeight_(key.height + 2 * padding_),
+        layout_(LayoutFor(key.integration, key.fields == LUMISK_FIELDS_NEAR_AND_FAR,
+                          key.width + 2 * padding_, padding_)),
+        lineWords_(LineStateWords(layout_)),
+        rowWords_(size_t(layout_.slots) * layout_.gridWidth * 4) {
+    const size_t fit = std::max<size_t>(1, key.windowBytes / (rowWords_ * sizeof(Word)));
+    windowRows_ = static_cast<int>(std::min<size_t>(size_t(gridHeight_), fit));
+    cells_.Allocate(size_t(windowRows_) * rowWords_);
+    totals_.assign(size_t(key.threads) * lineWords_, 0);
+    starts_.assign(size_t(key.threads) * lineWords_, 0);
+    carry_.assign(lineWords_, 0);
+    nextCarry_.assign(lineWords_, 0);
+    for (int k = 0; k < key.threads; ++k)
+      sweeps_.push_back(std::make_unique<Sweep<Word>>(layout_, key.integration.rowOrder));
+    if (layout_.layered) KeepFoldedRows();
+  }
+
+  const Key& key() const { return key_; }
+  const Layout& layout() const { return layout_; }
+  int gridHeight() const { return gridHeight_; }
+  int windowRows() const { return windowRows_; }
+  Word* cells() { return cells_.words.get(); }
+  size_t rowWords() const { return rowWords_; }
+  Word* Totals(int k) { return totals_.data() + size_t(k) * lineWords_; }
+  Word* Start(int k) { return starts_.data() + size_t(k) * lineWords_; }
+  size_t lineWords() const { return lineWords_; }
+  std::vector<Word>& carry() { return carry_; }
+  std::vector<Word>& nextCarry() { return nextCarry_; }
+  Sweep<Word>& sweep(int k) { return *sweeps_[size_t(k)]; }
+
+  // In near and far fields, the rows whose near sums a pixel row folds in
+  // from beyond the image's top or bottom, and those pixel rows themselves:
+  // their near sums, and for pixel rows their backgrounds, kept as floats
+  // until the whole grid is summed. Null for a grid row not kept.
+  float* KeptNear(int gridRow) {
+    const int slot = keptSlot_[size_t(gridRow)];
+    return slot < 0 ? nullptr : keptNear_.data() + size_t(slot) * layout_.gridWidth * 4;
+  }
+  float* KeptBackground(int gridRow) {
+    const int slot = keptSlot_[size_t(gridRow)];
+    return slot < 0 ? nullptr : keptBackground_.data() + size_t(slot) * key_.width * 4;
+  }
+  // A thread's near sums and backgrounds of the row it resolves.
+  float* NearRow(int k) { return rowNear_.data() + size_t(k) * layout_.gridWidth * 4; }
+  float* BackgroundRow(int k) { return rowBackground_.data() + size_t(k) * key_.width * 4; }
+
+ private:
+  void KeepFoldedRows() {
+    keptSlot_.assign(size_t(gridHeight_), -1);
+    int kept = 0;
+    for (int row = 0; row < gridHeight_; ++row) {
+      const int y = row - padding_;  // the image row
+      if (y < padding_ || y >= key_.height - padding_) keptSlot_[size_t(row)] = kept++;
+    }
+    keptNear_.assign(size_t(kept) * layout_.gridWidth * 4, 0.0f);
+    keptBackground_.assign(size_t(kept) * key_.width * 4, 0.0f);
+    rowNear_.assign(size_t(key_.threads) * layout_.gridWidth * 4, 0.0f);
+    rowBackground_.assign(size_t(key_.threads) * key_.width * 4, 0.0f);
+  }
+
+  Key key_;
+  int padding_;
+  int gridHeight_;
+  Layout layout_;
+  size_t lineWords_;
+  size_t rowWords_;
+  int windowRows_ = 0;
+  ZeroedWords<Word> cells_;
+  std::vector<Word> totals_, starts_, carry_, nextCarry_;
+  std::vector<std::unique_ptr<Sweep<Word>>> sweeps_;
+  std::vector<int> keptSlot_;
+  std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
+};
+
+namespace {
+
+float* OutputRow(const Frame& frame, int y) {
+  return reinterpret_cast<float*>(reinterpret_cast<char*>(frame.output) +
+                                  size_t(y) * frame.outputRowBytes);
+}
+
+// Every pixel, or 2 x 2 block, whose deltas may land in the band's rows:
+// those within the reach of the largest footprint above it, strip by strip.
+template <typename Word>
+void Spread(const Frame& frame, const Footprint& footprint, Sink<Word>& sink, Rows band) {
+  const Image& image = frame.image;
+  const bool blocks = footprint.passes.front().coverage == Coverage::kBlocks;
+  const int step = blocks ? 2 : 1;
+  // A unit at source row y puts its deltas in grid rows y + 2 to y + 2 maxRadius + 5.
+  int first = std::max(0, band.begin - 2 * frame.maxRadius - 5);
+  if (blocks) first &= ~1;
+  const int last = std::min(image.height, band.end - 2);
+  void (*spread)(const Image&, int, int, Sink<Word>&);
+  if constexpr (sizeof(Word) == 8)
+    spread = footprint.cpu.spread64;
+  else
+    spread = footprint.cpu.spread32;
+  for (int strip = 0; strip < image.width; strip += kStripWidth) {
+    const int stripEnd = std::min(image.width, strip + kStripWidth);
+    for (int y = first; y < last; y += step)
+      for (int x = strip; x < stripEnd; x += step) spread(image, x, y, sink);
+  }
+}
+
+// Resolves grid row `row` once it is summed, or keeps what a later resolve needs.
+template <typename Word>
+void Emit(const Frame& frame, const FrameRequest& request, Storage<Word>& storage, int k,
+          int row) {
+  const Layout& layout = storage.layout();
+  const Sweep<Word>& sweep = storage.sweep(k);
+  const int y = row - layout.padding;
+  const bool inImage = y >= 0 && y < frame.image.height;
+  const bool linear = request.encoding == LUMISK_ENCODING_LINEAR;
+  if (!layout.layered) {
+    if (inImage)
+      ResolveRow(sweep.Integrated(Field::kFar), frame.image.width, layout.padding, linear,
+                 OutputRow(frame, y));
+    return;
+  }
+  float* kept = storage.KeptNear(row);
+  float* near = kept ? kept : storage.NearRow(k);
+  FloatsOf(sweep.Integrated(Field::kNear), layout.gridWidth, near);
+  if (!inImage) return;
+  float* background = kept ? storage.KeptBackground(row) : storage.BackgroundRow(k);
+  BackgroundOf(sweep.Integrated(Field::kFar), sweep.Integrated(Field::kFill), frame.image.width,
+               layout.padding, background);
+  if (kept) return;  // folds rows beyond the image, resolved once they are summed
+  const LayeredResolve resolve{frame.image.width, layout.padding,
+                               ScaleFactor(frame.scaleExponent, request.precision), linear};
+  ResolveLayeredRow(resolve, background, {{near, nullptr, nullptr}}, OutputRow(frame, y));
+}
+
+// The pixel rows that fold in near sums from beyond the image's top or bottom.
+template <typename Word>
+void ResolveFoldedRows(const Frame& frame, const FrameRequest& request, Storage<Word>& storage,
+                       int k, int n) {
+  const int height = frame.image.height, padding = storage.layout().padding;
+  const LayeredResolve resolve{frame.image.width, padding,
+                               ScaleFactor(frame.scaleExponent, request.precision),
+                               request.encoding == LUMISK_ENCODING_LINEAR};
+  const Rows rows = BandOf(0, height, k, n);
+  for (int y = rows.begin; y < rows.end; ++y) {
+    const float* background = storage.KeptBackground(y + padding);
+    if (!background) continue;
+    // The image rows it mirrors at the top and at the bottom, where they lie in the grid.
+    const int above = -1 - y, below = 2 * height - 1 - y;
+    const FoldedRows near = {
+        {storage.KeptNear(y + padding),
+         above >= -padding ? storage.KeptNear(above + padding) : nullptr,
+         below < height + padding ? storage.KeptNear(below + padding) : nullptr}};
+    ResolveLayeredRow(resolve, background, near, OutputRow(frame, y));
+  }
+}
+
+}  // namespace
+
+Engine::Engine(int threads, size_t windowBytes) : team_(threads), windowBytes_(windowBytes) {}
+
+Engine::~Engine() = default;
+
+void Engine::Render(const Frame& frame, const FrameRequest& request) {
+  if (request.precision == LUMISK_PRECISION_64) {
+    storage32_.reset();
+    RenderAt(frame, request, storage64_);
+  } else {
+    storage64_.reset();
+    RenderAt(frame, request, storage32_);
+  }
+}
+
+template <typename Word>
+void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
+                      std::unique_ptr<Storage<Word>>& storage) {
+  const Footprint& footprint = *request.footprint;
+  const typename Storage<Word>::Key key{frame.image.width,
+                                        frame.image.height,
+                                        frame.maxRadius,
+                                        team_.size(),
+                                        windowBytes_,
+                                        request.fields,
+                                        footprint.cpu.integration};
+  if (!storage || !(storage->key() == key)) {
+    storage.reset();
+    storage = std::make_unique<Storage<Word>>(key);
+  }
+  Storage<Word>& s = *storage;
+  const Layout& layout = s.layout();
+  const float scaleFactor = ScaleFactor(frame.scaleExponent, request.precision);
+  const int threads = team_.size();
+  std::fill(s.carry().begin(), s.carry().end(), Word{0});
+
+  for (int windowBegin = 0; windowBegin < s.gridHeight(); windowBegin += s.windowRows()) {
+    const int windowEnd = std::min(s.gridHeight(), windowBegin + s.windowRows());
+    team_.Run([&](int k) {
+      const Rows band = BandOf(windowBegin, windowEnd, k, threads);
+      Word* totals = s.Totals(k);
+      std::fill(totals, totals + s.lineWords(), Word{0});
+      Sink<Word> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
+                      band.end, totals);
+      if (band.end > band.begin) Spread(frame, footprint, sink, band);
+      team_.Meet();
+
+      // The line sums entering the band: the window's, moved over the bands above.
+      Word* start = s.Start(k);
+      std::copy(s.carry().begin(), s.carry().end(), start);
+      for (int above = 0; above < k; ++above) {
+        const Rows rows = BandOf(windowBegin, windowEnd, above, threads);
+        Advance(layout, start, s.Totals(above), rows.end - rows.begin);
+      }
+      if (k == threads - 1) {
+        std::copy(start, start + s.lineWords(), s.nextCarry().begin());
+        Advance(layout, s.nextCarry().data(), totals, band.end - band.begin);
+      }
+      Sweep<Word>& sweep = s.sweep(k);
+      sweep.Start(start);
+      for (int row = band.begin; row < band.end; ++row) {
+        sweep.Row(s.cells() + size_t(row - windowBegin) * s.rowWords(), row);
+        Emit(frame, request, s, k, row);
+      }
+    });
+    std::swap(s.carry(), s.nextCarry());
+  }
+  if (layout.layered)
+    team_.Run([&](int k) { ResolveFoldedRows(frame, request, s, k, threads); });
+}
+
+}  // namespace ORBIQ::cpu

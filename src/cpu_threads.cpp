@@ -1,0 +1,48 @@
+#include "cpu_threads.h"
+
+namespace ORBIQ::cpu {
+
+ThreadTeam::ThreadTeam(int threads)
+    : size_(threads), start_(threads), finish_(threads), meeting_(threads) {
+  workers_.reserve(size_t(threads - 1));
+  try {
+    for (int index = 1; index < threads; ++index) workers_.emplace_back([this, index] { Work(index); });
+  } catch (...) {
+    // The threads that started wait at the start for the whole team: arrive
+    // for the ones that never came, and let them see that the team stops.
+    stopping_ = true;
+    (void)start_.arrive(threads - static_cast<std::ptrdiff_t>(workers_.size()));
+    for (std::thread& worker : workers_) worker.join();
+    throw;
+  }
+}
+
+ThreadTeam::~ThreadTeam() {
+  stopping_ = true;
+  start_.arrive_and_wait();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void ThreadTeam::Run(const std::function<void(int)>& task) {
+  task_ = &task;
+  start_.arrive_and_wait();
+  task(0);
+  finish_.arrive_and_wait();
+  task_ = nullptr;
+}
+
+void ThreadTeam::Work(int index) {
+  for (;;) {
+    start_.arrive_and_wait();
+    if (stopping_) return;
+    (*task_)(index);
+    finish_.arrive_and_wait();
+  }
+}
+
+int HardwareThreads() {
+  const unsigned threads = std::thread::hardware_concurrency();
+  return threads ? static_cast<int>(threads) : 1;
+}
+
+}  // namespace ORBIQ::cpu

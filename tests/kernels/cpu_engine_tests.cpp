@@ -1,0 +1,203 @@
+// The CPU engine against the Vulkan path: the same frame through both, for
+// every footprint, precision, field setting, encoding and a range of thread
+// counts, on frames that reach the grids' edges, with odd sizes, NaN, infinite
+// and huge circles of confusion and bright colours. Linear output must agree
+// bit for bit, gamma within a relative 1e-6.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cpu_engine.h"
+#include "cpu_threads.h"
+#include "footprint.h"
+#include "gpu_frame.h"
+#include "lumisk_cpu.h"
+#include "test_images.h"
+
+namespace {
+
+using Rgba = kit::Rgba;
+
+// An odd-sized frame whose footprints reach past every side: bright and
+// negative colours, coc of both signs up past the radius, and the values a
+// coc must survive: NaN, infinities, 1e30, -0.
+reference::Image HardFrame(uint32_t width, uint32_t height, uint32_t maxRadius, uint32_t seed) {
+  reference::Image image = test_images::Random(width, height, float(maxRadius) + 3.0f, seed);
+  std::mt19937 random(seed + 1);
+  std::uniform_int_distribution<uint32_t> pixel(0, width * height - 1);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float specials[] = {std::nanf(""), inf, -inf, 1e30f, -1e30f, -0.0f, -1.0f, 2.0f};
+  for (float coc : specials)
+    for (int i = 0; i < 3; ++i) image.coc[pixel(random)] = coc;
+  for (int i = 0; i < 6; ++i) image.color[pixel(random)] = {900.0f, 0.5f, 3000.0f, 1.0f};
+  image.color[pixel(random)] = {-50.0f, 7.0f, 0.0f, 1.0f};
+  // The corners blurred to the full radius, so that footprints leave the image.
+  for (uint32_t y : {0u, height - 1})
+    for (uint32_t x : {0u, width - 1}) image.coc[size_t(y) * width + x] = float(maxRadius);
+  return image;
+}
+
+// A near wall wider than the fill reaches, in front of a far background: its
+// pixels have no far field behind them at all.
+reference::Image NearWall(uint32_t width, uint32_t height, uint32_t maxRadius) {
+  reference::Image image = test_images::Random(width, height, float(maxRadius), 5);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+      image.coc[size_t(y) * width + x] = x < width / 2 ? -1.5f - float(x % 3) : float(y % 7);
+  return image;
+}
+
+struct FrameCase {
+  const char* name;
+  reference::Image image;
+  uint32_t maxRadius;
+};
+
+const std::vector<FrameCase>& Frames() {
+  static const std::vector<FrameCase> frames = {
+      {"odd-sized", HardFrame(37, 23, 9, 11), 9},
+      {"near wall", NearWall(40, 9, 3), 3},
+      {"tall", HardFrame(5, 61, 6, 3), 6},
+      {"one pixel", HardFrame(1, 1, 2, 7), 2},
+  };
+  return frames;
+}
+
+std::vector<Rgba> GpuBlur(const reference::Image& image, const reference::Settings& settings,
+                          const ORBIQ::LUMISK_OPTIONS& options) {
+  gpu::Frame frame;
+  frame.Load(image, settings, options.precision);
+  EXPECT_EQ(frame.Render(options.footprint, options.encoding, options.fields),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  return frame.ReadOutput();
+}
+
+// Through the public entry points, on the given number of threads.
+std::vector<Rgba> CpuBlur(const reference::Image& image, const reference::Settings& settings,
+                          const ORBIQ::LUMISK_OPTIONS& options, uint32_t threads) {
+  ORBIQ::LUMISK_CPU_ENGINE* engine = nullptr;
+  EXPECT_EQ(ORBIQ::Lumisk_CreateCpuEngine(threads, &engine), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  std::vector<Rgba> out(image.color.size(), Rgba{-7.0f, -7.0f, -7.0f, -7.0f});
+  ORBIQ::LUMISK_CPU_FRAME frame;
+  frame.width = image.width;
+  frame.height = image.height;
+  frame.maxRadius = settings.maxRadius;
+  frame.scaleExponent = settings.scaleExponent;
+  frame.color = image.color.data()->data();
+  frame.colorRowBytes = image.width * sizeof(Rgba);
+  frame.coc = image.coc.data();
+  frame.cocRowBytes = image.width * sizeof(float);
+  frame.output = out.data()->data();
+  frame.outputRowBytes = image.width * sizeof(Rgba);
+  EXPECT_EQ(ORBIQ::Lumisk_RenderCpu(engine, frame, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ORBIQ::Lumisk_ReleaseCpuEngine(engine);
+  return out;
+}
+
+bool SameBits(float a, float b) {
+  if (std::isnan(a) && std::isnan(b)) return true;
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool Close(float cpu, float gpu) {
+  if (SameBits(cpu, gpu)) return true;
+  return std::fabs(cpu - gpu) <= 1e-6f * std::fabs(gpu);
+}
+
+// The number of channels that differ, and the first, for a message.
+std::string Differences(const std::vector<Rgba>& cpu, const std::vector<Rgba>& gpu, bool linear,
+                        uint32_t width) {
+  if (cpu.size() != gpu.size()) return "sizes differ";
+  int count = 0;
+  std::string first;
+  for (size_t i = 0; i < cpu.size(); ++i)
+    for (int c = 0; c < 4; ++c) {
+      const bool same = linear ? SameBits(cpu[i][c], gpu[i][c]) : Close(cpu[i][c], gpu[i][c]);
+      if (same) continue;
+      if (count++ == 0)
+        first = " first at (" + std::to_string(i % width) + ", " + std::to_string(i / width) +
+                ") channel " + std::to_string(c) + ": cpu " + std::to_string(cpu[i][c]) + ", gpu " +
+                std::to_string(gpu[i][c]);
+    }
+  return count ? std::to_string(count) + " channels differ;" + first : "";
+}
+
+using Setting = std::tuple<kit::Footprint, ORBIQ::LUMISK_PRECISION, ORBIQ::LUMISK_FIELDS>;
+
+std::string SettingName(const testing::TestParamInfo<Setting>& info) {
+  const auto& [footprint, precision, fields] = info.param;
+  return std::string(kit::NameOf(footprint)) +
+         (precision == ORBIQ::LUMISK_PRECISION_64 ? "64" : "32") +
+         (fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR ? "InFields" : "");
+}
+
+class CpuEngineTest : public testing::TestWithParam<Setting> {};
+
+int32_t ExponentFor(ORBIQ::LUMISK_PRECISION precision) {
+  return precision == ORBIQ::LUMISK_PRECISION_64 ? 40 : 14;
+}
+
+TEST_P(CpuEngineTest, AgreesWithTheVulkanPathOnEveryThreadCount) {
+  const auto& [footprint, precision, fields] = GetParam();
+  for (const FrameCase& frame : Frames()) {
+    const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
+    for (ORBIQ::LUMISK_ENCODING encoding :
+         {ORBIQ::LUMISK_ENCODING_LINEAR, ORBIQ::LUMISK_ENCODING_GAMMA}) {
+      const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, precision, encoding, fields);
+      const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
+      const bool linear = encoding == ORBIQ::LUMISK_ENCODING_LINEAR;
+      for (uint32_t threads : {1u, 2u, 7u, 0u}) {
+        const std::vector<Rgba> cpu = CpuBlur(frame.image, settings, options, threads);
+        EXPECT_EQ(Differences(cpu, gpu, linear, frame.image.width), "")
+            << frame.name << ", " << (linear ? "linear" : "gamma") << " on " << threads
+            << " threads";
+      }
+    }
+  }
+}
+
+// Grids in windows of a few rows each: the line sums carry from one window
+// into the next as they do from band to band.
+TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInWindowsOfFewRows) {
+  const auto& [footprint, precision, fields] = GetParam();
+  const FrameCase& frame = Frames().front();
+  const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
+  const ORBIQ::LUMISK_OPTIONS options =
+      kit::OptionsFor(footprint, precision, ORBIQ::LUMISK_ENCODING_LINEAR, fields);
+  const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
+  const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(footprint);
+  for (int threads : {1, 3}) {
+    // Room for 5 rows of the widest layout: 7 grids, cells of 4 words of 8 bytes.
+    ORBIQ::cpu::Engine engine(threads, size_t{5} * 7 * (37 + 22) * 32);
+    std::vector<Rgba> cpu(frame.image.color.size());
+    ORBIQ::cpu::Frame cpuFrame;
+    cpuFrame.image = {37,
+                      23,
+                      frame.image.color.data()->data(),
+                      37 * sizeof(Rgba),
+                      frame.image.coc.data(),
+                      37 * sizeof(float)};
+    cpuFrame.output = cpu.data()->data();
+    cpuFrame.outputRowBytes = 37 * sizeof(Rgba);
+    cpuFrame.maxRadius = int(settings.maxRadius);
+    cpuFrame.scaleExponent = settings.scaleExponent;
+    engine.Render(cpuFrame, {&library, precision, ORBIQ::LUMISK_ENCODING_LINEAR, fields});
+    EXPECT_EQ(Differences(cpu, gpu, true, 37), "") << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Everything, CpuEngineTest,
+                         testing::Combine(testing::ValuesIn(kit::AllFootprints()),
+                                          testing::Values(ORBIQ::LUMISK_PRECISION_32,
+                                                          ORBIQ::LUMISK_PRECISION_64),
+                                          testing::Values(ORBIQ::LUMISK_FIELDS_SINGLE,
+                                                          ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR)),
+                         SettingName);
+
+}  // namespace
