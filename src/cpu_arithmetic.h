@@ -30,6 +30,17 @@ inline bool IsNaN(float x) {
   return (BitsOf(x) & 0x7FFFFFFFu) > 0x7F800000u;
 }
 
+// round of the kernels: to the nearest integer, halves to even, as
+// nearbyint in the default rounding mode does, without its library call:
+// below 2^23 adding and taking away 2^23 rounds; at and above it every float
+// is whole, and infinities and NaNs pass as they are.
+inline float RoundToNearestEven(float x) {
+  constexpr float kWhole = 8388608.0f;  // 2^23
+  const float magnitude = std::fabs(x);
+  if (!(magnitude < kWhole)) return x;
+  return std::copysign((magnitude + kWhole) - kWhole, x);
+}
+
 // ClampedRadius: |coc| truncated and clamped to maxRadius, a NaN 0.
 inline int ClampedRadius(float coc, int maxRadius) {
   const uint32_t magnitude = BitsOf(coc) & 0x7FFFFFFFu;
@@ -53,7 +64,7 @@ inline bool IsNear(float coc) {
 // as two's-complement words, in which the 32-bit sums wrap.
 inline uint32_t SaturateToInt(float x) {
   if (IsNaN(x)) return 0;
-  const float r = std::nearbyint(x);
+  const float r = RoundToNearestEven(x);
   if (r >= 2147483648.0f) return 0x7FFFFFFFu;
   if (r <= -2147483648.0f) return 0x80000000u;
   return static_cast<uint32_t>(static_cast<int32_t>(r));
@@ -64,7 +75,7 @@ inline uint32_t SaturateToInt(float x) {
 inline uint64_t RoundSaturated(float x) {
   if (IsNaN(x)) return 0;
   constexpr float kLargest = 2305842871774740480.0f;
-  const float r = std::clamp(std::nearbyint(x), -kLargest, kLargest);
+  const float r = std::clamp(RoundToNearestEven(x), -kLargest, kLargest);
   return static_cast<uint64_t>(static_cast<int64_t>(r));
 }
 

@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "cpu_arithmetic.h"
 #include "footprint.h"
 
@@ -79,6 +81,9 @@ class Sink {
   Sink(const Layout& layout, int maxRadius, float scaleFactor, Word* cells, int windowBegin,
        int rowBegin, int rowEnd, Word* totals)
       : layout_(layout),
+        gridWidth_(layout.gridWidth),
+        slotWords_(size_t(layout.gridWidth) * 4),
+        rowWords_(size_t(layout.slots) * layout.gridWidth * 4),
         maxRadius_(maxRadius),
         scaleFactor_(scaleFactor),
         cells_(cells),
@@ -90,6 +95,11 @@ class Sink {
     for (int s = 0; s < layout.slots; ++s) {
       totalOffset_[s] = offset;
       offset += layout.LineWords(s);
+      slot_[s] = layout.slot[s];
+    }
+    for (int row = rowBegin; row < rowEnd; ++row) {
+      downRightStart_.push_back(LineOf(CpuLine::kDownRight, 0, row, layout.gridWidth));
+      downLeftStart_.push_back(LineOf(CpuLine::kDownLeft, 0, row, layout.gridWidth));
     }
   }
 
@@ -113,30 +123,62 @@ class Sink {
       return FixedPointValue32(rgb, f);
   }
 
-  // Adds k times value, wrapping, to the cell at (x, row) of the slot's grid,
-  // if the row is the band's.
-  void Add(int s, int x, int row, int k, const Value<Word>& value) {
-    if (!Owns(row)) return;
+  // An edge: +value at (x0, row0) and -value at (x1, row1), two cells of one
+  // line of the slot's grid, so that the line's total changes only where
+  // the band holds one of them.
+  void AddEdge(int s, int x0, int row0, int x1, int row1, Value<Word> value) {
+    const bool first = Owns(row0), second = Owns(row1);
+    if (!first && !second) return;
+    // Both cells and the total found before any of them is written: a store
+    // to a cell could be a store to anything of the same integer type.
+    Word* firstCell = first ? Cell(s, x0, row0) : nullptr;
+    Word* secondCell = second ? Cell(s, x1, row1) : nullptr;
+    Word* total = first == second ? nullptr : Total(s, first ? x0 : x1, first ? row0 : row1);
+    const int rowsToEnd = rowEnd_ - (first ? row0 : row1);
+    const int order = slot_[s].order;
+    const size_t slotWords = slotWords_;
+    if (firstCell)
+      for (int c = 0; c < 4; ++c) firstCell[c] += value.channels[c];
+    if (secondCell)
+      for (int c = 0; c < 4; ++c) secondCell[c] -= value.channels[c];
+    if (!total) return;
     Word delta[4];
-    for (int c = 0; c < 4; ++c) delta[c] = static_cast<Word>(k) * value.channels[c];
-    Word* cell = cells_ + ((size_t(row - windowBegin_) * layout_.slots + s) * layout_.gridWidth +
-                           size_t(x)) *
-                              4;
-    for (int c = 0; c < 4; ++c) cell[c] += delta[c];
-    const Slot& slot = layout_.slot[s];
-    Word* total =
-        totals_ + totalOffset_[s] + size_t(LineOf(slot.line, x, row, layout_.gridWidth)) * 4;
-    for (int c = 0; c < 4; ++c) total[c] += delta[c];
-    if (slot.order == 1) return;
-    // The second running sum at the band's last row counts the delta once for
-    // each row from its own to that one.
-    Word* second = total + size_t(layout_.gridWidth) * 4;
-    const auto rows = static_cast<Word>(rowEnd_ - row);
-    for (int c = 0; c < 4; ++c) second[c] += delta[c] * rows;
+    for (int c = 0; c < 4; ++c) delta[c] = first ? value.channels[c] : Word{0} - value.channels[c];
+    AddToTotal(total, delta, order, rowsToEnd, slotWords);
+  }
+
+  // A second difference down column x: k, -2k and k times value at rows
+  // row - step, row and row + step, whose totals cancel when the band
+  // holds all three.
+  void AddSecondDifference(int s, int x, int row, int step, int k, Value<Word> value) {
+    const int rows[3] = {row - step, row, row + step};
+    const bool owned[3] = {Owns(rows[0]), Owns(rows[1]), Owns(rows[2])};
+    if (!owned[0] && !owned[1] && !owned[2]) return;
+    const bool cancel = owned[0] && owned[1] && owned[2];
+    Word* cells[3];
+    Word* totals[3];
+    for (int i = 0; i < 3; ++i) {
+      cells[i] = owned[i] ? Cell(s, x, rows[i]) : nullptr;
+      totals[i] = owned[i] && !cancel ? Total(s, x, rows[i]) : nullptr;
+    }
+    const int rowEnd = rowEnd_, order = slot_[s].order;
+    const size_t slotWords = slotWords_;
+    const int factors[3] = {k, -2 * k, k};
+    for (int i = 0; i < 3; ++i) {
+      if (!cells[i]) continue;
+      Word delta[4];
+      for (int c = 0; c < 4; ++c) delta[c] = static_cast<Word>(factors[i]) * value.channels[c];
+      for (int c = 0; c < 4; ++c) cells[i][c] += delta[c];
+      if (totals[i]) AddToTotal(totals[i], delta, order, rowEnd - rows[i], slotWords);
+    }
   }
 
  private:
   const Layout& layout_;
+  int gridWidth_;
+  size_t slotWords_;  // a row of one slot's cells
+  size_t rowWords_;   // a row of every slot's cells
+  Slot slot_[2 * kFootprintGrids + 1] = {};
   int maxRadius_;
   float scaleFactor_;
   Word* cells_;
@@ -145,6 +187,36 @@ class Sink {
   int rowEnd_;
   Word* totals_;
   size_t totalOffset_[2 * kFootprintGrids + 1] = {};
+  // For the band's rows, where the diagonals through their first cell start:
+  // LineOf without a division for every delta.
+  std::vector<int> downRightStart_, downLeftStart_;
+
+  Word* Cell(int s, int x, int row) const {
+    return cells_ + size_t(row - windowBegin_) * rowWords_ + size_t(s) * slotWords_ +
+           size_t(x) * 4;
+  }
+
+  Word* Total(int s, int x, int row) const {
+    return totals_ + totalOffset_[s] + size_t(LineInBand(slot_[s].line, x, row)) * 4;
+  }
+
+  // A delta into its line's totals: its sum, and for sums of order 2 the
+  // delta once for each row from its own to the band's last, rowsToEnd of them.
+  static void AddToTotal(Word* total, const Word* delta, int order, int rowsToEnd,
+                         size_t slotWords) {
+    for (int c = 0; c < 4; ++c) total[c] += delta[c];
+    if (order == 1) return;
+    Word* second = total + slotWords;
+    const auto rows = static_cast<Word>(rowsToEnd);
+    for (int c = 0; c < 4; ++c) second[c] += delta[c] * rows;
+  }
+
+  int LineInBand(CpuLine line, int x, int row) const {
+    if (line == CpuLine::kDown) return x;
+    const std::vector<int>& starts = line == CpuLine::kDownRight ? downRightStart_ : downLeftStart_;
+    const int at = x + starts[size_t(row - rowBegin_)];
+    return at >= gridWidth_ ? at - gridWidth_ : at;
+  }
 };
 
 }  // namespace ORBIQ::cpu

@@ -18,10 +18,10 @@ void SpreadTent(Sink<Word>& sink, int x, int y, int c, const float* rgb, bool ne
   q = q * q;
   const Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() / q);
   const int s = sink.SlotOf(0, near);
-  constexpr int kTaps[3] = {1, -2, 1};
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      sink.Add(s, cx + dx * R, cy + dy * R, kTaps[dx + 1] * kTaps[dy + 1], value);
+  // The taps' (1, -2, 1) across, each column's (1, -2, 1) down it.
+  sink.AddSecondDifference(s, cx - R, cy, R, 1, value);
+  sink.AddSecondDifference(s, cx, cy, R, -2, value);
+  sink.AddSecondDifference(s, cx + R, cy, R, 1, value);
 }
 
 // The four first-difference deltas of a box of side 2c + 1 on the element of
@@ -29,10 +29,11 @@ void SpreadTent(Sink<Word>& sink, int x, int y, int c, const float* rgb, bool ne
 template <typename Word>
 void AddBoxDeltas(Sink<Word>& sink, int s, int x, int y, int c, const Value<Word>& value) {
   const int ox = x + sink.padding(), oy = y + sink.padding();
-  sink.Add(s, ox - c, oy - c, 1, value);
-  sink.Add(s, ox + c + 1, oy - c, -1, value);
-  sink.Add(s, ox - c, oy + c + 1, -1, value);
-  sink.Add(s, ox + c + 1, oy + c + 1, 1, value);
+  // Its two upright edges: +1 then -1 down the left one, -1 then +1 down the right.
+  Value<Word> minus;
+  for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
+  sink.AddEdge(s, ox - c, oy - c, ox - c, oy + c + 1, value);
+  sink.AddEdge(s, ox + c + 1, oy - c, ox + c + 1, oy + c + 1, minus);
 }
 
 // SpreadBox: a box of side 2c + 1 with V = colour x 2^e / side, or in the near

@@ -109,20 +109,43 @@ void Sweep<Word>::SumSlot(int s, Word* cells, int row) {
   }
 }
 
+namespace {
+
+// The running sums along a row of the grids' sums, once or twice.
+template <typename Word, int kSlots, int kOrder>
+void SumAlongRow(const Word* columns, size_t width, Word* out) {
+  Word sum[4] = {}, sumOfSums[4] = {};
+  for (size_t x = 0; x < width; ++x, columns += 4, out += 4)
+    for (int c = 0; c < 4; ++c) {
+      Word value = columns[c];
+      for (int s = 1; s < kSlots; ++s) value += columns[s * width * 4 + c];
+      sum[c] += value;
+      if constexpr (kOrder == 2) {
+        sumOfSums[c] += sum[c];
+        out[c] = sumOfSums[c];
+      } else {
+        out[c] = sum[c];
+      }
+    }
+}
+
+}  // namespace
+
 template <typename Word>
 void Sweep<Word>::SumField(Field field, int firstSlot, int slots, int order) {
   const size_t width = size_t(layout_.gridWidth);
   Word* out = rows_[static_cast<int>(field)].data();
   const Word* columns = columns_.data() + size_t(firstSlot) * width * 4;
-  Word sum[4] = {}, sumOfSums[4] = {};
-  for (size_t x = 0; x < width; ++x)
-    for (int c = 0; c < 4; ++c) {
-      Word value = columns[x * 4 + c];
-      for (int s = 1; s < slots; ++s) value += columns[(s * width + x) * 4 + c];
-      sum[c] += value;
-      sumOfSums[c] += sum[c];
-      out[x * 4 + c] = order == 2 ? sumOfSums[c] : sum[c];
-    }
+  if (order == 2) {
+    // Only single grids are summed twice: the tent's.
+    SumAlongRow<Word, 1, 2>(columns, width, out);
+    return;
+  }
+  switch (slots) {
+    case 1: SumAlongRow<Word, 1, 1>(columns, width, out); return;
+    case 2: SumAlongRow<Word, 2, 1>(columns, width, out); return;
+    default: SumAlongRow<Word, 3, 1>(columns, width, out); return;
+  }
 }
 
 template class Sweep<uint32_t>;

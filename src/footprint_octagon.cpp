@@ -25,21 +25,18 @@ void SpreadOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, co
   const int pixels = side * side - 2 * cut * (cut + 1);
   const cpu::Value<Word> value =
       sink.MakeValue(rgb, sink.scaleFactor() * share / static_cast<float>(pixels));
+  cpu::Value<Word> minus;
+  for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
+  // Each edge is a delta and its opposite further down the edge's line.
   const int upright = sink.SlotOf(0, near), downRight = sink.SlotOf(1, near),
             downLeft = sink.SlotOf(2, near);
-  sink.Add(upright, cx - b, cy - a, 1, value);
-  sink.Add(upright, cx - b, cy + a + 1, -1, value);
-  sink.Add(upright, cx + b + 1, cy - a, -1, value);
-  sink.Add(upright, cx + b + 1, cy + a + 1, 1, value);
+  sink.AddEdge(upright, cx - b, cy - a, cx - b, cy + a + 1, value);
+  sink.AddEdge(upright, cx + b + 1, cy - a, cx + b + 1, cy + a + 1, minus);
   if (cut == 0) return;  // a square: its slanted edges have no length
-  sink.Add(downRight, cx + 1 - b, cy + a + 1, 1, value);
-  sink.Add(downRight, cx + 1 - a, cy + b + 1, -1, value);
-  sink.Add(downRight, cx + a + 1, cy - b, -1, value);
-  sink.Add(downRight, cx + b + 1, cy - a, 1, value);
-  sink.Add(downLeft, cx - a, cy - b, 1, value);
-  sink.Add(downLeft, cx - b, cy - a, -1, value);
-  sink.Add(downLeft, cx + b, cy + a + 1, -1, value);
-  sink.Add(downLeft, cx + a, cy + b + 1, 1, value);
+  sink.AddEdge(downRight, cx + 1 - b, cy + a + 1, cx + 1 - a, cy + b + 1, value);
+  sink.AddEdge(downRight, cx + a + 1, cy - b, cx + b + 1, cy - a, minus);
+  sink.AddEdge(downLeft, cx - a, cy - b, cx - b, cy - a, value);
+  sink.AddEdge(downLeft, cx + b, cy + a + 1, cx + a, cy + b + 1, minus);
 }
 
 }  // namespace
