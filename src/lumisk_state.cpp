@@ -1,5 +1,6 @@
 #include "lumisk_state.h"
 
+#include "debug_name.h"
 #include "grid_geometry.h"
 #include "params.h"
 #include "precision.h"
@@ -24,8 +25,8 @@ void ReleaseKernelSet(LumiskState& state) {
   for (ID3D11ComputeShader*& kernel : state.kernels) SafeRelease(kernel);
 }
 
-// A grid of `elements` 16-byte elements.
-HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffer,
+// A grid of `elements` 16-byte elements and its view, named after the grid.
+HRESULT CreateGrid(ID3D11Device* device, GridId grid, uint32_t elements, ID3D11Buffer** buffer,
                    ID3D11UnorderedAccessView** view) {
   D3D11_BUFFER_DESC bufferDesc = {};
   bufferDesc.ByteWidth = elements * kElementBytes;
@@ -35,6 +36,7 @@ HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffe
   bufferDesc.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
   bufferDesc.StructureByteStride = kElementBytes;
   HRESULT bufferResult = device->CreateBuffer(&bufferDesc, nullptr, buffer);
+  NameObject(*buffer, GridName(grid));
 
   // The view is attempted even when the buffer failed: every creation of a resize
   // runs, and the device refuses a view of a null resource.
@@ -45,6 +47,7 @@ HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffe
   viewDesc.Buffer.NumElements = elements;
   viewDesc.Buffer.Flags = 0;
   HRESULT viewResult = device->CreateUnorderedAccessView(*buffer, &viewDesc, view);
+  NameObject(*view, GridViewName(grid));
   return bufferResult != S_OK ? bufferResult : viewResult;
 }
 
@@ -71,6 +74,7 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
     if (device->CreateComputeShader(kernel.code, kernel.size, nullptr, &state.kernels[kernel.id]) !=
         S_OK)
       return 1;
+    NameObject(state.kernels[kernel.id], kernel.name);
   }
 
   D3D11_BUFFER_DESC paramsDesc = {};
@@ -81,6 +85,7 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   paramsDesc.MiscFlags = 0;
   paramsDesc.StructureByteStride = 0;
   if (device->CreateBuffer(&paramsDesc, nullptr, &state.paramsBuffer) != S_OK) return 1;
+  NameObject(state.paramsBuffer, "params");
 
   D3D11_SAMPLER_DESC samplerDesc = {};
   samplerDesc.Filter = D3D11_FILTER_MIN_LINEAR_MAG_MIP_POINT;
@@ -93,6 +98,7 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   samplerDesc.MinLOD = 0.0f;
   samplerDesc.MaxLOD = 0.0f;
   if (device->CreateSamplerState(&samplerDesc, &state.clampSampler) != S_OK) return 1;
+  NameObject(state.clampSampler, "clamp sampler");
   return 0;
 }
 
@@ -115,8 +121,8 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
   // Every creation is attempted, whatever the others gave.
   int result = 0;
   for (int id = 0; id < kGridCount; ++id)
-    if (grids[id] &&
-        CreateGrid(desc.device, elements, &state.grids[id], &state.gridViews[id]) != S_OK)
+    if (grids[id] && CreateGrid(desc.device, static_cast<GridId>(id), elements, &state.grids[id],
+                                &state.gridViews[id]) != S_OK)
       result = 1;
   return result;
 }

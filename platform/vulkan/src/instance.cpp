@@ -18,6 +18,16 @@ bool ValidationRequested() {
   return value && std::strcmp(value, "1") == 0;
 }
 
+bool InstanceExtensionAvailable(const char* name) {
+  uint32_t count = 0;
+  vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
+  std::vector<VkExtensionProperties> extensions(count);
+  vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data());
+  for (const VkExtensionProperties& extension : extensions)
+    if (std::strcmp(extension.extensionName, name) == 0) return true;
+  return false;
+}
+
 bool LayerAvailable(const char* name) {
   uint32_t count = 0;
   vkEnumerateInstanceLayerProperties(&count, nullptr);
@@ -56,6 +66,10 @@ VkResult CreateInstance(VulkanHandles* out) {
   app.pApplicationName = "lumisk";
   app.pEngineName = "lumisk-d3d11-vulkan";
   app.apiVersion = VK_API_VERSION_1_3;
+  // Debug names reach frame captures and validation messages through the
+  // extension; the validation layer offers it wherever the loader does not.
+  const bool debugUtils =
+      validation || InstanceExtensionAvailable(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
   const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
   const VkDebugUtilsMessengerCreateInfoEXT messengerInfo = MessengerInfo();
 
@@ -65,13 +79,19 @@ VkResult CreateInstance(VulkanHandles* out) {
     info.pNext = &messengerInfo;  // also reports problems of instance creation itself
     info.enabledLayerCount = 1;
     info.ppEnabledLayerNames = &kValidationLayer;
+  }
+  if (debugUtils) {
     info.enabledExtensionCount = 1;
     info.ppEnabledExtensionNames = extensions;
   }
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
   VkResult result = VK_SUCCESS;
   PinModulesLoadedBy([&] { result = vkCreateInstance(&info, nullptr, &out->instance); });
-  if (result != VK_SUCCESS || !validation) return result;
+  if (result != VK_SUCCESS) return result;
+  if (debugUtils)
+    out->setObjectName = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
+        vkGetInstanceProcAddr(out->instance, "vkSetDebugUtilsObjectNameEXT"));
+  if (!validation) return VK_SUCCESS;
 
   auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
       vkGetInstanceProcAddr(out->instance, "vkCreateDebugUtilsMessengerEXT"));
@@ -245,6 +265,7 @@ void DestroyVulkanHandles(VulkanHandles* handles) {
   handles->instance = VK_NULL_HANDLE;
   handles->physicalDevice = VK_NULL_HANDLE;
   handles->queue = VK_NULL_HANDLE;
+  handles->setObjectName = nullptr;
 }
 
 }  // namespace d3d11vk
