@@ -18,16 +18,6 @@ bool ValidationRequested() {
   return value && std::strcmp(value, "1") == 0;
 }
 
-bool InstanceExtensionAvailable(const char* name) {
-  uint32_t count = 0;
-  vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
-  std::vector<VkExtensionProperties> extensions(count);
-  vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data());
-  for (const VkExtensionProperties& extension : extensions)
-    if (std::strcmp(extension.extensionName, name) == 0) return true;
-  return false;
-}
-
 bool LayerAvailable(const char* name) {
   uint32_t count = 0;
   vkEnumerateInstanceLayerProperties(&count, nullptr);
@@ -67,28 +57,33 @@ VkResult CreateInstance(VulkanHandles* out) {
   app.pEngineName = "lumisk-d3d11-vulkan";
   app.apiVersion = VK_API_VERSION_1_3;
   // Debug names reach frame captures and validation messages through the
-  // extension; the validation layer offers it wherever the loader does not.
-  const bool debugUtils =
-      validation || InstanceExtensionAvailable(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+  // extension, which the validation layer and any recent loader offer.
   const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
   const VkDebugUtilsMessengerCreateInfoEXT messengerInfo = MessengerInfo();
 
   VkInstanceCreateInfo info = {VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
   info.pApplicationInfo = &app;
+  info.enabledExtensionCount = 1;
+  info.ppEnabledExtensionNames = extensions;
   if (validation) {
     info.pNext = &messengerInfo;  // also reports problems of instance creation itself
     info.enabledLayerCount = 1;
     info.ppEnabledLayerNames = &kValidationLayer;
   }
-  if (debugUtils) {
-    info.enabledExtensionCount = 1;
-    info.ppEnabledExtensionNames = extensions;
-  }
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
   VkResult result = VK_SUCCESS;
-  PinModulesLoadedBy([&] { result = vkCreateInstance(&info, nullptr, &out->instance); });
+  // Asked for rather than looked up first: enumerating the instance's
+  // extensions loads and unloads the implicit layers, and Mesa's device_select
+  // leaves an allocation behind in one that no leak checker can attribute.
+  PinModulesLoadedBy([&] {
+    result = vkCreateInstance(&info, nullptr, &out->instance);
+    if (result == VK_ERROR_EXTENSION_NOT_PRESENT && !validation) {
+      info.enabledExtensionCount = 0;  // a device without debug names
+      result = vkCreateInstance(&info, nullptr, &out->instance);
+    }
+  });
   if (result != VK_SUCCESS) return result;
-  if (debugUtils)
+  if (info.enabledExtensionCount)
     out->setObjectName = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
         vkGetInstanceProcAddr(out->instance, "vkSetDebugUtilsObjectNameEXT"));
   if (!validation) return VK_SUCCESS;

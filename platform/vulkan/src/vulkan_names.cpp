@@ -58,8 +58,8 @@ void VulkanBacked::Name(const VulkanHandles& vk, const VulkanObject& object) {
   VkDebugUtilsObjectNameInfoEXT info = {VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT};
   info.objectType = object.type;
   info.objectHandle = object.handle;
-  // An empty name removes it as a null one would; Mesa's drivers refuse a null
-  // one as out of memory.
+  // An empty name removes it as a null one would; lavapipe (Mesa 22.3) refuses
+  // a null one as out of memory.
   info.pObjectName = name_.c_str();
   if (vk.setObjectName(vk.device, &info) != VK_SUCCESS) return;
   const auto found = std::find_if(taken_.begin(), taken_.end(), [&](const auto& entry) {
