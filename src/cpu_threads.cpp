@@ -2,16 +2,39 @@
 
 namespace ORBIQ::cpu {
 
+void Barrier::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const unsigned phase = phase_;
+  if (++waiting_ == count_) {
+    Complete();
+    return;
+  }
+  released_.wait(lock, [&] { return phase_ != phase; });
+}
+
+void Barrier::Arrive(int arrivals) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  waiting_ += arrivals;
+  if (waiting_ >= count_) Complete();
+}
+
+void Barrier::Complete() {
+  waiting_ = 0;
+  ++phase_;
+  released_.notify_all();
+}
+
 ThreadTeam::ThreadTeam(int threads)
     : size_(threads), start_(threads), finish_(threads), meeting_(threads) {
   workers_.reserve(size_t(threads - 1));
   try {
-    for (int index = 1; index < threads; ++index) workers_.emplace_back([this, index] { Work(index); });
+    for (int index = 1; index < threads; ++index)
+      workers_.emplace_back([this, index] { Work(index); });
   } catch (...) {
     // The threads that started wait at the start for the whole team: arrive
     // for the ones that never came, and let them see that the team stops.
     stopping_ = true;
-    (void)start_.arrive(threads - static_cast<std::ptrdiff_t>(workers_.size()));
+    start_.Arrive(threads - static_cast<int>(workers_.size()));
     for (std::thread& worker : workers_) worker.join();
     throw;
   }
@@ -19,24 +42,24 @@ ThreadTeam::ThreadTeam(int threads)
 
 ThreadTeam::~ThreadTeam() {
   stopping_ = true;
-  start_.arrive_and_wait();
+  start_.Wait();
   for (std::thread& worker : workers_) worker.join();
 }
 
 void ThreadTeam::Run(const std::function<void(int)>& task) {
   task_ = &task;
-  start_.arrive_and_wait();
+  start_.Wait();
   task(0);
-  finish_.arrive_and_wait();
+  finish_.Wait();
   task_ = nullptr;
 }
 
 void ThreadTeam::Work(int index) {
   for (;;) {
-    start_.arrive_and_wait();
+    start_.Wait();
     if (stopping_) return;
     (*task_)(index);
-    finish_.arrive_and_wait();
+    finish_.Wait();
   }
 }
 

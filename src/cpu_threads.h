@@ -1,14 +1,34 @@
 // A team of threads that run one task together, each with its index, and
-// meet at barriers inside it: the CPU engine's only concurrency. The caller's
-// thread is the team's first, so a team of one starts no thread at all.
+// meet inside it: the CPU engine's only concurrency. The caller's thread is
+// the team's first, so a team of one starts no thread at all.
 #pragma once
 
-#include <barrier>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace ORBIQ::cpu {
+
+// Threads that wait for each other: each Wait returns once `count` threads
+// have called it since the last time it let them go.
+class Barrier {
+ public:
+  explicit Barrier(int count) : count_(count) {}
+  void Wait();
+  // Counts `arrivals` that will never wait, and lets the others go if that completes them.
+  void Arrive(int arrivals);
+
+ private:
+  void Complete();
+
+  std::mutex mutex_;
+  std::condition_variable released_;
+  int count_;
+  int waiting_ = 0;
+  unsigned phase_ = 0;
+};
 
 class ThreadTeam {
  public:
@@ -25,15 +45,15 @@ class ThreadTeam {
   void Run(const std::function<void(int)>& task);
 
   // Called by every thread of a running task: returns once all have called it.
-  void Meet() { meeting_.arrive_and_wait(); }
+  void Meet() { meeting_.Wait(); }
 
  private:
   void Work(int index);
 
   int size_;
-  std::barrier<> start_;
-  std::barrier<> finish_;
-  std::barrier<> meeting_;
+  Barrier start_;
+  Barrier finish_;
+  Barrier meeting_;
   const std::function<void(int)>* task_ = nullptr;
   bool stopping_ = false;
   std::vector<std::thread> workers_;

@@ -1,5 +1,6 @@
 #include "lumisk_state.h"
 
+#include "debug_name.h"
 #include "grid_geometry.h"
 #include "params.h"
 #include "precision.h"
@@ -28,8 +29,8 @@ void ReleaseKernelSet(LumiskState& state) {
   for (ID3D11ComputeShader*& kernel : state.kernels) SafeRelease(kernel);
 }
 
-// A grid of `elements` 16-byte elements.
-HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffer,
+// A grid of `elements` 16-byte elements and its view, named after the grid.
+HRESULT CreateGrid(ID3D11Device* device, GridId grid, uint32_t elements, ID3D11Buffer** buffer,
                    ID3D11UnorderedAccessView** view) {
   D3D11_BUFFER_DESC bufferDesc = {};
   bufferDesc.ByteWidth = elements * kElementBytes;
@@ -39,6 +40,7 @@ HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffe
   bufferDesc.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
   bufferDesc.StructureByteStride = kElementBytes;
   HRESULT bufferResult = device->CreateBuffer(&bufferDesc, nullptr, buffer);
+  NameObject(*buffer, GridName(grid));
 
   // The view is attempted even when the buffer failed: every creation of a resize
   // runs, and the device refuses a view of a null resource.
@@ -49,6 +51,7 @@ HRESULT CreateGrid(ID3D11Device* device, uint32_t elements, ID3D11Buffer** buffe
   viewDesc.Buffer.NumElements = elements;
   viewDesc.Buffer.Flags = 0;
   HRESULT viewResult = device->CreateUnorderedAccessView(*buffer, &viewDesc, view);
+  NameObject(*view, GridViewName(grid));
   return bufferResult != S_OK ? bufferResult : viewResult;
 }
 
@@ -58,9 +61,10 @@ int CreateKernel(LumiskState& state, ID3D11Device* device, KernelId id) {
   if (state.kernels[id]) return 0;
   const KernelCode& kernel = kKernels[id];
   if (!kernel.code) return 1;
-  return device->CreateComputeShader(kernel.code, kernel.size, nullptr, &state.kernels[id]) == S_OK
-             ? 0
-             : 1;
+  if (device->CreateComputeShader(kernel.code, kernel.size, nullptr, &state.kernels[id]) != S_OK)
+    return 1;
+  NameObject(state.kernels[id], kernel.name);
+  return 0;
 }
 
 }  // namespace
@@ -91,6 +95,7 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   paramsDesc.MiscFlags = 0;
   paramsDesc.StructureByteStride = 0;
   if (device->CreateBuffer(&paramsDesc, nullptr, &state.paramsBuffer) != S_OK) return 1;
+  NameObject(state.paramsBuffer, "params");
 
   D3D11_SAMPLER_DESC samplerDesc = {};
   samplerDesc.Filter = D3D11_FILTER_MIN_LINEAR_MAG_MIP_POINT;
@@ -103,6 +108,7 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   samplerDesc.MinLOD = 0.0f;
   samplerDesc.MaxLOD = 0.0f;
   if (device->CreateSamplerState(&samplerDesc, &state.clampSampler) != S_OK) return 1;
+  NameObject(state.clampSampler, "clamp sampler");
 
   // A resize that came first asked for kernels that this initialise just released.
   for (int id = 0; id < kKernelCount; ++id)
@@ -147,8 +153,8 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
   // Every creation is attempted, whatever the others gave.
   int result = 0;
   for (int id = 0; id < kGridCount; ++id)
-    if (grids[id] &&
-        CreateGrid(desc.device, elements, &state.grids[id], &state.gridViews[id]) != S_OK)
+    if (grids[id] && CreateGrid(desc.device, static_cast<GridId>(id), elements, &state.grids[id],
+                                &state.gridViews[id]) != S_OK)
       result = 1;
   return result;
 }

@@ -31,6 +31,22 @@ typedef GUID IID;
 #define REFIID const IID&
 #define REFGUID const GUID&
 
+// GUIDs compare member by member, as the SDK's operators do in C++.
+inline bool operator==(REFGUID a, REFGUID b) {
+  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+  for (int i = 0; i < 8; ++i)
+    if (a.Data4[i] != b.Data4[i]) return false;
+  return true;
+}
+inline bool operator!=(REFGUID a, REFGUID b) {
+  return !(a == b);
+}
+
+// Private data under this GUID is an object's name, as debuggers and frame
+// captures show it: the characters without a terminating zero.
+inline constexpr GUID WKPDID_D3DDebugObjectName = {
+    0x429b8c22, 0x9188, 0x4b0c, {0x87, 0x42, 0xac, 0xb0, 0xbf, 0x85, 0xc2, 0x00}};
+
 #define STDMETHODCALLTYPE
 
 #define S_OK ((HRESULT)0)
@@ -42,6 +58,8 @@ typedef GUID IID;
 #define E_OUTOFMEMORY ((HRESULT)0x8007000E)
 #define E_INVALIDARG ((HRESULT)0x80070057)
 #define DXGI_ERROR_INVALID_CALL ((HRESULT)0x887A0001)
+#define DXGI_ERROR_NOT_FOUND ((HRESULT)0x887A0002)
+#define DXGI_ERROR_MORE_DATA ((HRESULT)0x887A0003)
 #define DXGI_ERROR_DEVICE_REMOVED ((HRESULT)0x887A0005)
 #define DXGI_ERROR_WAS_STILL_DRAWING ((HRESULT)0x887A000A)
 
@@ -294,6 +312,9 @@ struct IUnknown {
 
 struct ID3D11DeviceChild : IUnknown {
   virtual void STDMETHODCALLTYPE GetDevice(ID3D11Device** ppDevice) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* pDataSize, void* pData) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT DataSize,
+                                                   const void* pData) = 0;
 
  protected:
   ~ID3D11DeviceChild() = default;

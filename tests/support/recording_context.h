@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "private_data.h"
+
 namespace lumisk_test {
 
 class RecordingDevice;
@@ -33,6 +35,13 @@ class RecordingContext final : public ID3D11DeviceContext {
   ULONG STDMETHODCALLTYPE AddRef() override;
   ULONG STDMETHODCALLTYPE Release() override;
   void STDMETHODCALLTYPE GetDevice(ID3D11Device** device) override;
+  // Kept on the context, unrecorded, as the objects keep theirs.
+  HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* size, void* data) override {
+    return privateData_.Get(guid, size, data);
+  }
+  HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT size, const void* data) override {
+    return privateData_.Set(guid, size, data);
+  }
 
   void STDMETHODCALLTYPE CSSetShaderResources(UINT startSlot, UINT count,
                                               ID3D11ShaderResourceView* const* views) override;
@@ -61,6 +70,7 @@ class RecordingContext final : public ID3D11DeviceContext {
 
   RecordingDevice& device_;
   ULONG refCount_ = 1;
+  PrivateData privateData_;
   std::vector<std::vector<std::byte>> refusedMapMemory_;
 };
 

@@ -62,6 +62,16 @@ void TrackedObject::RecordQuery(const char* method) {
   if (!live()) device_.ReportProblem(std::string(method) + " on released " + label());
 }
 
+HRESULT TrackedObject::GetPrivate(REFGUID guid, UINT* size, void* data) {
+  if (!live()) device_.ReportProblem("GetPrivateData on released " + label());
+  return privateData_.Get(guid, size, data);
+}
+
+HRESULT TrackedObject::SetPrivate(REFGUID guid, UINT size, const void* data) {
+  if (!live()) device_.ReportProblem("SetPrivateData on released " + label());
+  return privateData_.Set(guid, size, data);
+}
+
 void TrackedObject::HandOutDevice(ID3D11Device** out) {
   RecordQuery("GetDevice");
   // COM hands out a counted reference.

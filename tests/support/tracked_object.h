@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "private_data.h"
+
 namespace lumisk_test {
 
 class RecordingDevice;
@@ -35,6 +37,8 @@ class TrackedObject {
   // messages and described calls.
   std::string label() const;
   void setName(std::string name) { name_ = std::move(name); }
+  // The name the caller gave the object through SetPrivateData, else empty.
+  std::string debugName() const { return privateData_.DebugName(); }
 
   // An object that reached zero stays allocated (so late use is reported as a
   // problem instead of crashing) but is no longer live.
@@ -51,12 +55,17 @@ class TrackedObject {
   HRESULT RefuseQueryInterface(void** object);
   void RecordQuery(const char* method);
   void HandOutDevice(ID3D11Device** device);
+  // Private data stays on the object and out of the device's calls, so a
+  // sequence of calls reads the same whether the caller names its objects.
+  HRESULT GetPrivate(REFGUID guid, UINT* size, void* data);
+  HRESULT SetPrivate(REFGUID guid, UINT size, const void* data);
 
  private:
   RecordingDevice& device_;
   ObjectKind kind_;
   int id_;
   std::string name_;
+  PrivateData privateData_;
   ULONG refCount_ = 1;  // the reference the Create* call hands out
   int addRefCalls_ = 0;
   int releaseCalls_ = 0;
@@ -74,6 +83,12 @@ class RecordedChild : public Interface, public TrackedObject {
   ULONG STDMETHODCALLTYPE AddRef() override { return CountAddRef(); }
   ULONG STDMETHODCALLTYPE Release() override { return CountRelease(); }
   void STDMETHODCALLTYPE GetDevice(ID3D11Device** out) override { HandOutDevice(out); }
+  HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* size, void* data) override {
+    return GetPrivate(guid, size, data);
+  }
+  HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT size, const void* data) override {
+    return SetPrivate(guid, size, data);
+  }
 
   const void* handle() const override { return static_cast<const Interface*>(this); }
 };

@@ -26,6 +26,8 @@
 #include <d3d11.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Creates a device and its immediate context, each holding one reference.
 // E_FAIL when no Vulkan device with the features the layer needs exists.
@@ -63,6 +65,18 @@ uint64_t PipelineCacheBytesLoaded();
 
 // Pipeline-cache files that devices wrote since the process started.
 uint64_t PipelineCacheFilesWritten();
+
+// Test-only: each Vulkan object behind a device child the layer created, by
+// kind ("buffer", "device memory", "image", "image view", "pipeline",
+// "sampler"), with the name vkSetDebugUtilsObjectNameEXT last accepted for it
+// ("" for none). A debug name (SetPrivateData with WKPDID_D3DDebugObjectName)
+// names them all. Empty for the context and for views of buffers, which own no
+// Vulkan object.
+struct VulkanObjectName {
+  std::string kind;
+  std::string name;
+};
+std::vector<VulkanObjectName> VulkanObjectNames(ID3D11DeviceChild* child);
 
 // Milliseconds the device spent executing the commands submitted by the last
 // Flush, or by the last Map that had to submit work; false when the device

@@ -61,8 +61,13 @@ VkResult Buffer::AddVersion() {
   Version version;
   const VkResult result = CreateBufferMemory(core_->vk(), desc_.ByteWidth, UsageFor(desc_),
                                              MemoryFor(desc_.Usage), &version.memory);
-  if (result == VK_SUCCESS) versions_.push_back(version);
-  return result;
+  if (result != VK_SUCCESS) return result;
+  versions_.push_back(version);
+  // A version made by a Map after the buffer was named carries the name too.
+  std::vector<VulkanObject> objects;
+  AppendVulkanObjects(version.memory, &objects);
+  NameNewVulkanObjects(core_->vk(), objects);
+  return VK_SUCCESS;
 }
 
 HRESULT Buffer::Initialize(const D3D11_SUBRESOURCE_DATA* initialData) {
@@ -104,6 +109,12 @@ void Buffer::GetType(D3D11_RESOURCE_DIMENSION* dimension) {
 
 void Buffer::GetDesc(D3D11_BUFFER_DESC* desc) {
   if (desc) *desc = desc_;
+}
+
+std::vector<VulkanObject> Buffer::VulkanObjects() const {
+  std::vector<VulkanObject> objects;
+  for (const Version& version : versions_) AppendVulkanObjects(version.memory, &objects);
+  return objects;
 }
 
 VkBuffer Buffer::UseForRecording() {

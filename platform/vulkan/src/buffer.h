@@ -27,6 +27,8 @@ class Buffer final : public DeviceChild<Buffer, ID3D11Buffer> {
 
   void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* dimension) override;
   void STDMETHODCALLTYPE GetDesc(D3D11_BUFFER_DESC* desc) override;
+  // Every version's buffer and memory.
+  std::vector<VulkanObject> VulkanObjects() const override;
 
   const D3D11_BUFFER_DESC& desc() const { return desc_; }
   bool IsDynamic() const { return desc_.Usage == D3D11_USAGE_DYNAMIC; }

@@ -89,6 +89,14 @@ void Context::GetDevice(ID3D11Device** device) {
   if (device) *device = core_.AcquireDevice();
 }
 
+HRESULT Context::GetPrivateData(REFGUID guid, UINT* size, void* data) {
+  return privateData_.Get(guid, size, data);
+}
+
+HRESULT Context::SetPrivateData(REFGUID guid, UINT size, const void* data) {
+  return privateData_.Set(guid, size, data);
+}
+
 void Context::ClearState() {
   for (auto& slot : constantBuffers_) slot.Reset();
   for (auto& slot : resources_) slot.Reset();

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "device_child.h"
+#include "private_data.h"
 
 namespace d3d11vk {
 
@@ -35,6 +36,8 @@ class Context final : public ID3D11DeviceContext {
   ULONG STDMETHODCALLTYPE AddRef() override;
   ULONG STDMETHODCALLTYPE Release() override;
   void STDMETHODCALLTYPE GetDevice(ID3D11Device** device) override;
+  HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* size, void* data) override;
+  HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT size, const void* data) override;
 
   void STDMETHODCALLTYPE CSSetShaderResources(UINT startSlot, UINT count,
                                               ID3D11ShaderResourceView* const* views) override;
@@ -87,6 +90,7 @@ class Context final : public ID3D11DeviceContext {
   Core& core_;
   std::atomic<ULONG> references_{0};
   std::shared_ptr<Core> hold_;  // set while references_ > 0
+  PrivateData privateData_;
 
   RetainedRef<Buffer> constantBuffers_[kConstantBufferSlots];
   RetainedRef<ShaderResourceView> resources_[kResourceSlots];

@@ -1,4 +1,4 @@
-// COM reference counting for every object a device creates.
+// COM reference counting and private data for every object a device creates.
 #pragma once
 
 #include <d3d11.h>
@@ -9,13 +9,15 @@
 
 #include "core.h"
 #include "counters.h"
+#include "private_data.h"
+#include "vulkan_names.h"
 
 namespace d3d11vk {
 
 // Derived is the concrete class, destroyed when the count reaches zero;
 // Interface is the D3D11 interface it implements.
 template <typename Derived, typename Interface>
-class DeviceChild : public Interface {
+class DeviceChild : public Interface, public VulkanBacked {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) final {
     if (object) *object = nullptr;
@@ -29,6 +31,16 @@ class DeviceChild : public Interface {
   }
   void STDMETHODCALLTYPE GetDevice(ID3D11Device** device) final {
     if (device) *device = core_->AcquireDevice();
+  }
+  HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* size, void* data) final {
+    return privateData_.Get(guid, size, data);
+  }
+  // A debug name also names the Vulkan objects behind this one.
+  HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT size, const void* data) final {
+    const HRESULT result = privateData_.Set(guid, size, data);
+    if (SUCCEEDED(result) && guid == WKPDID_D3DDebugObjectName)
+      NameVulkanObjects(core_->vk(), privateData_.DebugName());
+    return result;
   }
 
   Core& core() const { return *core_; }
@@ -45,6 +57,7 @@ class DeviceChild : public Interface {
 
  private:
   std::atomic<ULONG> references_{1};
+  PrivateData privateData_;
 };
 
 // Adds a reference of its own to the COM object it is given and drops it when

@@ -56,22 +56,37 @@ VkResult CreateInstance(VulkanHandles* out) {
   app.pApplicationName = "lumisk";
   app.pEngineName = "lumisk-d3d11-vulkan";
   app.apiVersion = VK_API_VERSION_1_3;
+  // Debug names reach frame captures and validation messages through the
+  // extension, which the validation layer and any recent loader offer.
   const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
   const VkDebugUtilsMessengerCreateInfoEXT messengerInfo = MessengerInfo();
 
   VkInstanceCreateInfo info = {VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
   info.pApplicationInfo = &app;
+  info.enabledExtensionCount = 1;
+  info.ppEnabledExtensionNames = extensions;
   if (validation) {
     info.pNext = &messengerInfo;  // also reports problems of instance creation itself
     info.enabledLayerCount = 1;
     info.ppEnabledLayerNames = &kValidationLayer;
-    info.enabledExtensionCount = 1;
-    info.ppEnabledExtensionNames = extensions;
   }
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
   VkResult result = VK_SUCCESS;
-  PinModulesLoadedBy([&] { result = vkCreateInstance(&info, nullptr, &out->instance); });
-  if (result != VK_SUCCESS || !validation) return result;
+  // Asked for rather than looked up first: enumerating the instance's
+  // extensions loads and unloads the implicit layers, and Mesa's device_select
+  // leaves an allocation behind in one that no leak checker can attribute.
+  PinModulesLoadedBy([&] {
+    result = vkCreateInstance(&info, nullptr, &out->instance);
+    if (result == VK_ERROR_EXTENSION_NOT_PRESENT && !validation) {
+      info.enabledExtensionCount = 0;  // a device without debug names
+      result = vkCreateInstance(&info, nullptr, &out->instance);
+    }
+  });
+  if (result != VK_SUCCESS) return result;
+  if (info.enabledExtensionCount)
+    out->setObjectName = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
+        vkGetInstanceProcAddr(out->instance, "vkSetDebugUtilsObjectNameEXT"));
+  if (!validation) return VK_SUCCESS;
 
   auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
       vkGetInstanceProcAddr(out->instance, "vkCreateDebugUtilsMessengerEXT"));
@@ -245,6 +260,7 @@ void DestroyVulkanHandles(VulkanHandles* handles) {
   handles->instance = VK_NULL_HANDLE;
   handles->physicalDevice = VK_NULL_HANDLE;
   handles->queue = VK_NULL_HANDLE;
+  handles->setObjectName = nullptr;
 }
 
 }  // namespace d3d11vk

@@ -22,6 +22,7 @@ struct VulkanHandles {
   bool mirrorClampToEdge = false;  // D3D11_TEXTURE_ADDRESS_MIRROR_ONCE
   bool samplerAnisotropy = false;
   PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet = nullptr;
+  PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;  // null without VK_EXT_debug_utils
 };
 
 // Picks a physical device (LUMISK_VK_DEVICE, else the first discrete GPU, else

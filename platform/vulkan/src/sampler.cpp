@@ -118,4 +118,10 @@ void SamplerState::GetDesc(D3D11_SAMPLER_DESC* desc) {
   if (desc) *desc = desc_;
 }
 
+std::vector<VulkanObject> SamplerState::VulkanObjects() const {
+  std::vector<VulkanObject> objects;
+  AppendVulkanObject(VK_OBJECT_TYPE_SAMPLER, sampler_, &objects);
+  return objects;
+}
+
 }  // namespace d3d11vk

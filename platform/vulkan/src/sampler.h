@@ -5,6 +5,7 @@
 #include <vulkan/vulkan.h>
 
 #include <memory>
+#include <vector>
 
 #include "device_child.h"
 
@@ -20,6 +21,7 @@ class SamplerState final : public DeviceChild<SamplerState, ID3D11SamplerState> 
   ~SamplerState();
 
   void STDMETHODCALLTYPE GetDesc(D3D11_SAMPLER_DESC* desc) override;
+  std::vector<VulkanObject> VulkanObjects() const override;
   VkSampler handle() const { return sampler_; }
 
  private:

@@ -35,6 +35,13 @@ ComputeShader::~ComputeShader() {
       core_->Retire([pipeline](VkDevice device) { vkDestroyPipeline(device, pipeline, nullptr); });
 }
 
+std::vector<VulkanObject> ComputeShader::VulkanObjects() const {
+  std::vector<VulkanObject> objects;
+  AppendVulkanObject(VK_OBJECT_TYPE_PIPELINE, pipeline_, &objects);
+  AppendVulkanObject(VK_OBJECT_TYPE_PIPELINE, splitPipeline_, &objects);
+  return objects;
+}
+
 VkResult ComputeShader::Build(const ReflectedShader& shader) {
   bindings_ = shader.bindings;
   VkResult result = core_->PipelineLayoutFor(bindings_, &layout_);

@@ -21,6 +21,9 @@ class ComputeShader final : public DeviceChild<ComputeShader, ID3D11ComputeShade
                         ID3D11ClassLinkage* linkage, ID3D11ComputeShader** out);
   ~ComputeShader();
 
+  // Its pipeline and the one of narrower groups, if it has one.
+  std::vector<VulkanObject> VulkanObjects() const override;
+
   VkPipeline pipeline() const { return pipeline_; }
   VkPipelineLayout layout() const { return layout_; }
   const std::vector<ShaderBinding>& bindings() const { return bindings_; }

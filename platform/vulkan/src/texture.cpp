@@ -137,4 +137,11 @@ void Texture::GetDesc(D3D11_TEXTURE2D_DESC* desc) {
   if (desc) *desc = desc_;
 }
 
+std::vector<VulkanObject> Texture::VulkanObjects() const {
+  std::vector<VulkanObject> objects;
+  AppendVulkanObjects(image_, &objects);
+  AppendVulkanObjects(staging_, &objects);
+  return objects;
+}
+
 }  // namespace d3d11vk

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "device_child.h"
 #include "formats.h"
@@ -24,6 +25,8 @@ class Texture final : public DeviceChild<Texture, ID3D11Texture2D> {
 
   void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* dimension) override;
   void STDMETHODCALLTYPE GetDesc(D3D11_TEXTURE2D_DESC* desc) override;
+  // The image and its memory, or the staging buffer and its memory.
+  std::vector<VulkanObject> VulkanObjects() const override;
 
   const D3D11_TEXTURE2D_DESC& desc() const { return desc_; }
   const FormatInfo& format() const { return format_; }

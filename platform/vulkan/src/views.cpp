@@ -42,6 +42,12 @@ VkResult CreateImageView(Core& core, Texture& texture, ViewTarget* target) {
   return vkCreateImageView(core.device(), &info, nullptr, &target->imageView);
 }
 
+std::vector<VulkanObject> ObjectsOf(const ViewTarget& target) {
+  std::vector<VulkanObject> objects;
+  AppendVulkanObject(VK_OBJECT_TYPE_IMAGE_VIEW, target.imageView, &objects);
+  return objects;
+}
+
 void RetireImageView(Core& core, VkImageView view) {
   if (view) core.Retire([view](VkDevice device) { vkDestroyImageView(device, view, nullptr); });
 }
@@ -124,6 +130,10 @@ void ShaderResourceView::GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* desc) {
   if (desc) *desc = desc_;
 }
 
+std::vector<VulkanObject> ShaderResourceView::VulkanObjects() const {
+  return ObjectsOf(target_);
+}
+
 // ---- Unordered access views ---------------------------------------------------
 
 HRESULT UnorderedAccessView::Create(std::shared_ptr<Core> core, ID3D11Resource* resource,
@@ -182,6 +192,10 @@ void UnorderedAccessView::GetResource(ID3D11Resource** resource) {
 
 void UnorderedAccessView::GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* desc) {
   if (desc) *desc = desc_;
+}
+
+std::vector<VulkanObject> UnorderedAccessView::VulkanObjects() const {
+  return ObjectsOf(target_);
 }
 
 }  // namespace d3d11vk

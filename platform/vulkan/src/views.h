@@ -6,6 +6,7 @@
 #include <vulkan/vulkan.h>
 
 #include <memory>
+#include <vector>
 
 #include "device_child.h"
 
@@ -30,6 +31,8 @@ class ShaderResourceView final : public DeviceChild<ShaderResourceView, ID3D11Sh
 
   void STDMETHODCALLTYPE GetResource(ID3D11Resource** resource) override;
   void STDMETHODCALLTYPE GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* desc) override;
+  // The image view of a texture; a buffer's view is only a range of it.
+  std::vector<VulkanObject> VulkanObjects() const override;
   const ViewTarget& target() const { return target_; }
 
  private:
@@ -51,6 +54,7 @@ class UnorderedAccessView final
 
   void STDMETHODCALLTYPE GetResource(ID3D11Resource** resource) override;
   void STDMETHODCALLTYPE GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* desc) override;
+  std::vector<VulkanObject> VulkanObjects() const override;
   const ViewTarget& target() const { return target_; }
   ID3D11Resource* resource() const { return resource_.get(); }
 
