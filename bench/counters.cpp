@@ -51,13 +51,25 @@ void ReportTraffic(benchmark::State& state, double bytes, double atomics, double
   state.counters["x_bound"] = medianMs / boundMs;
 }
 
-void ReportGoal(benchmark::State& state, double ratio, double goal) {
+namespace {
+
+void ReportRatio(benchmark::State& state, double ratio, double goal, bool meets) {
   state.counters["ratio"] = ratio;
   state.counters["goal"] = goal;
   char label[64];
-  std::snprintf(label, sizeof(label), "%.3f %s goal %.2f", ratio,
-                ratio <= goal ? "meets" : "MISSES", goal);
+  std::snprintf(label, sizeof(label), "%.3f %s goal %.2f", ratio, meets ? "meets" : "MISSES",
+                goal);
   state.SetLabel(label);
+}
+
+}  // namespace
+
+void ReportGoal(benchmark::State& state, double ratio, double goal) {
+  ReportRatio(state, ratio, goal, ratio <= goal);
+}
+
+void ReportGoalAtLeast(benchmark::State& state, double ratio, double goal) {
+  ReportRatio(state, ratio, goal, ratio >= goal);
 }
 
 }  // namespace bench

@@ -40,5 +40,7 @@ void ReportTraffic(benchmark::State& state, double bytes, double atomics, double
 
 // The measured ratio beside its goal, with a label saying whether it is met.
 void ReportGoal(benchmark::State& state, double ratio, double goal);
+// The same for a goal the ratio must reach rather than stay under.
+void ReportGoalAtLeast(benchmark::State& state, double ratio, double goal);
 
 }  // namespace bench

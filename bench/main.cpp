@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   bench::RegisterFrameBenchmarks();
   bench::RegisterPassBenchmarks();
   bench::RegisterGoalBenchmarks();
+  bench::RegisterCpuBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -26,6 +26,14 @@ std::vector<float> UniformCoc(uint32_t width, uint32_t height, float coc) {
   return std::vector<float>(size_t{width} * height, coc);
 }
 
+std::vector<float> RampCoc(uint32_t width, uint32_t height, uint32_t maxRadius) {
+  std::vector<float> coc(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+      coc[size_t{y} * width + x] = float(maxRadius) * float(x) / float(std::max(width - 1, 1u));
+  return coc;
+}
+
 std::vector<float> RealisticCoc(uint32_t width, uint32_t height, uint32_t maxRadius) {
   constexpr float kFocus = 0.5f, kBand = 0.1f;  // in depth units of the ramp, 0 to 1
   std::vector<float> coc(size_t{width} * height);
@@ -52,7 +60,7 @@ Scene::Scene(uint32_t width, uint32_t height, uint32_t maxRadius, std::vector<fl
 
 std::string SceneName(const SceneSpec& spec) {
   std::string name = std::to_string(spec.width) + "x" + std::to_string(spec.height) + "/";
-  name += spec.realistic ? "realistic" : "coc:" + std::to_string(int(spec.coc));
+  name += spec.realistic ? "realistic" : spec.ramp ? "ramp" : "coc:" + std::to_string(int(spec.coc));
   if (spec.maxRadius != kMaxRadius) name += "/max:" + std::to_string(spec.maxRadius);
   return name;
 }
@@ -65,6 +73,7 @@ std::shared_ptr<const Scene> SharedScene(const SceneSpec& spec) {
   for (const auto& [keptName, scene] : kept)
     if (keptName == name) return scene;
   auto coc = spec.realistic ? RealisticCoc(spec.width, spec.height, spec.maxRadius)
+             : spec.ramp    ? RampCoc(spec.width, spec.height, spec.maxRadius)
                             : UniformCoc(spec.width, spec.height, spec.coc);
   auto scene =
       std::make_shared<const Scene>(spec.width, spec.height, spec.maxRadius, std::move(coc));

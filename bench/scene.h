@@ -16,6 +16,10 @@ namespace bench {
 // coc everywhere equal to `coc`.
 std::vector<float> UniformCoc(uint32_t width, uint32_t height, float coc);
 
+// The radius growing from 0 at the left side to maxRadius at the right: every
+// radius in one frame, the whole frame far.
+std::vector<float> RampCoc(uint32_t width, uint32_t height, uint32_t maxRadius);
+
 // A depth ramp along the diagonal with an in-focus band across the middle: coc
 // 0 in the band, growing linearly to maxRadius at the nearest and farthest
 // corners, negative (near) on one side as a renderer's signed coc would be.
@@ -43,15 +47,16 @@ class Scene {
   kit::FrameTextures textures_;
 };
 
-// What a benchmark asks for: a size and a uniform coc, or the realistic map.
+// What a benchmark asks for: a size and a uniform coc, the realistic map or the ramp.
 struct SceneSpec {
   uint32_t width = 1920, height = 1080;
   bool realistic = false;
-  float coc = 0.0f;  // when not realistic
+  bool ramp = false;
+  float coc = 0.0f;  // when neither realistic nor a ramp
   uint32_t maxRadius = kMaxRadius;
 };
 
-// Such as "1920x1080/coc:8" or "640x360/realistic", with "/max:4" for a
+// Such as "1920x1080/coc:8", "640x360/realistic" or "1920x1080/ramp", with "/max:4" for a
 // maxRadius other than kMaxRadius.
 std::string SceneName(const SceneSpec& spec);
 

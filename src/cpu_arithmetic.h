@@ -86,6 +86,45 @@ struct Value {
   Word channels[4];
 };
 
+// A cell's four sums added to, or taken from, at once: in one or two vector
+// operations where the compiler has vector types, else one by one.
+#if defined(__GNUC__)
+template <typename Word>
+struct LanesOf {
+  typedef Word type __attribute__((vector_size(4 * sizeof(Word))));
+};
+
+template <typename Word>
+inline void AddLanes(Word* cell, const Value<Word>& value) {
+  typename LanesOf<Word>::type sums, addend;
+  memcpy(&sums, cell, sizeof sums);
+  memcpy(&addend, value.channels, sizeof addend);
+  sums += addend;
+  memcpy(cell, &sums, sizeof sums);
+}
+
+template <typename Word>
+inline void SubtractLanes(Word* cell, const Value<Word>& value) {
+  typename LanesOf<Word>::type sums, subtrahend;
+  memcpy(&sums, cell, sizeof sums);
+  memcpy(&subtrahend, value.channels, sizeof subtrahend);
+  sums -= subtrahend;
+  memcpy(cell, &sums, sizeof sums);
+}
+#else
+template <typename Word>
+inline void AddLanes(Word* cell, const Value<Word>& value) {
+  const Value<Word> v = value;
+  for (int c = 0; c < 4; ++c) cell[c] += v.channels[c];
+}
+
+template <typename Word>
+inline void SubtractLanes(Word* cell, const Value<Word>& value) {
+  const Value<Word> v = value;
+  for (int c = 0; c < 4; ++c) cell[c] -= v.channels[c];
+}
+#endif
+
 inline Value<uint32_t> FixedPointValue32(const float* rgb, float f) {
   return {{SaturateToInt(rgb[0] * f), SaturateToInt(rgb[1] * f), SaturateToInt(rgb[2] * f),
            SaturateToInt(f)}};

@@ -81,35 +81,37 @@ class Sink {
   Sink(const Layout& layout, int maxRadius, float scaleFactor, Word* cells, int windowBegin,
        int rowBegin, int rowEnd, Word* totals)
       : layout_(layout),
-        gridWidth_(layout.gridWidth),
-        slotWords_(size_t(layout.gridWidth) * 4),
-        rowWords_(size_t(layout.slots) * layout.gridWidth * 4),
         maxRadius_(maxRadius),
         scaleFactor_(scaleFactor),
-        cells_(cells),
-        windowBegin_(windowBegin),
         rowBegin_(rowBegin),
-        rowEnd_(rowEnd),
-        totals_(totals) {
+        bandRows_(static_cast<unsigned>(rowEnd - rowBegin)) {
+    const size_t slotWords = size_t(layout.gridWidth) * 4;
+    const size_t rowWords = size_t(layout.slots) * slotWords;
     size_t offset = 0;
     for (int s = 0; s < layout.slots; ++s) {
-      totalOffset_[s] = offset;
+      for (int row = rowBegin; row < rowEnd; ++row)
+        rows_.push_back(cells + size_t(row - windowBegin) * rowWords + size_t(s) * slotWords);
+      // Where each row's diagonals through its first cell start: LineOf
+      // without a division for every delta.
+      for (int row = rowBegin; row < rowEnd; ++row)
+        firstLine_.push_back(LineOf(layout.slot[s].line, 0, row, layout.gridWidth));
+      Word* lines = totals + offset;
       offset += layout.LineWords(s);
-      slot_[s] = layout.slot[s];
+      order_[s] = layout.slot[s].order;
+      down_[s] = layout.slot[s].line == CpuLine::kDown;
+      totals_[s] = lines;
     }
-    for (int row = rowBegin; row < rowEnd; ++row) {
-      downRightStart_.push_back(LineOf(CpuLine::kDownRight, 0, row, layout.gridWidth));
-      downLeftStart_.push_back(LineOf(CpuLine::kDownLeft, 0, row, layout.gridWidth));
-    }
+    gridWidth_ = layout.gridWidth;
+    slotWords_ = slotWords;
+    rowEnd_ = rowEnd;
   }
 
   int padding() const { return layout_.padding; }
   int maxRadius() const { return maxRadius_; }
   float scaleFactor() const { return scaleFactor_; }
   bool layered() const { return layout_.layered; }
-  int footprintGrids() const { return layout_.footprintGrids; }
 
-  bool Owns(int row) const { return row >= rowBegin_ && row < rowEnd_; }
+  bool Owns(int row) const { return static_cast<unsigned>(row - rowBegin_) < bandRows_; }
   // The near field's pixels only in near and far fields.
   bool IsNear(float coc) const { return layout_.layered && cpu::IsNear(coc); }
   // The slot of a footprint grid for a pixel in the near field or not.
@@ -126,97 +128,83 @@ class Sink {
   // An edge: +value at (x0, row0) and -value at (x1, row1), two cells of one
   // line of the slot's grid, so that the line's total changes only where
   // the band holds one of them.
-  void AddEdge(int s, int x0, int row0, int x1, int row1, Value<Word> value) {
-    const bool first = Owns(row0), second = Owns(row1);
+  void AddEdge(int s, int x0, int row0, int x1, int row1, const Value<Word>& value) {
+    Word* first = Row(s, row0);
+    Word* second = Row(s, row1);
     if (!first && !second) return;
-    // Both cells and the total found before any of them is written: a store
-    // to a cell could be a store to anything of the same integer type.
-    Word* firstCell = first ? Cell(s, x0, row0) : nullptr;
-    Word* secondCell = second ? Cell(s, x1, row1) : nullptr;
-    Word* total = first == second ? nullptr : Total(s, first ? x0 : x1, first ? row0 : row1);
-    const int rowsToEnd = rowEnd_ - (first ? row0 : row1);
-    const int order = slot_[s].order;
-    const size_t slotWords = slotWords_;
-    if (firstCell)
-      for (int c = 0; c < 4; ++c) firstCell[c] += value.channels[c];
-    if (secondCell)
-      for (int c = 0; c < 4; ++c) secondCell[c] -= value.channels[c];
-    if (!total) return;
-    Word delta[4];
-    for (int c = 0; c < 4; ++c) delta[c] = first ? value.channels[c] : Word{0} - value.channels[c];
-    AddToTotal(total, delta, order, rowsToEnd, slotWords);
+    const Value<Word> v = value;
+    if (first) Add(first + size_t(x0) * 4, v);
+    if (second) Subtract(second + size_t(x1) * 4, v);
+    if (first && second) return;
+    if (first)
+      AddToTotal(s, x0, row0, v);
+    else
+      AddToTotal(s, x1, row1, Negated(v));
   }
 
-  // A second difference down column x: k, -2k and k times value at rows
-  // row - step, row and row + step, whose totals cancel when the band
-  // holds all three.
-  void AddSecondDifference(int s, int x, int row, int step, int k, Value<Word> value) {
+  // A second difference down column x: `outer` at rows row - step and
+  // row + step, `middle` at row, whose totals cancel when the band holds all
+  // three (middle is -2 outer).
+  void AddSecondDifference(int s, int x, int row, int step, const Value<Word>& outer,
+                           const Value<Word>& middle) {
     const int rows[3] = {row - step, row, row + step};
-    const bool owned[3] = {Owns(rows[0]), Owns(rows[1]), Owns(rows[2])};
-    if (!owned[0] && !owned[1] && !owned[2]) return;
-    const bool cancel = owned[0] && owned[1] && owned[2];
-    Word* cells[3];
-    Word* totals[3];
-    for (int i = 0; i < 3; ++i) {
-      cells[i] = owned[i] ? Cell(s, x, rows[i]) : nullptr;
-      totals[i] = owned[i] && !cancel ? Total(s, x, rows[i]) : nullptr;
-    }
-    const int rowEnd = rowEnd_, order = slot_[s].order;
-    const size_t slotWords = slotWords_;
-    const int factors[3] = {k, -2 * k, k};
-    for (int i = 0; i < 3; ++i) {
-      if (!cells[i]) continue;
-      Word delta[4];
-      for (int c = 0; c < 4; ++c) delta[c] = static_cast<Word>(factors[i]) * value.channels[c];
-      for (int c = 0; c < 4; ++c) cells[i][c] += delta[c];
-      if (totals[i]) AddToTotal(totals[i], delta, order, rowEnd - rows[i], slotWords);
-    }
+    Word* cells[3] = {Row(s, rows[0]), Row(s, rows[1]), Row(s, rows[2])};
+    if (!cells[0] && !cells[1] && !cells[2]) return;
+    const Value<Word> values[3] = {outer, middle, outer};
+    for (int i = 0; i < 3; ++i)
+      if (cells[i]) Add(cells[i] + size_t(x) * 4, values[i]);
+    if (cells[0] && cells[1] && cells[2]) return;
+    for (int i = 0; i < 3; ++i)
+      if (cells[i]) AddToTotal(s, x, rows[i], values[i]);
   }
 
  private:
-  const Layout& layout_;
-  int gridWidth_;
-  size_t slotWords_;  // a row of one slot's cells
-  size_t rowWords_;   // a row of every slot's cells
-  Slot slot_[2 * kFootprintGrids + 1] = {};
-  int maxRadius_;
-  float scaleFactor_;
-  Word* cells_;
-  int windowBegin_;
-  int rowBegin_;
-  int rowEnd_;
-  Word* totals_;
-  size_t totalOffset_[2 * kFootprintGrids + 1] = {};
-  // For the band's rows, where the diagonals through their first cell start:
-  // LineOf without a division for every delta.
-  std::vector<int> downRightStart_, downLeftStart_;
-
-  Word* Cell(int s, int x, int row) const {
-    return cells_ + size_t(row - windowBegin_) * rowWords_ + size_t(s) * slotWords_ +
-           size_t(x) * 4;
+  static void Add(Word* cell, const Value<Word>& v) { AddLanes(cell, v); }
+  static void Subtract(Word* cell, const Value<Word>& v) { SubtractLanes(cell, v); }
+  static Value<Word> Negated(const Value<Word>& v) {
+    Value<Word> minus;
+    for (int c = 0; c < 4; ++c) minus.channels[c] = Word{0} - v.channels[c];
+    return minus;
   }
 
-  Word* Total(int s, int x, int row) const {
-    return totals_ + totalOffset_[s] + size_t(LineInBand(slot_[s].line, x, row)) * 4;
+  // The row's cells of the slot's grid, or null for a row not the band's.
+  Word* Row(int s, int row) const {
+    const unsigned index = static_cast<unsigned>(row - rowBegin_);
+    return index < bandRows_ ? rows_[size_t(s) * bandRows_ + index] : nullptr;
   }
 
   // A delta into its line's totals: its sum, and for sums of order 2 the
-  // delta once for each row from its own to the band's last, rowsToEnd of them.
-  static void AddToTotal(Word* total, const Word* delta, int order, int rowsToEnd,
-                         size_t slotWords) {
-    for (int c = 0; c < 4; ++c) total[c] += delta[c];
-    if (order == 1) return;
-    Word* second = total + slotWords;
-    const auto rows = static_cast<Word>(rowsToEnd);
-    for (int c = 0; c < 4; ++c) second[c] += delta[c] * rows;
+  // delta once for each row from its own to the band's last.
+  void AddToTotal(int s, int x, int row, const Value<Word>& delta) {
+    Word* total;
+    if (down_[s]) {
+      total = totals_[s] + size_t(x) * 4;
+    } else {
+      // Column x of the row lies on the line (first + x) mod width.
+      int line = firstLine_[size_t(s) * bandRows_ + size_t(row - rowBegin_)] + x;
+      if (line >= gridWidth_) line -= gridWidth_;
+      total = totals_[s] + size_t(line) * 4;
+    }
+    Add(total, delta);
+    if (order_[s] == 1) return;
+    Word* second = total + slotWords_;
+    const auto rows = static_cast<Word>(rowEnd_ - row);
+    for (int c = 0; c < 4; ++c) second[c] += delta.channels[c] * rows;
   }
 
-  int LineInBand(CpuLine line, int x, int row) const {
-    if (line == CpuLine::kDown) return x;
-    const std::vector<int>& starts = line == CpuLine::kDownRight ? downRightStart_ : downLeftStart_;
-    const int at = x + starts[size_t(row - rowBegin_)];
-    return at >= gridWidth_ ? at - gridWidth_ : at;
-  }
+  const Layout& layout_;
+  int maxRadius_;
+  float scaleFactor_;
+  int rowBegin_;
+  unsigned bandRows_;
+  int rowEnd_ = 0;
+  int gridWidth_ = 0;
+  size_t slotWords_ = 0;
+  std::vector<Word*> rows_;  // by slot, then by the band's row
+  std::vector<int> firstLine_;  // by slot, then by the band's row
+  Word* totals_[2 * kFootprintGrids + 1] = {};
+  int order_[2 * kFootprintGrids + 1] = {};
+  bool down_[2 * kFootprintGrids + 1] = {};
 };
 
 }  // namespace ORBIQ::cpu

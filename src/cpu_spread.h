@@ -19,9 +19,14 @@ void SpreadTent(Sink<Word>& sink, int x, int y, int c, const float* rgb, bool ne
   const Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() / q);
   const int s = sink.SlotOf(0, near);
   // The taps' (1, -2, 1) across, each column's (1, -2, 1) down it.
-  sink.AddSecondDifference(s, cx - R, cy, R, 1, value);
-  sink.AddSecondDifference(s, cx, cy, R, -2, value);
-  sink.AddSecondDifference(s, cx + R, cy, R, 1, value);
+  Value<Word> twice, four;
+  for (int k = 0; k < 4; ++k) {
+    twice.channels[k] = Word{0} - 2 * value.channels[k];
+    four.channels[k] = 4 * value.channels[k];
+  }
+  sink.AddSecondDifference(s, cx - R, cy, R, value, twice);
+  sink.AddSecondDifference(s, cx, cy, R, twice, four);
+  sink.AddSecondDifference(s, cx + R, cy, R, value, twice);
 }
 
 // The four first-difference deltas of a box of side 2c + 1 on the element of

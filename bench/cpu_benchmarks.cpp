@@ -1,0 +1,229 @@
+// The CPU engine: its frame for every footprint at both precisions, and its
+// goals measured against the Vulkan path's device time and against a copy of
+// the bytes the frame must touch, each pair of sides alternating iteration by
+// iteration so that load from other work falls on both alike.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "benchmarks.h"
+#include "counters.h"
+#include "footprint.h"
+#include "lumisk_cpu.h"
+#include "precision.h"
+#include "samples.h"
+#include "scale.h"
+#include "scene.h"
+
+namespace bench {
+namespace {
+
+SceneSpec Ramp() {
+  SceneSpec spec;
+  spec.ramp = true;
+  return spec;
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// An engine and an output for the scene's frames.
+class CpuFrame {
+ public:
+  CpuFrame(const Scene& scene, uint32_t threads) : scene_(scene), output_(scene.pixels()) {
+    if (ORBIQ::Lumisk_CreateCpuEngine(threads, &engine_) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+      Fail("Lumisk_CreateCpuEngine");
+  }
+  ~CpuFrame() { ORBIQ::Lumisk_ReleaseCpuEngine(engine_); }
+
+  // One frame in linear light at the scale the Vulkan benchmarks use; its wall time.
+  double Run(const ORBIQ::LUMISK_OPTIONS& options) {
+    ORBIQ::LUMISK_CPU_FRAME frame;
+    frame.width = scene_.width();
+    frame.height = scene_.height();
+    frame.maxRadius = scene_.maxRadius();
+    frame.scaleExponent = ScaleExponentFor(options, scene_.maxRadius());
+    frame.color = scene_.color().data()->data();
+    frame.colorRowBytes = scene_.width() * sizeof(kit::Rgba);
+    frame.coc = scene_.coc().data();
+    frame.cocRowBytes = scene_.width() * sizeof(float);
+    frame.output = output_.data()->data();
+    frame.outputRowBytes = scene_.width() * sizeof(kit::Rgba);
+    const auto start = std::chrono::steady_clock::now();
+    if (ORBIQ::Lumisk_RenderCpu(engine_, frame, options) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+      Fail("Lumisk_RenderCpu");
+    return Milliseconds(start);
+  }
+
+ private:
+  const Scene& scene_;
+  std::vector<kit::Rgba> output_;
+  ORBIQ::LUMISK_CPU_ENGINE* engine_ = nullptr;
+};
+
+ORBIQ::LUMISK_OPTIONS Linear(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
+                             ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE) {
+  return kit::OptionsFor(footprint, precision, ORBIQ::LUMISK_ENCODING_LINEAR, fields);
+}
+
+// The bytes a frame must touch: the colour and coc it reads and the output it
+// writes, and every cell of its grids twice read and twice written, by the
+// spread that adds into it and the sweep that sums and clears it.
+double TouchedBytes(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options, int grids) {
+  const double padded = 2.0 * (scene.maxRadius() + 2);
+  const double cells = (scene.width() + padded) * (scene.height() + padded);
+  const double images = double(scene.pixels()) * (16 + 4 + 16);
+  return images + 4.0 * cells * grids * ORBIQ::CellBytes(options.precision);
+}
+
+// The floor: the same bytes moved by a copy on every core, half of them read
+// and half written.
+class CopyFloor {
+ public:
+  explicit CopyFloor(double bytes)
+      : size_(size_t(bytes / 2)), source_(size_, 1), target_(size_, 0) {}
+
+  double Run() {
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> copies;
+    for (unsigned k = 0; k < threads; ++k)
+      copies.emplace_back([&, k] {
+        const size_t begin = size_ * k / threads, end = size_ * (k + 1) / threads;
+        std::memcpy(target_.data() + begin, source_.data() + begin, end - begin);
+      });
+    for (std::thread& copy : copies) copy.join();
+    return Milliseconds(start);
+  }
+
+ private:
+  size_t size_;
+  std::vector<char> source_, target_;
+};
+
+// The grids a frame of the footprint uses on the CPU, in one field or two.
+int GridsOf(kit::Footprint footprint, ORBIQ::LUMISK_FIELDS fields) {
+  const int grids = ORBIQ::FootprintFor(footprint)->cpu.integration.grids;
+  return fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR ? 2 * grids + 1 : grids;
+}
+
+void Frame(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
+  const auto scene = SharedScene(Ramp());
+  CpuFrame frame(*scene, 0);
+  frame.Run(options);  // maps the grids' pages
+  std::vector<double> times;
+  for (auto _ : state) {
+    times.push_back(frame.Run(options));
+    state.SetIterationTime(times.back() * 1e-3);
+  }
+  state.counters["frame_ms"] = Median(times);
+}
+
+// The CPU frame against the same frame's device time on the Vulkan path.
+void OverVulkan(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
+  const auto scene = SharedScene(Ramp());
+  const ORBIQ::LUMISK_DESC* desc = UseOrSkip(state, *scene, options);
+  if (!desc) return;
+  CpuFrame frame(*scene, 0);
+  frame.Run(options);
+  Submit([&] { RenderFrame(*desc, options); });
+  std::vector<double> cpu;
+  Samples vulkan;
+  for (auto _ : state) {
+    const double a = frame.Run(options);
+    const Timing b = Submit([&] { RenderFrame(*desc, options); });
+    cpu.push_back(a);
+    vulkan.Add(b);
+    state.SetIterationTime((a + b.deviceMs) * 1e-3);
+  }
+  state.counters["cpu_ms"] = Median(cpu);
+  state.counters["vulkan_ms"] = vulkan.MedianDeviceMs();
+  ReportGoalAtLeast(state, vulkan.MedianDeviceMs() / Median(cpu), 10.0);
+}
+
+// The CPU frame against a copy of the bytes it must touch.
+void OverCopy(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
+  const auto scene = SharedScene(Ramp());
+  CpuFrame frame(*scene, 0);
+  CopyFloor copy(TouchedBytes(*scene, options, GridsOf(options.footprint, options.fields)));
+  frame.Run(options);
+  copy.Run();
+  std::vector<double> cpu, floor;
+  for (auto _ : state) {
+    const double a = frame.Run(options), b = copy.Run();
+    cpu.push_back(a);
+    floor.push_back(b);
+    state.SetIterationTime((a + b) * 1e-3);
+  }
+  state.counters["cpu_ms"] = Median(cpu);
+  state.counters["floor_ms"] = Median(floor);
+  ReportGoal(state, Median(cpu) / Median(floor), 2.0);
+}
+
+// The frame on one thread over the frame on every core.
+void Scaling(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
+  const auto scene = SharedScene(Ramp());
+  CpuFrame one(*scene, 1), all(*scene, 0);
+  one.Run(options);
+  all.Run(options);
+  std::vector<double> single, every;
+  for (auto _ : state) {
+    const double a = one.Run(options), b = all.Run(options);
+    single.push_back(a);
+    every.push_back(b);
+    state.SetIterationTime((a + b) * 1e-3);
+  }
+  state.counters["one_ms"] = Median(single);
+  state.counters["all_ms"] = Median(every);
+  state.counters["threads"] = std::max(1u, std::thread::hardware_concurrency());
+  state.SetLabel("speed-up " + std::to_string(Median(single) / Median(every)));
+}
+
+void Register(benchmark::internal::Benchmark* benchmark, double seconds) {
+  benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(seconds);
+}
+
+}  // namespace
+
+void RegisterCpuBenchmarks() {
+  for (kit::Footprint footprint : kit::AllFootprints())
+    for (ORBIQ::LUMISK_PRECISION precision :
+         {ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64})
+      for (ORBIQ::LUMISK_FIELDS fields :
+           {ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR}) {
+        const std::string name = std::string("cpu/frame/") + kit::NameOf(footprint) +
+                                 PrecisionSuffix(precision) +
+                                 (fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR ? "/fields" : "");
+        Register(
+            benchmark::RegisterBenchmark(name.c_str(), Frame, Linear(footprint, precision, fields)),
+            1.0);
+      }
+  const ORBIQ::LUMISK_OPTIONS octagon64 =
+      Linear(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_64);
+  const ORBIQ::LUMISK_OPTIONS tent32 =
+      Linear(ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_PRECISION_32);
+  for (const auto& [suffix, options] :
+       {std::pair{"octagon/p64", octagon64}, std::pair{"tent", tent32}}) {
+    Register(benchmark::RegisterBenchmark((std::string("goal/cpu_over_vulkan/") + suffix).c_str(),
+                                          OverVulkan, options),
+             3.0);
+    Register(benchmark::RegisterBenchmark((std::string("goal/cpu_over_copy/") + suffix).c_str(),
+                                          OverCopy, options),
+             3.0);
+  }
+  Register(benchmark::RegisterBenchmark("cpu/scaling/octagon/p64", Scaling, octagon64), 3.0);
+}
+
+}  // namespace bench
