@@ -31,9 +31,9 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, Value& value,
 CLI::Option* AddFiles(CLI::App& command, BlurOptions& options) {
   command.add_option("COLOUR", options.colourPath, "The image to blur.")->required();
   command
-      .add_option("-o,--output", options.outputPath,
-                  "Where to write the result: a .png, .tif, .tiff, .jpg, .jpeg or .exr file "
-                  "(see FILES).")
+      .add_option(
+          "-o,--output", options.outputPath,
+          "Where to write the result: a " + std::string(kOutputExtensions) + " file (see FILES).")
       ->type_name("OUT")
       ->required();
   CLI::Option* coc = command.add_option(
@@ -103,12 +103,15 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
       ->transform(NameIn(SwitchNames()));
 }
 
-void AddSequenceOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
+void AddOutputOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
   line.compression = AddChoice(
       command, "--compression", options.exrCompression, ExrCompressionNames(),
       "How an EXR output is compressed, with OpenEXR's methods of those names. none, rle, "
       "zips, zip and piz are lossless; pxr24 rounds each float to 24 bits.",
       ", lossless and about as quick to write as none at half the size");
+}
+
+void AddSequenceOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
   command
       .add_option("--frames", line.frames,
                   "The frames of a sequence: single frames, ranges and ranges with a step, "
@@ -234,6 +237,7 @@ void AddBlurCommand(CLI::App& app, BlurOptions& options, BlurCommandLine& line) 
   line.command->footer(help::BlurFooter());
   CLI::Option* depth = AddFiles(*line.command, options);
   AddEffectOptions(*line.command, options);
+  AddOutputOptions(*line.command, options, line);
   AddSequenceOptions(*line.command, options, line);
   AddLensOptions(*line.command, options, depth, line);
 }

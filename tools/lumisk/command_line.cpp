@@ -25,7 +25,7 @@ void AddReportingFlags(CLI::App& command, bool& verbose, bool& stats) {
 
 CLI::App* AddDemoCommand(CLI::App& app, DemoOptions& options) {
   CLI::App* command = app.add_subcommand("demo", help::DemoPage());
-  command->footer(help::kDemoFooter);
+  command->footer(help::DemoFooter());
   command->add_option("OUT", options.outputPath, "Where to write the contact sheet.");
   return command;
 }

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "command_line.h"
 #include "exr_compression.h"
+#include "image_io.h"
 #include "man_page_formatter.h"
 #include "option_names.h"
 #include "size_limits.h"
@@ -182,13 +184,15 @@ std::string DemoPage() {
              4, kPageWidth);
 }
 
-const char* const kDemoFooter =
-    "FILES\n"
-    "    OUT is a .png, .tif, .tiff, .jpg, .jpeg or .exr file, lumisk-demo.png by\n"
-    "    default, holding each footprint's gamma-encoded result in one field at\n"
-    "    lumisk blur's default precision, as lumisk blur --encoding gamma\n"
-    "    --layered off writes it.\n"
-    "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS;
+std::string DemoFooter() {
+  return "FILES\n" +
+         Wrap("OUT is a " + std::string(kOutputExtensions) + " file, " + DemoOptions{}.outputPath +
+                  " by default, holding each footprint's gamma-encoded result in one field at "
+                  "lumisk blur's default precision, as lumisk blur --encoding=gamma --layered=off "
+                  "writes it.",
+              4, kPageWidth) +
+         "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS;
+}
 
 const char* FootprintDescription(kit::Footprint footprint) {
   switch (footprint) {

@@ -14,7 +14,7 @@ extern const char* const kToolFooter;
 std::string BlurPage();
 std::string BlurFooter();
 std::string DemoPage();
-extern const char* const kDemoFooter;
+std::string DemoFooter();
 
 // What --variant's help says of a footprint after its name.
 const char* FootprintDescription(kit::Footprint footprint);
