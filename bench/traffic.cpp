@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 #include "lumisk_state.h"
@@ -153,25 +154,42 @@ void ReplayBlocks(const Scene& scene, SpreadReplay& replay) {
     }
 }
 
-SpreadReplay ReplaySpread(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
-  SpreadReplay replay(scene, options);
-  if (options.footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK) {
-    ReplayBlocks(scene, replay);
-    return replay;
-  }
+// Every pixel in raster order, each spreading its own footprint.
+template <typename SpreadPixel>
+void ReplayPixels(const Scene& scene, SpreadPixel spread) {
   for (uint32_t y = 0; y < scene.height(); ++y)
     for (uint32_t x = 0; x < scene.width(); ++x) {
       const size_t pixel = size_t{y} * scene.width() + x;
-      const int c = replay.ClampedRadius(scene.coc()[pixel]);
-      if (options.footprint == ORBIQ::LUMISK_FOOTPRINT_BOX)
-        replay.Box(x, y, c, scene.color()[pixel]);
-      else
-        replay.Tent(x, y, c, scene.color()[pixel]);
+      spread(x, y, scene.coc()[pixel], scene.color()[pixel]);
     }
-  return replay;
 }
 
-Traffic Count(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
+// The footprint's spread replayed, or nothing for one whose spread is not
+// modelled: the octagon's three grids and twelve deltas are not.
+std::optional<SpreadReplay> ReplaySpread(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
+  SpreadReplay replay(scene, options);
+  switch (options.footprint) {
+    case ORBIQ::LUMISK_FOOTPRINT_TENT:
+      ReplayPixels(scene, [&](uint32_t x, uint32_t y, float coc, const kit::Rgba& color) {
+        replay.Tent(x, y, replay.ClampedRadius(coc), color);
+      });
+      return replay;
+    case ORBIQ::LUMISK_FOOTPRINT_BOX:
+      ReplayPixels(scene, [&](uint32_t x, uint32_t y, float coc, const kit::Rgba& color) {
+        replay.Box(x, y, replay.ClampedRadius(coc), color);
+      });
+      return replay;
+    case ORBIQ::LUMISK_FOOTPRINT_BLOCK: ReplayBlocks(scene, replay); return replay;
+    case ORBIQ::LUMISK_FOOTPRINT_OCTAGON: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The byte counts follow passes of one and two grids, as the modelled
+// footprints' are.
+std::optional<Traffic> Count(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
+  const std::optional<SpreadReplay> spread = ReplaySpread(scene, options);
+  if (!spread) return std::nullopt;
   const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(options.footprint);
   const double cellBytes = ORBIQ::CellBytes(options.precision);
   const ORBIQ::GridGeometry grid = GridFor(scene);
@@ -185,11 +203,10 @@ Traffic Count(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
       const double lines = transposed ? grid.height : grid.width;
       traffic.passBytes.push_back((cells + (cells - lines)) * cellBytes);
     } else {
-      const SpreadReplay spread = ReplaySpread(scene, options);
       traffic.passBytes.push_back(pixels * (kColorBytes + kCocBytes) +
                                   2 * double(ORBIQ::kElementBytes) *
-                                      double(spread.ElementsReached()));
-      traffic.atomics += double(spread.Atomics());
+                                      double(spread->ElementsReached()));
+      traffic.atomics += double(spread->Atomics());
     }
   }
   traffic.passBytes.push_back(pixels * (cellBytes + kColorBytes));  // the resolve
@@ -212,22 +229,16 @@ double Traffic::Bytes() const {
 
 const Traffic* TrafficOf(const std::shared_ptr<const Scene>& scene,
                          const ORBIQ::LUMISK_OPTIONS& options) {
-  // The replay follows these spreads, and the byte counts their one- and
-  // two-grid passes; the octagon's three grids and twelve deltas are not.
-  if (options.footprint != ORBIQ::LUMISK_FOOTPRINT_TENT &&
-      options.footprint != ORBIQ::LUMISK_FOOTPRINT_BOX &&
-      options.footprint != ORBIQ::LUMISK_FOOTPRINT_BLOCK)
-    return nullptr;
   // Keyed by the scene's address too: an entry whose scene has gone is worked
   // out again, since a new scene may have taken its address.
   using Key = std::tuple<const Scene*, ORBIQ::LUMISK_FOOTPRINT, ORBIQ::LUMISK_PRECISION>;
-  static std::map<Key, std::pair<std::weak_ptr<const Scene>, Traffic>> counted;
+  static std::map<Key, std::pair<std::weak_ptr<const Scene>, std::optional<Traffic>>> counted;
   auto& [owner, traffic] = counted[Key{scene.get(), options.footprint, options.precision}];
   if (owner.lock() != scene) {
     owner = scene;
     traffic = Count(*scene, options);
   }
-  return &traffic;
+  return traffic ? &*traffic : nullptr;
 }
 
 }  // namespace bench

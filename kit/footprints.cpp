@@ -68,12 +68,6 @@ const char* NameOf(Footprint footprint) {
   return EntryFor(footprint).name;
 }
 
-std::optional<Footprint> FootprintNamed(std::string_view name) {
-  for (const FootprintEntry& entry : Entries())
-    if (name == entry.name) return entry.footprint;
-  return std::nullopt;
-}
-
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc) {
   const FootprintEntry& entry = EntryFor(footprint);
   if (entry.render) return entry.render(desc);

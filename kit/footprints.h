@@ -4,9 +4,7 @@
 // list; none keeps its own.
 #pragma once
 
-#include <optional>
 #include <span>
-#include <string_view>
 
 #include "lumisk.h"
 
@@ -33,7 +31,6 @@ std::span<const Footprint> FrameCallFootprints();
 
 const FootprintEntry& EntryFor(Footprint footprint);
 const char* NameOf(Footprint footprint);
-std::optional<Footprint> FootprintNamed(std::string_view name);
 
 // The footprint's frame call with desc, or Lumisk_RenderWithOptions for one
 // without: 32-bit sums, gamma.

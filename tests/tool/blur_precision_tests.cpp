@@ -259,7 +259,7 @@ Scene HdrScene() {
 
 TEST(BlurPrecision, HdrEmittersUpToAMillionStayCloseToTheExactBlurAtSixtyFourBits) {
   const Scene scene = HdrScene();
-  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX}) {
+  for (kit::Footprint footprint : kit::AllFootprints()) {
     SCOPED_TRACE(kit::NameOf(footprint));
     ScratchFolder folder;
     WriteScene(folder, scene);

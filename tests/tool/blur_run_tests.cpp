@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "image_files.h"
-#include "scale_exponent.h"
 #include "scratch_folder.h"
+#include "sum_bounds.h"
 #include "tool_process.h"
 
 namespace {
@@ -338,13 +338,12 @@ TEST(BlurStats, PrintsTheFrameSizeDeviceTimeAndHeadroom) {
   const std::string rest = run.out.substr(line);
   const std::string headroom = "(chosen), 64-bit sums: headroom ";
   ASSERT_NE(rest.find(headroom), std::string::npos) << run.out;
-  lumisk_tool::SumBounds bounds;
+  ORBIQ::SumBounds bounds;
   bounds.footprint = ORBIQ::LUMISK_FOOTPRINT_BLOCK;
   bounds.radii.set(2);  // coc 2.5 everywhere: radius 2, which is also --max-radius
   bounds.maxRadius = 2;
   bounds.brightest = 1.0;
-  const double expected =
-      std::log2(9223372036854775807.0 / lumisk_tool::WorstCaseSum(bounds, exponent));
+  const double expected = std::log2(9223372036854775807.0 / ORBIQ::WorstCaseSum(bounds, exponent));
   EXPECT_NEAR(std::stod(rest.substr(rest.find(headroom) + headroom.size())), expected, 1e-3)
       << run.out;
   EXPECT_GE(expected, 0.0);

@@ -33,14 +33,16 @@ std::string Numbered(const char* stem, int frame) {
 }
 
 // Frame f: a colour that differs per pixel, channel and frame, and a circle
-// of confusion that varies across the frame, with fractions, up to largest.
-void WriteFrame(const ScratchFolder& folder, int frame, float largest) {
+// of confusion that varies across the frame, with fractions, up to largest;
+// signed, it is negative, in front of the focus plane, over the left half.
+void WriteFrame(const ScratchFolder& folder, int frame, float largest, bool signedCoc = false) {
   std::vector<float> colour(size_t(kWidth) * kHeight * 3), coc(size_t(kWidth) * kHeight);
   for (size_t i = 0; i < colour.size(); ++i)
     colour[i] = float((i * 7 + size_t(frame) * 5) % 13) / 6.0f;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
-      coc[size_t(y) * kWidth + x] = largest * float((x * 3 + y * 5 + frame) % 11) / 10.0f;
+      coc[size_t(y) * kWidth + x] = (signedCoc && x < kWidth / 2 ? -largest : largest) *
+                                    float((x * 3 + y * 5 + frame) % 11) / 10.0f;
   ASSERT_TRUE(tool_test::WriteFile(folder.Path(Numbered("b", frame)), kWidth, kHeight, 3,
                                    TypeDesc::FLOAT, colour));
   ASSERT_TRUE(tool_test::WriteFile(folder.Path(Numbered("c", frame)), kWidth, kHeight, 1,
@@ -72,6 +74,35 @@ TEST(BlurSequence, EachFrameIsWhatARunOfItAloneWrites) {
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(Bytes(folder.Path(Numbered("o", frame))), expected);
   }
+}
+
+TEST(BlurSequence, AFrameWhoseCocTurnsSignedIsBlurredInNearAndFarFields) {
+  // The same size and radius in both frames: only the fields tell them apart.
+  ScratchFolder folder;
+  WriteFrame(folder, 1, 6.0f);
+  WriteFrame(folder, 2, 6.0f, true);
+  std::vector<std::string> words = SequenceRun("1-2");
+  words.push_back("--verbose");
+  const auto run = RunTool(words, folder.Path(""));
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const size_t second = run.out.find(Numbered("b", 2));
+  ASSERT_NE(second, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("one field (the coc is not signed)"), std::string::npos) << run.out;
+  EXPECT_LT(run.out.find("one field (the coc is not signed)"), second) << run.out;
+  EXPECT_NE(run.out.find("near and far fields (the coc is signed)", second), std::string::npos)
+      << run.out;
+
+  const auto alone = [&](const std::string& layered) {
+    const auto single = RunTool({"blur", Numbered("b", 2), "--coc", Numbered("c", 2), "--layered",
+                                 layered, "-o", "alone.exr"},
+                                folder.Path(""));
+    EXPECT_EQ(single.exitStatus, 0) << single.err;
+    return Bytes(folder.Path("alone.exr"));
+  };
+  const std::string layered = alone("on");
+  ASSERT_FALSE(layered.empty());
+  ASSERT_NE(layered, alone("off"));  // the fields do change this frame
+  EXPECT_EQ(Bytes(folder.Path(Numbered("o", 2))), layered);
 }
 
 TEST(BlurSequence, StepsAndListsPickTheFrames) {

@@ -2,13 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "command_line.h"
+#include "footprints.h"
 #include "tool_error.h"
 
 namespace {
 
 using lumisk_tool::Command;
+
+// The library's footprint names as --variant lists them: the default, the
+// octagon, first, then the others in the library's order; last goes before
+// the final one.
+std::string VariantNames(const std::string& between, const std::string& last) {
+  std::vector<std::string> names = {kit::NameOf(ORBIQ::LUMISK_FOOTPRINT_OCTAGON)};
+  for (const kit::FootprintEntry& entry : kit::Footprints())
+    if (entry.footprint != ORBIQ::LUMISK_FOOTPRINT_OCTAGON) names.push_back(entry.name);
+  std::string joined = names.front();
+  for (size_t i = 1; i < names.size(); ++i)
+    joined.append(i + 1 == names.size() ? last : between).append(names[i]);
+  return joined;
+}
 
 Command Parse(std::vector<std::string> words) {
   words.insert(words.begin(), "lumisk");
@@ -48,7 +63,7 @@ TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
                                  "--far",
                                  "inf",
                                  "--variant",
-                                 "block",
+                                 kit::NameOf(ORBIQ::LUMISK_FOOTPRINT_BLOCK),
                                  "--max-radius",
                                  "40",
                                  "--scale-exponent",
@@ -94,6 +109,14 @@ TEST(CommandLine, LeavesTheDefaultsToTheImage) {
   EXPECT_EQ(Parse({"demo", "sheet.exr", "--stats"}).demo.outputPath, "sheet.exr");
 }
 
+TEST(CommandLine, VariantTakesEveryFootprintByTheLibrarysName) {
+  for (const kit::FootprintEntry& entry : kit::Footprints()) {
+    const Command command =
+        Parse({"blur", "in.exr", "--coc", "c.exr", "--variant", entry.name, "-o", "out.png"});
+    EXPECT_EQ(command.blur.footprint, entry.footprint) << entry.name;
+  }
+}
+
 TEST(CommandLine, HelpReadsLikeAManualPage) {
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"--help"}, {"blur", "--help"}, {"demo", "-h"}}) {
@@ -108,6 +131,16 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
         "gamma-encoded", "encoded with the sRGB curve", "8- and 16-bit files are decoded from sRGB",
         "keeps it as floats, unclamped and still gamma-encoded"})
     EXPECT_NE(blur.find(text), std::string::npos) << text;
+  // Every footprint, in the synopsis and described under --variant.
+  EXPECT_NE(blur.find("[--variant " + VariantNames("|", "|") + "]"), std::string::npos);
+  for (const kit::FootprintEntry& entry : kit::Footprints())
+    EXPECT_NE(blur.find(std::string(entry.name).append(": ")), std::string::npos) << entry.name;
+  // The demo's sheet, described in the order it lays the footprints out, its
+  // lines joined.
+  std::string demo;
+  std::istringstream words(Parse({"demo", "--help"}).helpText);
+  for (std::string word; words >> word;) demo.append(" ").append(word);
+  EXPECT_NE(demo.find(VariantNames(", ", " and ").append(" below")), std::string::npos) << demo;
   for (size_t start = 0, end; (end = blur.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 80u) << blur.substr(start, end - start);
 }
@@ -121,7 +154,7 @@ TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
   };
   const struct {
     std::vector<std::string> words;
-    const char* message;
+    std::string message;
   } cases[] = {
       {with(coc, {"--max-radius", "65"}), "--max-radius: 65 is not a whole number from 0 to 64"},
       {with(coc, {"--max-radius", "-1"}), "--max-radius: -1 is not a whole number from 0 to 64"},
@@ -131,8 +164,14 @@ TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
        "--scale-exponent: 32 is beyond 31, the largest with --precision 32"},
       {with(coc, {"--precision", "16"}), "--precision: 16 is not one of 32, 64"},
       {with(coc, {"--encoding", "srgb"}), "--encoding: srgb is not one of linear, gamma"},
-      {with(coc, {"--variant", "disc"}), "--variant: disc is not one of octagon, tent, box, block"},
+      {with(coc, {"--variant", "disc"}),
+       "--variant: disc is not one of " + VariantNames(", ", ", ")},
+      // A footprint's value is no name of it.
+      {with(coc, {"--variant", "3"}), "--variant: 3 is not one of " + VariantNames(", ", ", ")},
       {with(coc, {"--layered", "yes"}), "--layered: yes is not one of on, off"},
+      {with(coc, {"--layered", "1"}), "--layered: 1 is not one of on, off"},
+      {with(depth, {"--focus-distance", "3", "--depth-encoding", "device"}),
+       "--depth-encoding: device is not one of linear, ndc, reversed-ndc"},
       {with(depth, {"--focus-distance", "3", "--f-number", "-2"}),
        "--f-number: -2 is not a finite number above 0"},
       {with(depth, {"--focus-distance", "3", "--focal-length", "nan"}),

@@ -1,9 +1,11 @@
 // lumisk demo run as a program, and the contact sheet it is laid out by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "contact_sheet.h"
+#include "footprints.h"
 #include "image_files.h"
 #include "scratch_folder.h"
 #include "tool_process.h"
@@ -44,55 +46,75 @@ TEST(ContactSheet, CentresEachRowAndCaptionsEachTile) {
   EXPECT_EQ(lit(0, sheet.height - caption), 0);
 }
 
+// The sheet's footprints from the left: the tool's default, the octagon,
+// then the others in the library's order.
+std::vector<kit::Footprint> SheetOrder() {
+  std::vector<kit::Footprint> order = {ORBIQ::LUMISK_FOOTPRINT_OCTAGON};
+  for (kit::Footprint footprint : kit::AllFootprints())
+    if (footprint != ORBIQ::LUMISK_FOOTPRINT_OCTAGON) order.push_back(footprint);
+  return order;
+}
+
 TEST(Demo, WritesTheContactSheetOfEveryFootprint) {
   tool_test::ScratchFolder folder;
   const auto run = tool_test::RunTool({"demo", "sheet.png", "--stats"}, folder.Path(""));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  for (const char* line : {"octagon frame 640 x 360: device time",
-                           "tent frame 640 x 360: device time", "box frame 640 x 360: device time",
-                           "block frame 640 x 360: device time", "wrote sheet.png: 2640 x 816"})
+  const std::vector<kit::Footprint> order = SheetOrder();
+  const int count = int(order.size());
+  // Tiles of 640 x 360, one a footprint across with gaps of 16, two rows with captions of 24.
+  const int width = count * 640 + (count + 1) * 16, height = 2 * (24 + 360) + 3 * 16;
+  for (kit::Footprint footprint : order) {
+    const std::string line = std::string(kit::NameOf(footprint)) + " frame 640 x 360: device time";
     EXPECT_NE(run.out.find(line), std::string::npos) << line << " in " << run.out;
+  }
+  const std::string wrote =
+      "wrote sheet.png: " + std::to_string(width) + " x " + std::to_string(height);
+  EXPECT_NE(run.out.find(wrote), std::string::npos) << wrote << " in " << run.out;
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"sheet.png"});
 
   const auto sheet = tool_test::ReadFile(folder.Path("sheet.png"));
-  // Tiles of 640 x 360, four across with gaps of 16, two rows with captions of 24.
-  ASSERT_EQ(sheet.spec.width, 4 * 640 + 5 * 16);
-  ASSERT_EQ(sheet.spec.height, 2 * (24 + 360) + 3 * 16);
+  ASSERT_EQ(sheet.spec.width, width);
+  ASSERT_EQ(sheet.spec.height, height);
   ASSERT_EQ(sheet.spec.nchannels, 3);
-  // The two tiles of the top row are centred above the four below.
-  const int inputLeft = 16 + 656, inputTop = 40, bottomTop = 440;
-  const int lefts[4] = {16, 672, 1328, 1984};  // octagon, tent, box, block
+  // The two tiles of the top row are centred above those below.
+  const int inputLeft = 16 + (count - 2) * 656 / 2, inputTop = 40, bottomTop = 440;
+  auto left = [&](kit::Footprint footprint) {
+    return 16 + 656 * int(std::find(order.begin(), order.end(), footprint) - order.begin());
+  };
   auto at = [&](int x, int y, int channel) {
     return sheet.values[(size_t(y) * sheet.spec.width + x) * 3 + channel];
   };
   // Mean difference from the input tile over a window of the tiles.
-  auto difference = [&](int left, int x0, int y0, int size) {
+  auto difference = [&](int tileLeft, int x0, int y0, int size) {
     double sum = 0.0;
     for (int y = y0; y < y0 + size; ++y)
       for (int x = x0; x < x0 + size; ++x)
         for (int ch = 0; ch < 3; ++ch)
-          sum += std::fabs(at(left + x, bottomTop + y, ch) - at(inputLeft + x, inputTop + y, ch));
+          sum +=
+              std::fabs(at(tileLeft + x, bottomTop + y, ch) - at(inputLeft + x, inputTop + y, ch));
     return sum / (size * size * 3);
   };
-  for (int v = 0; v < 4; ++v) {
-    SCOPED_TRACE(v);
+  for (kit::Footprint footprint : order) {
+    SCOPED_TRACE(kit::NameOf(footprint));
     // The sphere at the focus, in the middle of the frame, stays sharp...
-    EXPECT_LT(difference(lefts[v], 300, 190, 24), 0.03);
+    EXPECT_LT(difference(left(footprint), 300, 190, 24), 0.03);
     // ...while the far wall's lights at the top spread into their footprints.
-    EXPECT_GT(difference(lefts[v], 0, 0, 120), 0.01);
+    EXPECT_GT(difference(left(footprint), 0, 0, 120), 0.01);
   }
   // Octagons and boxes differ from tents; the block footprint approximates the tent.
-  auto fromTent = [&](int tile) {
+  auto fromTent = [&](kit::Footprint footprint) {
+    const int tent = left(ORBIQ::LUMISK_FOOTPRINT_TENT);
     double sum = 0.0;
     for (int y = 0; y < 360; ++y)
       for (int x = 0; x < 640; ++x)
         sum +=
-            std::fabs(at(lefts[tile] + x, bottomTop + y, 0) - at(lefts[1] + x, bottomTop + y, 0));
+            std::fabs(at(left(footprint) + x, bottomTop + y, 0) - at(tent + x, bottomTop + y, 0));
     return sum;
   };
-  EXPECT_GT(fromTent(0), 1.5 * fromTent(3));
-  EXPECT_GT(fromTent(2), 2.0 * fromTent(3));
+  const double block = fromTent(ORBIQ::LUMISK_FOOTPRINT_BLOCK);
+  EXPECT_GT(fromTent(ORBIQ::LUMISK_FOOTPRINT_OCTAGON), 1.5 * block);
+  EXPECT_GT(fromTent(ORBIQ::LUMISK_FOOTPRINT_BOX), 2.0 * block);
 }
 
 }  // namespace

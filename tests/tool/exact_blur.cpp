@@ -10,62 +10,128 @@
 namespace tool_test {
 namespace {
 
-int Radius(float coc, uint32_t maxRadius) {
-  if (std::isnan(coc)) return 0;
-  return static_cast<int>(std::min(std::fabs(coc), static_cast<float>(maxRadius)));
-}
-
-double Weight(kit::Footprint footprint, int c, int dx, int dy) {
-  if (footprint == ORBIQ::LUMISK_FOOTPRINT_BOX) return 1.0 / (2.0 * c + 1.0);
-  const double R = c + 1.0;
-  return (R - std::abs(dx)) * (R - std::abs(dy)) / (R * R * R * R);
+// |coc| clamped to maxRadius with its fraction; NaN counts as 0.
+double ClampedCoc(float coc, uint32_t maxRadius) {
+  return std::isnan(coc) ? 0.0 : std::min(std::fabs(double(coc)), double(maxRadius));
 }
 
 // The parts of a pixel's footprint: offsets from it and their weights.
 using Spread = std::vector<std::pair<std::array<int, 2>, double>>;
 
-Spread Footprint(kit::Footprint footprint, float coc, uint32_t maxRadius) {
+Spread Tent(int c) {
   Spread spread;
-  if (footprint == ORBIQ::LUMISK_FOOTPRINT_OCTAGON) {
-    const double radius = std::isnan(coc) ? 0.0 : std::min(std::fabs(coc), float(maxRadius));
-    const int n = static_cast<int>(radius);
-    const double t = radius - n;
-    for (const auto& [octagon, share] : {std::pair{n, 1.0 - t}, std::pair{n + 1, t}}) {
-      if (share == 0.0) continue;
-      const double w = share / double(reference::OctagonPixels(octagon));
-      const int b = reference::OctagonHalfWidth(octagon);
-      for (int dy = -b; dy <= b; ++dy)
-        for (int dx = -b; dx <= b; ++dx)
-          if (reference::InsideOctagon(octagon, dx, dy)) spread.push_back({{dx, dy}, w});
-    }
-    return spread;
-  }
-  const int c = Radius(coc, maxRadius);
+  const double R = c + 1.0;
   for (int dy = -c; dy <= c; ++dy)
-    for (int dx = -c; dx <= c; ++dx) spread.push_back({{dx, dy}, Weight(footprint, c, dx, dy)});
+    for (int dx = -c; dx <= c; ++dx)
+      spread.push_back({{dx, dy}, (R - std::abs(dx)) * (R - std::abs(dy)) / (R * R * R * R)});
   return spread;
+}
+
+Spread Box(int c) {
+  Spread spread;
+  for (int dy = -c; dy <= c; ++dy)
+    for (int dx = -c; dx <= c; ++dx) spread.push_back({{dx, dy}, 1.0 / (2.0 * c + 1.0)});
+  return spread;
+}
+
+Spread Octagons(double radius) {
+  Spread spread;
+  const int n = static_cast<int>(radius);
+  const double t = radius - n;
+  for (const auto& [octagon, share] : {std::pair{n, 1.0 - t}, std::pair{n + 1, t}}) {
+    if (share == 0.0) continue;
+    const double w = share / double(reference::OctagonPixels(octagon));
+    const int b = reference::OctagonHalfWidth(octagon);
+    for (int dy = -b; dy <= b; ++dy)
+      for (int dx = -b; dx <= b; ++dx)
+        if (reference::InsideOctagon(octagon, dx, dy)) spread.push_back({{dx, dy}, w});
+  }
+  return spread;
+}
+
+// The footprint one pixel spreads on its own; a block pixel does so where
+// its block is not merged.
+Spread PixelFootprint(kit::Footprint footprint, float coc, uint32_t maxRadius) {
+  const double radius = ClampedCoc(coc, maxRadius);
+  switch (footprint) {
+    case ORBIQ::LUMISK_FOOTPRINT_TENT: return Tent(static_cast<int>(radius));
+    case ORBIQ::LUMISK_FOOTPRINT_BOX: return Box(static_cast<int>(radius));
+    case ORBIQ::LUMISK_FOOTPRINT_BLOCK: return Tent(static_cast<int>(radius));
+    case ORBIQ::LUMISK_FOOTPRINT_OCTAGON: return Octagons(radius);
+  }
+  return {};
+}
+
+struct Accumulation {
+  int width, height;
+  std::vector<Rgb> sums;
+  std::vector<double> weights;
+
+  void Add(int x, int y, const Spread& spread, const Rgb& colour) {
+    for (const auto& [offset, w] : spread) {
+      const int u = x + offset[0], v = y + offset[1];
+      if (u < 0 || v < 0 || u >= width || v >= height) continue;  // padding: never read
+      const size_t target = size_t(v) * width + u;
+      for (int k = 0; k < 3; ++k) sums[target][k] += w * colour[k];
+      weights[target] += w;
+    }
+  }
+};
+
+Rgb ColourAt(const std::vector<float>& rgb, size_t pixel) {
+  return {rgb[pixel * 3], rgb[pixel * 3 + 1], rgb[pixel * 3 + 2]};
+}
+
+// 2 x 2 blocks from even coordinates, the last column or row repeated where
+// the image is odd-sized: a block whose four pixels all have |coc| above 2 is
+// one tent from its top-left pixel, of their largest radius and their mean
+// colour; any other block spreads its image pixels one by one.
+void AddBlocks(Accumulation& acc, const std::vector<float>& rgb, const std::vector<float>& coc,
+               uint32_t maxRadius) {
+  for (int by = 0; by < acc.height; by += 2)
+    for (int bx = 0; bx < acc.width; bx += 2) {
+      bool merged = true;
+      float largest = 0.0f;
+      Rgb mean{};
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          const size_t pixel = size_t(std::min(by + dy, acc.height - 1)) * acc.width +
+                               std::min(bx + dx, acc.width - 1);
+          merged = merged && std::fabs(coc[pixel]) > 2.0f;
+          largest = std::max(largest, std::fabs(coc[pixel]));
+          for (int k = 0; k < 3; ++k) mean[k] += rgb[pixel * 3 + k] / 4.0;
+        }
+      if (merged) {
+        acc.Add(bx, by, PixelFootprint(ORBIQ::LUMISK_FOOTPRINT_BLOCK, largest, maxRadius), mean);
+        continue;
+      }
+      for (int y = by; y < std::min(by + 2, acc.height); ++y)
+        for (int x = bx; x < std::min(bx + 2, acc.width); ++x) {
+          const size_t pixel = size_t(y) * acc.width + x;
+          acc.Add(x, y, PixelFootprint(ORBIQ::LUMISK_FOOTPRINT_BLOCK, coc[pixel], maxRadius),
+                  ColourAt(rgb, pixel));
+        }
+    }
 }
 
 }  // namespace
 
 std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<float>& coc, int width,
                            int height, kit::Footprint footprint, uint32_t maxRadius) {
-  std::vector<Rgb> sums(size_t(width) * height, Rgb{});
-  std::vector<double> weights(sums.size(), 0.0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const size_t source = size_t(y) * width + x;
-      for (const auto& [offset, w] : Footprint(footprint, coc[source], maxRadius)) {
-        const int u = x + offset[0], v = y + offset[1];
-        if (u < 0 || v < 0 || u >= width || v >= height) continue;  // padding: never read
-        const size_t target = size_t(v) * width + u;
-        for (int k = 0; k < 3; ++k) sums[target][k] += w * rgb[source * 3 + k];
-        weights[target] += w;
+  Accumulation acc{width, height, std::vector<Rgb>(size_t(width) * height, Rgb{}),
+                   std::vector<double>(size_t(width) * height, 0.0)};
+  if (footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK) {
+    AddBlocks(acc, rgb, coc, maxRadius);
+  } else {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t pixel = size_t(y) * width + x;
+        acc.Add(x, y, PixelFootprint(footprint, coc[pixel], maxRadius), ColourAt(rgb, pixel));
       }
-    }
-  for (size_t i = 0; i < sums.size(); ++i)
-    for (double& channel : sums[i]) channel /= weights[i];
-  return sums;
+  }
+  for (size_t i = 0; i < acc.sums.size(); ++i)
+    for (double& channel : acc.sums[i]) channel /= acc.weights[i];
+  return acc.sums;
 }
 
 double Psnr(const std::vector<Rgb>& exact, const std::vector<float>& rgb, double peak) {

@@ -21,7 +21,12 @@ using Rgb = std::array<double, 3>;
 // tent (t(i) = R - |i|, R = c + 1: every pixel carries the same total
 // weight) or 1 / (2c + 1) for the box. For the octagon, a radius n + t (|coc|
 // at most maxRadius) spreads 1 - t of a unit weight flat over the octagon of
-// n and t over that of n + 1 (tests/reference/octagon_shape.h). Not the block.
+// n and t over that of n + 1 (tests/reference/octagon_shape.h). The block
+// spreads tents from 2 x 2 blocks at even coordinates: one whose four pixels
+// (the last column or row repeated at an odd size) all have |coc| above 2 is
+// one tent from its top-left pixel with their mean colour and largest
+// radius, any other its pixels one by one. One field: the coc's sign is
+// ignored.
 std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<float>& coc, int width,
                            int height, kit::Footprint footprint, uint32_t maxRadius);
 

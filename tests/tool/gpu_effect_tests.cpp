@@ -6,6 +6,7 @@
 #include "d3d11_vulkan.h"
 #include "gpu_effect.h"
 #include "return_code.h"
+#include "scale_exponent.h"
 #include "tool_error.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(GpuEffect, SharpFrameReturnsTheGammaEncodedColour) {
   const auto colour = Colour(13, 6);
   lumisk_tool::ScalarImage coc(13, 6);
   lumisk_tool::GpuEffect effect;
-  effect.Start(13, 6, 4, ORBIQ::LUMISK_PRECISION_32);
+  effect.Start({13, 6, 4, ORBIQ::LUMISK_PRECISION_32});
   const auto frame =
       effect.Render(colour, coc, ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_ENCODING_GAMMA, 20);
   ASSERT_EQ(frame.image.width, 13u);
@@ -31,11 +32,61 @@ TEST(GpuEffect, SharpFrameReturnsTheGammaEncodedColour) {
       EXPECT_NEAR(frame.image.pixels[i][c], std::pow(colour.pixels[i][c], 1.0f / 2.2f), 1e-4f);
 }
 
+// A signed coc up to 6 with fractions, for an image of that size.
+lumisk_tool::ScalarImage SignedCoc(uint32_t width, uint32_t height) {
+  lumisk_tool::ScalarImage coc(width, height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+      coc.At(x, y) = ((x + y) % 3 == 0 ? -1.0f : 1.0f) * float((x * 5 + y * 3) % 13) / 2.0f;
+  return coc;
+}
+
+// The octagon frame of the shape at the scale the tool would choose for it.
+lumisk_tool::Frame RenderAt(lumisk_tool::GpuEffect& effect, const lumisk_tool::EffectShape& shape) {
+  const auto colour = Colour(shape.width, shape.height);
+  const auto coc = SignedCoc(shape.width, shape.height);
+  const ORBIQ::SumBounds bounds = lumisk_tool::FrameBounds(
+      ORBIQ::LUMISK_FOOTPRINT_OCTAGON, shape.precision, colour, coc, shape.maxRadius, shape.fields);
+  effect.Start(shape);
+  return effect.Render(colour, coc, ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_ENCODING_LINEAR,
+                       ORBIQ::ChooseScaleExponent(bounds).exponent);
+}
+
+TEST(GpuEffect, AFrameAfterAnotherOfAnotherShapeIsWhatAFreshEffectGives) {
+  const lumisk_tool::EffectShape first{24, 16, 6, ORBIQ::LUMISK_PRECISION_32,
+                                       ORBIQ::LUMISK_FIELDS_SINGLE};
+  const struct {
+    const char* change;
+    lumisk_tool::EffectShape shape;
+  } cases[] = {
+      {"width", {26, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"height", {24, 18, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"radius", {24, 16, 3, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"precision", {24, 16, 6, ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"fields", {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    lumisk_tool::GpuEffect reused;
+    const lumisk_tool::Frame before = RenderAt(reused, first);
+    const lumisk_tool::Frame after = RenderAt(reused, c.shape);
+    lumisk_tool::GpuEffect fresh;
+    const lumisk_tool::Frame expected = RenderAt(fresh, c.shape);
+    ASSERT_EQ(after.image.width, expected.image.width);
+    ASSERT_EQ(after.image.height, expected.image.height);
+    EXPECT_EQ(after.image.pixels, expected.image.pixels);
+    // The change shows in the output, so that a frame of the old shape would fail above.
+    if (c.shape.width == first.width && c.shape.height == first.height) {
+      EXPECT_NE(before.image.pixels, expected.image.pixels);
+    }
+  }
+}
+
 TEST(GpuEffect, ALibraryFailureIsReportedByTheResultCodesName) {
   lumisk_tool::GpuEffect effect;
   d3d11vk::FailNthAllocation(1);  // the library's first creation is refused
   try {
-    effect.Start(8, 8, 4, ORBIQ::LUMISK_PRECISION_64);
+    effect.Start({8, 8, 4, ORBIQ::LUMISK_PRECISION_64});
     ADD_FAILURE() << "Start succeeded";
   } catch (const lumisk_tool::ToolError& error) {
     EXPECT_EQ(error.status(), lumisk_tool::ExitStatus::kDeviceFailure);

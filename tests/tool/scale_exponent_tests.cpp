@@ -16,15 +16,9 @@ constexpr double kInt64Max = 9223372036854775807.0;
 // The most a 64-bit kernel lets one pixel's fixed-point value be (kernels/spread.hlsli).
 constexpr double kLargestValue64 = 2305843009213693952.0 - 137438953472.0;  // 2^61 - 2^37
 
-lumisk_tool::SumBounds Bounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
-                              uint32_t maxRadius, double brightest) {
+ORBIQ::SumBounds Bounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
+                        uint32_t maxRadius, double brightest) {
   return {footprint, precision, ORBIQ::RadiiUpTo(maxRadius), maxRadius, brightest};
-}
-
-// The block footprint spreads a lone pixel as the tent does.
-kit::Footprint ToReference(kit::Footprint footprint) {
-  return footprint == ORBIQ::LUMISK_FOOTPRINT_BOX ? ORBIQ::LUMISK_FOOTPRINT_BOX
-                                                  : ORBIQ::LUMISK_FOOTPRINT_TENT;
 }
 
 // The red sum at the centre of a (2r + 1)-wide image whose only red pixel,
@@ -38,7 +32,7 @@ int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, in
   const size_t pixel = size_t(int(r) + b) * side + size_t(int(r) + a);
   image.color[pixel] = {m, 0.0f, 0.0f, 1.0f};
   image.coc[pixel] = c + 0.5f;
-  const reference::Grid grid = reference::Accumulate(image, {r, e}, ToReference(footprint));
+  const reference::Grid grid = reference::Accumulate(image, {r, e}, footprint);
   return grid.At(r + grid.padding, r + grid.padding)[0];
 }
 
@@ -56,7 +50,7 @@ TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
             most = std::max(most, RedAtCentre(footprint, r, m, e, a, b, c));
           expected += double(most);
         }
-      EXPECT_NEAR(lumisk_tool::WorstCaseSum(Bounds(footprint, ORBIQ::LUMISK_PRECISION_32, r, m), e),
+      EXPECT_NEAR(ORBIQ::WorstCaseSum(Bounds(footprint, ORBIQ::LUMISK_PRECISION_32, r, m), e),
                   expected, expected * 1e-6)
           << kit::NameOf(footprint) << " radius " << r;
     }
@@ -83,18 +77,17 @@ constexpr ORBIQ::LUMISK_PRECISION kPrecisions[] = {ORBIQ::LUMISK_PRECISION_32,
 
 // What the kernels can hold without wrapping or saturating, from the bound
 // and the largest single value, apart from the code under test.
-bool Fits(const lumisk_tool::SumBounds& bounds, int32_t e) {
+bool Fits(const ORBIQ::SumBounds& bounds, int32_t e) {
   const bool wide = bounds.precision == ORBIQ::LUMISK_PRECISION_64;
-  return lumisk_tool::WorstCaseSum(bounds, e) * (1.0 + 1e-6) <= (wide ? kInt64Max : kInt32Max) &&
-         lumisk_tool::LargestValue(bounds, e) * (1.0 + 1e-6) <=
-             (wide ? kLargestValue64 : kInt32Max);
+  return ORBIQ::WorstCaseSum(bounds, e) * (1.0 + 1e-6) <= (wide ? kInt64Max : kInt32Max) &&
+         ORBIQ::LargestValue(bounds, e) * (1.0 + 1e-6) <= (wide ? kLargestValue64 : kInt32Max);
 }
 
 TEST(ScaleExponent, ChoiceIsTheLargestExponentWhoseSumsAndValuesFit) {
   for (ORBIQ::LUMISK_PRECISION precision : kPrecisions)
     for (const Scene& s : kScenes) {
       const auto bounds = Bounds(s.footprint, precision, s.maxRadius, s.brightest);
-      const auto choice = lumisk_tool::ChooseScaleExponent(bounds);
+      const auto choice = ORBIQ::ChooseScaleExponent(bounds);
       SCOPED_TRACE(testing::Message() << kit::NameOf(s.footprint) << " radius " << s.maxRadius
                                       << " brightest " << s.brightest << " at " << precision);
       EXPECT_GE(choice.exponent, 0);
@@ -112,9 +105,9 @@ TEST(ScaleExponent, ChoiceIsTheLargestExponentWhoseSumsAndValuesFit) {
 
 TEST(ScaleExponent, SixtyFourBitsGiveEveryImageMoreExponentThanThirtyTwo) {
   for (const Scene& s : kScenes) {
-    const auto narrow = lumisk_tool::ChooseScaleExponent(
+    const auto narrow = ORBIQ::ChooseScaleExponent(
         Bounds(s.footprint, ORBIQ::LUMISK_PRECISION_32, s.maxRadius, s.brightest));
-    const auto wide = lumisk_tool::ChooseScaleExponent(
+    const auto wide = ORBIQ::ChooseScaleExponent(
         Bounds(s.footprint, ORBIQ::LUMISK_PRECISION_64, s.maxRadius, s.brightest));
     if (narrow.cannotOverflow) {
       // The values saturate two bits below the sums' limit at 64 bits: at least 30 more.
@@ -128,14 +121,14 @@ TEST(ScaleExponent, ASharpImageAtSixtyFourBitsStopsWhereItsValuesWouldSaturate) 
   // Radius 0 only: a sum is one pixel's value, which the kernels saturate
   // at 2^61 - 2^37 although the sums could take 2^63 - 1.
   for (double brightest : {1.0, 3.0, 1e6}) {
-    lumisk_tool::SumBounds bounds;
+    ORBIQ::SumBounds bounds;
     bounds.precision = ORBIQ::LUMISK_PRECISION_64;
     bounds.radii.set(0);
     bounds.brightest = brightest;
-    const int32_t e = lumisk_tool::ChooseScaleExponent(bounds).exponent;
+    const int32_t e = ORBIQ::ChooseScaleExponent(bounds).exponent;
     EXPECT_LE(brightest * std::ldexp(1.0, e), kLargestValue64) << brightest;
     EXPECT_GT(brightest * std::ldexp(1.0, e + 1), kLargestValue64) << brightest;
-    EXPECT_LE(lumisk_tool::WorstCaseSum(bounds, e + 1), kInt64Max) << brightest;
+    EXPECT_LE(ORBIQ::WorstCaseSum(bounds, e + 1), kInt64Max) << brightest;
   }
 }
 
@@ -144,12 +137,12 @@ TEST(ScaleExponent, TheFramesOwnRadiiAllowNoLessThanEveryRadiusUpToTheLargest) {
   // whose sharp pixels sit beside the blurred ones.
   for (ORBIQ::LUMISK_PRECISION precision : kPrecisions)
     for (kit::Footprint footprint : kit::AllFootprints()) {
-      lumisk_tool::SumBounds own{footprint, precision, {}, 21, 300.0};
+      ORBIQ::SumBounds own{footprint, precision, {}, 21, 300.0};
       own.radii.set(20).set(21);
       const auto every = Bounds(footprint, precision, 21, 300.0);
-      const int32_t e = lumisk_tool::ChooseScaleExponent(every).exponent;
-      EXPECT_LT(lumisk_tool::WorstCaseSum(own, e), lumisk_tool::WorstCaseSum(every, e));
-      EXPECT_GE(lumisk_tool::ChooseScaleExponent(own).exponent, e) << kit::NameOf(footprint);
+      const int32_t e = ORBIQ::ChooseScaleExponent(every).exponent;
+      EXPECT_LT(ORBIQ::WorstCaseSum(own, e), ORBIQ::WorstCaseSum(every, e));
+      EXPECT_GE(ORBIQ::ChooseScaleExponent(own).exponent, e) << kit::NameOf(footprint);
     }
 }
 
@@ -158,8 +151,8 @@ TEST(ScaleExponent, HeadroomIsUnderABitWhereTheSumsStopTheChoice) {
   for (ORBIQ::LUMISK_PRECISION precision : kPrecisions)
     for (const Scene& s : kScenes) {
       const auto bounds = Bounds(s.footprint, precision, s.maxRadius, s.brightest);
-      const auto choice = lumisk_tool::ChooseScaleExponent(bounds);
-      const double headroom = lumisk_tool::HeadroomBits(bounds, choice.exponent);
+      const auto choice = ORBIQ::ChooseScaleExponent(bounds);
+      const double headroom = ORBIQ::HeadroomBits(bounds, choice.exponent);
       SCOPED_TRACE(testing::Message() << kit::NameOf(s.footprint) << " radius " << s.maxRadius
                                       << " brightest " << s.brightest << " at " << precision);
       if (!choice.cannotOverflow) continue;
@@ -167,7 +160,7 @@ TEST(ScaleExponent, HeadroomIsUnderABitWhereTheSumsStopTheChoice) {
       // Doubling the scale doubles the sums: where that is what overflows,
       // less than one bit (and a little for rounding) was left.
       const bool largest = choice.exponent == ORBIQ::LargestScaleExponent(precision);
-      if (!largest && lumisk_tool::WorstCaseSum(bounds, choice.exponent + 1) * (1.0 + 1e-6) >
+      if (!largest && ORBIQ::WorstCaseSum(bounds, choice.exponent + 1) * (1.0 + 1e-6) >
                           ORBIQ::LargestSum(precision)) {
         EXPECT_LT(headroom, 1.01);
         ++sumsBound;
@@ -182,14 +175,13 @@ TEST(ScaleExponent, ABrighterImageOrAWiderRadiusNeverRaisesIt) {
       int32_t previous = ORBIQ::LargestScaleExponent(precision);
       for (double brightest : {1.0, 4.0, 100.0, 1e4}) {
         const int32_t e =
-            lumisk_tool::ChooseScaleExponent(Bounds(footprint, precision, 16, brightest)).exponent;
+            ORBIQ::ChooseScaleExponent(Bounds(footprint, precision, 16, brightest)).exponent;
         EXPECT_LE(e, previous) << brightest;
         previous = e;
       }
       previous = ORBIQ::LargestScaleExponent(precision);
       for (uint32_t r : {0u, 2u, 9u, 30u, 64u}) {
-        const int32_t e =
-            lumisk_tool::ChooseScaleExponent(Bounds(footprint, precision, r, 2.0)).exponent;
+        const int32_t e = ORBIQ::ChooseScaleExponent(Bounds(footprint, precision, r, 2.0)).exponent;
         EXPECT_LE(e, previous) << r;
         previous = e;
       }
@@ -209,12 +201,12 @@ TEST(ScaleExponent, FaintestWeightIsTheRimOfTheWidestFootprint) {
         image.coc.assign(size_t{side} * side, 0.0f);
         image.color[size_t{r} * side + r] = {1.0f, 1.0f, 1.0f, 1.0f};
         image.coc[size_t{r} * side + r] = r + 0.5f;
-        const auto grid = reference::Accumulate(image, {r, e}, ToReference(footprint));
+        const auto grid = reference::Accumulate(image, {r, e}, footprint);
         // Red, not weight: the black pixels of coc 0 add weight to every element.
-        lumisk_tool::SumBounds bounds;
+        ORBIQ::SumBounds bounds;
         bounds.footprint = footprint;
         bounds.maxRadius = r;
-        EXPECT_EQ(lumisk_tool::FaintestWeight(bounds, e), grid.At(grid.padding, grid.padding)[0])
+        EXPECT_EQ(ORBIQ::FaintestWeight(bounds, e), grid.At(grid.padding, grid.padding)[0])
             << kit::NameOf(footprint) << " radius " << r << " exponent " << e;
       }
 }

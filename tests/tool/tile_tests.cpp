@@ -7,7 +7,8 @@
 
 #include "footprints.h"
 #include "gpu_effect.h"
-#include "radii.h"
+#include "grid_geometry.h"
+#include "precision.h"
 #include "scale_exponent.h"
 #include "tile_plan.h"
 
@@ -15,6 +16,12 @@ namespace {
 
 using lumisk_tool::TilePlan;
 using lumisk_tool::TileSpan;
+
+// The bytes of one grid the library makes for a frame of that size.
+uint64_t GridBytes(uint32_t width, uint32_t height, uint32_t maxRadius,
+                   ORBIQ::LUMISK_PRECISION precision) {
+  return ORBIQ::GridBytes(ORBIQ::GridFor(width, height, maxRadius), ORBIQ::CellBytes(precision));
+}
 
 // Every pixel of the axis given by exactly one tile, from inside its aprons
 // (but at the frame's edges), by tiles of the plan's length starting at even
@@ -50,25 +57,21 @@ TEST(TilePlan, TilesCoverTheFrameWithinTheLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.maxRadius);
-    const auto plan =
-        lumisk_tool::PlanTiles(c.width, c.height, c.maxRadius, c.precision, c.limit, 16384);
+    const auto plan = lumisk_tool::PlanTiles(c.width, c.height, c.maxRadius, c.precision, c.limit);
     ASSERT_TRUE(plan);
-    EXPECT_LE(lumisk_tool::GridBytes(plan->tileWidth, plan->tileHeight, c.maxRadius, c.precision),
-              c.limit);
+    EXPECT_LE(GridBytes(plan->tileWidth, plan->tileHeight, c.maxRadius, c.precision), c.limit);
     const uint32_t apron = lumisk_tool::TileApron(c.maxRadius);
     ExpectCovers(plan->columns, c.width, plan->tileWidth, apron);
     ExpectCovers(plan->rows, c.height, plan->tileHeight, apron);
-    const bool fits =
-        lumisk_tool::GridBytes(c.width, c.height, c.maxRadius, c.precision) <= c.limit;
+    const bool fits = GridBytes(c.width, c.height, c.maxRadius, c.precision) <= c.limit;
     EXPECT_EQ(plan->columns.size() * plan->rows.size() == 1, fits);
   }
 }
 
 TEST(TilePlan, NothingWhenNoTileLeavesRoomInsideItsAprons) {
   // At radius 64 a tile needs 2 x 65 pixels of apron and 2 x 66 of padding.
-  EXPECT_FALSE(lumisk_tool::PlanTiles(
-      1000, 1000, 64, ORBIQ::LUMISK_PRECISION_32,
-      lumisk_tool::GridBytes(130, 130, 64, ORBIQ::LUMISK_PRECISION_32), 16384));
+  EXPECT_FALSE(lumisk_tool::PlanTiles(1000, 1000, 64, ORBIQ::LUMISK_PRECISION_32,
+                                      GridBytes(130, 130, 64, ORBIQ::LUMISK_PRECISION_32)));
 }
 
 // Sets LUMISK_TILE_LIMIT_BYTES for one scope.
@@ -107,7 +110,7 @@ lumisk_tool::Frame Blur(const Scene& scene, uint32_t maxRadius, kit::Footprint f
                         ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
                         int32_t exponent, size_t& tiles) {
   lumisk_tool::GpuEffect effect;
-  effect.Start(scene.colour.width, scene.colour.height, maxRadius, precision, fields);
+  effect.Start({scene.colour.width, scene.colour.height, maxRadius, precision, fields});
   tiles = effect.tiles().columns.size() * effect.tiles().rows.size();
   return effect.Render(scene.colour, scene.coc, footprint, ORBIQ::LUMISK_ENCODING_LINEAR, exponent);
 }
@@ -122,10 +125,10 @@ TEST(TiledFrame, IsBitIdenticalToTheWholeFrameInEveryFootprintPrecisionAndFields
       for (kit::Footprint footprint : kit::AllFootprints()) {
         SCOPED_TRACE(testing::Message() << kit::NameOf(footprint) << " at " << precision << " bits"
                                         << (fields ? ", near and far" : ", one field"));
-        const lumisk_tool::SumBounds bounds{footprint, precision,
-                                            lumisk_tool::FrameRadii(scene.coc, maxRadius),
-                                            maxRadius, lumisk_tool::BrightestChannel(scene.colour)};
-        const int32_t exponent = lumisk_tool::ChooseScaleExponent(bounds).exponent;
+        const int32_t exponent =
+            ORBIQ::ChooseScaleExponent(lumisk_tool::FrameBounds(footprint, precision, scene.colour,
+                                                                scene.coc, maxRadius, fields))
+                .exponent;
         size_t wholeTiles = 0;
         const auto whole =
             Blur(scene, maxRadius, footprint, precision, fields, exponent, wholeTiles);
@@ -133,7 +136,7 @@ TEST(TiledFrame, IsBitIdenticalToTheWholeFrameInEveryFootprintPrecisionAndFields
         // Tiles of about half and of about a fifth of the frame a side.
         for (uint32_t side : {34u, 18u}) {
           SCOPED_TRACE(testing::Message() << "tiles of " << side);
-          const ForcedTileLimit limit(lumisk_tool::GridBytes(side, side, maxRadius, precision));
+          const ForcedTileLimit limit(GridBytes(side, side, maxRadius, precision));
           size_t tiles = 0;
           const auto tiled = Blur(scene, maxRadius, footprint, precision, fields, exponent, tiles);
           EXPECT_GE(tiles, side == 34u ? 4u : 9u);

@@ -14,13 +14,12 @@
 #include "radii.h"
 #include "result_file.h"
 #include "scale_exponent.h"
+#include "size_limits.h"
 #include "thin_lens.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
 namespace {
-
-constexpr uint32_t kLargestSide = 16384;  // the most Lumisk_Resize accepts
 
 // The files of one frame; cocPath or depthPath is empty, as in BlurOptions.
 struct FrameFiles {
@@ -47,9 +46,9 @@ std::string Size(uint32_t width, uint32_t height) {
 }
 
 void CheckSide(const std::string& path, uint32_t width, uint32_t height) {
-  if (width > kLargestSide || height > kLargestSide)
+  if (width > ORBIQ::kMaxSourceSize || height > ORBIQ::kMaxSourceSize)
     throw BadInput(path + ": " + Size(width, height) + " pixels; the library takes at most " +
-                   std::to_string(kLargestSide) + " on a side");
+                   std::to_string(ORBIQ::kMaxSourceSize) + " on a side");
 }
 
 template <typename Image>
@@ -115,14 +114,12 @@ RgbaImage Blur(GpuEffect& effect, const BlurOptions& options, const DecodedFrame
   const RgbaImage& colour = in.colour;
   const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(in.coc));
   const bool layered = options.layered.value_or(IsSigned(in.coc));
-  const SumBounds bounds{options.footprint,
-                         options.precision,
-                         FrameRadii(in.coc, maxRadius),
-                         maxRadius,
-                         BrightestChannel(colour),
-                         layered ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE};
+  const ORBIQ::SumBounds bounds =
+      FrameBounds(options.footprint, options.precision, colour, in.coc, maxRadius,
+                  layered ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE);
   const bool chosen = !options.scaleExponent;
-  const int32_t exponent = options.scaleExponent.value_or(ChooseScaleExponent(bounds).exponent);
+  const int32_t exponent =
+      options.scaleExponent.value_or(ORBIQ::ChooseScaleExponent(bounds).exponent);
   if (options.verbose) {
     report << in.files.colourPath << ": " << Size(colour.width, colour.height)
            << ", brightest channel " << bounds.brightest << '\n'
@@ -137,7 +134,7 @@ RgbaImage Blur(GpuEffect& effect, const BlurOptions& options, const DecodedFrame
   }
   if (!options.quiet) WarnIfFootprintsVanish(bounds, exponent, chosen);
 
-  effect.Start(colour.width, colour.height, maxRadius, options.precision, bounds.fields);
+  effect.Start({colour.width, colour.height, maxRadius, options.precision, bounds.fields});
   const TilePlan& tiles = effect.tiles();
   if (options.verbose && tiles.columns.size() * tiles.rows.size() > 1)
     report << "tiles: " << tiles.columns.size() << " x " << tiles.rows.size() << " of "

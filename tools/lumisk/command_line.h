@@ -11,6 +11,7 @@
 
 namespace lumisk_tool {
 
+// Each option's default is the value its member starts with here.
 struct BlurOptions {
   std::string colourPath;
   std::string cocPath;  // exactly one of cocPath and depthPath is set
@@ -18,12 +19,12 @@ struct BlurOptions {
   std::string outputPath;
   Lens lens;
   DepthStorage depthStorage;
-  kit::Footprint footprint = ORBIQ::LUMISK_FOOTPRINT_TENT;
+  kit::Footprint footprint = ORBIQ::LUMISK_FOOTPRINT_OCTAGON;  // the nearest to a lens's bokeh
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_64;
   ORBIQ::LUMISK_ENCODING encoding = ORBIQ::LUMISK_ENCODING_LINEAR;
   std::optional<bool> layered;  // near and far fields; default: when the coc is signed
   ExrCompression exrCompression = kDefaultExrCompression;  // for an EXR output
-  std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most 64
+  std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most kMaxRadius
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   bool verbose = false;
   bool stats = false;

@@ -1,5 +1,5 @@
-// lumisk demo: the built-in scene through all three frame calls, written as
-// one contact sheet.
+// lumisk demo: the built-in scene blurred with every footprint of the
+// library, written as one contact sheet.
 #pragma once
 
 #include <ostream>

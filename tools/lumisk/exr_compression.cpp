@@ -1,32 +1,18 @@
 #include "exr_compression.h"
 
-#include <array>
-#include <utility>
-
 namespace lumisk_tool {
-namespace {
 
-constexpr std::array<std::pair<ExrCompression, const char*>, 6> kNames = {{
-    {ExrCompression::kNone, "none"},
-    {ExrCompression::kRle, "rle"},
-    {ExrCompression::kZips, "zips"},
-    {ExrCompression::kZip, "zip"},
-    {ExrCompression::kPiz, "piz"},
-    {ExrCompression::kPxr24, "pxr24"},
-}};
-
-}  // namespace
-
-std::optional<ExrCompression> ExrCompressionNamed(const std::string& name) {
-  for (const auto& [compression, text] : kNames)
-    if (name == text) return compression;
-  return std::nullopt;
+const NameTable<ExrCompression>& ExrCompressionNames() {
+  static const NameTable<ExrCompression> names = {
+      {"none", ExrCompression::kNone}, {"rle", ExrCompression::kRle},
+      {"zips", ExrCompression::kZips}, {"zip", ExrCompression::kZip},
+      {"piz", ExrCompression::kPiz},   {"pxr24", ExrCompression::kPxr24},
+  };
+  return names;
 }
 
-const char* NameOf(ExrCompression compression) {
-  for (const auto& [value, text] : kNames)
-    if (value == compression) return text;
-  return "";
+std::string NameOf(ExrCompression compression) {
+  return NameFor(ExrCompressionNames(), compression);
 }
 
 }  // namespace lumisk_tool

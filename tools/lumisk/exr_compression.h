@@ -2,8 +2,9 @@
 // own tools use.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "name_table.h"
 
 namespace lumisk_tool {
 
@@ -15,11 +16,9 @@ enum class ExrCompression { kNone, kRle, kZips, kZip, kPiz, kPxr24 };
 // It is also what the tool wrote before it had the option.
 inline constexpr ExrCompression kDefaultExrCompression = ExrCompression::kZip;
 
-// The names --compression takes, as messages and the help list them.
-inline constexpr const char* kExrCompressionNames = "none, rle, zips, zip, piz or pxr24";
+// Every compression by the name --compression takes for it.
+const NameTable<ExrCompression>& ExrCompressionNames();
 
-std::optional<ExrCompression> ExrCompressionNamed(const std::string& name);
-
-const char* NameOf(ExrCompression compression);
+std::string NameOf(ExrCompression compression);
 
 }  // namespace lumisk_tool

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "exr_channel_order.h"
+#include "first_line.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -27,13 +28,6 @@ void UseEveryCore() {
   std::call_once(once, [] {
     Imf::setGlobalThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   });
-}
-
-// OpenEXR's messages can run over several lines; the tool reports one.
-std::string FirstLine(const char* text) {
-  const std::string all(text);
-  const std::string line = all.substr(0, all.find('\n'));
-  return line.empty() ? "unknown error" : line;
 }
 
 Imf::Compression ToImf(ExrCompression compression) {

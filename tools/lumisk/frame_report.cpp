@@ -11,25 +11,26 @@ const char* LargestSumName(ORBIQ::LUMISK_PRECISION precision) {
 
 }  // namespace
 
-void ReportScaleExponent(std::ostream& report, const SumBounds& bounds, int32_t exponent,
+void ReportScaleExponent(std::ostream& report, const ORBIQ::SumBounds& bounds, int32_t exponent,
                          bool chosen) {
-  const double worst = WorstCaseSum(bounds, exponent);
+  const double worst = ORBIQ::WorstCaseSum(bounds, exponent);
   report << "scale exponent " << exponent << (chosen ? " (chosen" : " (given") << "): the largest "
          << kit::NameOf(bounds.footprint) << " sum for the image's radii up to " << bounds.maxRadius
          << " and brightest channel " << bounds.brightest << " is " << worst
          << (worst <= ORBIQ::LargestSum(bounds.precision) ? ", within " : ", beyond ")
          << LargestSumName(bounds.precision) << "; a footprint of radius " << bounds.maxRadius
-         << " adds weights of " << FaintestWeight(bounds, exponent) << " at its rim\n";
+         << " adds weights of " << ORBIQ::FaintestWeight(bounds, exponent) << " at its rim\n";
 }
 
-void ReportHeadroom(std::ostream& report, const SumBounds& bounds, int32_t exponent, bool chosen) {
+void ReportHeadroom(std::ostream& report, const ORBIQ::SumBounds& bounds, int32_t exponent,
+                    bool chosen) {
   report << "scale exponent " << exponent << (chosen ? " (chosen)" : " (given)") << ", "
          << static_cast<int>(bounds.precision) << "-bit sums: headroom "
-         << HeadroomBits(bounds, exponent) << " bits\n";
+         << ORBIQ::HeadroomBits(bounds, exponent) << " bits\n";
 }
 
-void WarnIfFootprintsVanish(const SumBounds& bounds, int32_t exponent, bool chosen) {
-  if (FaintestWeight(bounds, exponent) >= 1.0) return;
+void WarnIfFootprintsVanish(const ORBIQ::SumBounds& bounds, int32_t exponent, bool chosen) {
+  if (ORBIQ::FaintestWeight(bounds, exponent) >= 1.0) return;
   std::cerr << "lumisk: warning: at scale exponent " << exponent << " the rims of "
             << kit::NameOf(bounds.footprint) << " footprints of radius " << bounds.maxRadius
             << " round to nothing";

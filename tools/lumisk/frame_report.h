@@ -5,19 +5,20 @@
 #include <ostream>
 
 #include "footprints.h"
-#include "scale_exponent.h"
+#include "sum_bounds.h"
 
 namespace lumisk_tool {
 
 // How the scale exponent was come by and what it means for the sums.
-void ReportScaleExponent(std::ostream& report, const SumBounds& bounds, int32_t exponent,
+void ReportScaleExponent(std::ostream& report, const ORBIQ::SumBounds& bounds, int32_t exponent,
                          bool chosen);
 
 // The exponent and the bits its worst-case sums leave spare, for --stats.
-void ReportHeadroom(std::ostream& report, const SumBounds& bounds, int32_t exponent, bool chosen);
+void ReportHeadroom(std::ostream& report, const ORBIQ::SumBounds& bounds, int32_t exponent,
+                    bool chosen);
 
 // Warns on standard error when the widest footprints round to nothing.
-void WarnIfFootprintsVanish(const SumBounds& bounds, int32_t exponent, bool chosen);
+void WarnIfFootprintsVanish(const ORBIQ::SumBounds& bounds, int32_t exponent, bool chosen);
 
 void ReportFrame(std::ostream& report, kit::Footprint footprint, uint32_t width, uint32_t height,
                  std::optional<double> deviceMilliseconds);

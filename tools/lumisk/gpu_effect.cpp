@@ -11,8 +11,6 @@
 namespace lumisk_tool {
 namespace {
 
-constexpr uint32_t kLargestSide = 16384;  // the most Lumisk_Resize accepts
-
 void Check(const kit::Status& status) {
   if (status.ok()) return;
   char code[16];
@@ -33,35 +31,28 @@ GpuEffect::~GpuEffect() {
   ORBIQ::Lumisk_Release(desc_);
 }
 
-void GpuEffect::Start(uint32_t width, uint32_t height, uint32_t maxRadius,
-                      ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields) {
+void GpuEffect::Start(const EffectShape& shape) {
   if (!initialized_) {
     CheckReturnCode("Lumisk_Initialize", ORBIQ::Lumisk_Initialize(desc_));
     initialized_ = true;
   }
-  if (width == width_ && height == height_ && precision == precision_ && maxRadius == maxRadius_ &&
-      fields == fields_)
-    return;
+  if (shape_ == shape) return;
   const std::optional<TilePlan> plan =
-      PlanTiles(width, height, maxRadius, precision, GridLimitBytes(), kLargestSide);
+      PlanTiles(shape.width, shape.height, shape.maxRadius, shape.precision, GridLimitBytes());
   if (!plan)
     throw ToolError(ExitStatus::kDeviceFailure,
                     "Vulkan device: its storage buffers hold no tile with room for footprints "
                     "of radius " +
-                        std::to_string(maxRadius));
-  width_ = height_ = 0;  // until the grids are made for the new plan
+                        std::to_string(shape.maxRadius));
+  shape_.reset();  // until the grids are made for the new plan
   const bool sameTiles = plan->tileWidth == plan_.tileWidth && plan->tileHeight == plan_.tileHeight;
   plan_ = *plan;
   if (!sameTiles) MakeTileTextures();
-  desc_.maxRadius = maxRadius;
-  CheckReturnCode(
-      "Lumisk_ResizeWithOptions",
-      ORBIQ::Lumisk_ResizeWithOptions(desc_, kit::OptionsForEveryFootprint(precision, fields)));
-  width_ = width;
-  height_ = height;
-  maxRadius_ = maxRadius;
-  precision_ = precision;
-  fields_ = fields;
+  desc_.maxRadius = shape.maxRadius;
+  CheckReturnCode("Lumisk_ResizeWithOptions",
+                  ORBIQ::Lumisk_ResizeWithOptions(
+                      desc_, kit::OptionsForEveryFootprint(shape.precision, shape.fields)));
+  shape_ = shape;
 }
 
 void GpuEffect::MakeTileTextures() {
@@ -79,10 +70,12 @@ void GpuEffect::MakeTileTextures() {
 
 Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
                         ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
+  const EffectShape& shape = shape_.value();
   desc_.scaleExponent = scaleExponent;
-  const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, precision_, encoding, fields_);
+  const ORBIQ::LUMISK_OPTIONS options =
+      kit::OptionsFor(footprint, shape.precision, encoding, shape.fields);
   Frame frame;
-  frame.image = RgbaImage(width_, height_);
+  frame.image = RgbaImage(shape.width, shape.height);
   double milliseconds = 0.0;
   bool timed = true;
   for (const TileSpan& row : plan_.rows)
@@ -104,11 +97,12 @@ std::vector<kit::Rgba> GpuEffect::RenderTile(const RgbaImage& colour, const Scal
                                              double& deviceMilliseconds, bool& timed) {
   ID3D11DeviceContext* context = device_.context.Get();
   const uint32_t width = plan_.tileWidth;
-  const size_t first = size_t{y} * width_ + x;  // the tile's top-left pixel in the frame
+  const uint32_t frameWidth = shape_->width;
+  const size_t first = size_t{y} * frameWidth + x;  // the tile's top-left pixel in the frame
   Check(kit::WriteTexture(context, textures_.colour(), colourUpload_.Get(), &colour.pixels[first],
-                          width * sizeof(Rgba), width_ * sizeof(Rgba)));
+                          width * sizeof(Rgba), frameWidth * sizeof(Rgba)));
   Check(kit::WriteTexture(context, textures_.coc(), cocUpload_.Get(), &coc.values[first],
-                          width * sizeof(float), width_ * sizeof(float)));
+                          width * sizeof(float), frameWidth * sizeof(float)));
   context->Flush();  // the uploads apart, so that the time below is the frame's alone
   CheckReturnCode("Lumisk_RenderWithOptions", ORBIQ::Lumisk_RenderWithOptions(desc_, options));
   // The frame's commands go to the device on their own, so that their time

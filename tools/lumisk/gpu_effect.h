@@ -18,6 +18,19 @@
 
 namespace lumisk_tool {
 
+// What a resize is made for: frames of width x height, grids padded for
+// maxRadius, sums of the precision, in one field or in near and far fields.
+// The footprint and the scale exponent are each frame's own.
+struct EffectShape {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t maxRadius = 0;
+  ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;
+  ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE;
+
+  bool operator==(const EffectShape&) const = default;
+};
+
 struct Frame {
   RgbaImage image;                           // the library's output, in the frame's encoding
   std::optional<double> deviceMilliseconds;  // when the device has timestamps
@@ -31,20 +44,19 @@ class GpuEffect {
   GpuEffect& operator=(const GpuEffect&) = delete;
   ~GpuEffect();  // Lumisk_Release, then the textures and the device
 
-  // Readies frames of width x height at maxRadius, the precision and in the
-  // fields, with the grids of every footprint: Lumisk_Initialize the first
-  // time, then, unless the last call asked for the same, the tiles, their
-  // textures and Lumisk_ResizeWithOptions. The
-  // kernels clamp every radius to the resize's, so a frame's radius needs a
-  // resize of its own even where larger grids would hold it. A result other
+  // Readies frames of the shape with the grids of every footprint:
+  // Lumisk_Initialize the first time, then, unless the last call asked for
+  // the same shape, the tiles, their textures and Lumisk_ResizeWithOptions.
+  // The kernels clamp every radius to the resize's, so a frame's radius needs
+  // a resize of its own even where larger grids would hold it. A result other
   // than success throws a device failure naming the code, as does a frame
   // that no tile of the device's storage buffers fits.
-  void Start(uint32_t width, uint32_t height, uint32_t maxRadius, ORBIQ::LUMISK_PRECISION precision,
-             ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE);
+  void Start(const EffectShape& shape);
 
-  // Lumisk_RenderWithOptions for the frame (of Start's size) at the radius and
-  // precision of Start, for the footprint in the encoding, tile by tile, each
-  // tile's commands flushed and timed and its output read back.
+  // Lumisk_RenderWithOptions for the frame, of the shape the last Start
+  // readied (a Start must have succeeded), for the footprint in the encoding,
+  // tile by tile, each tile's commands flushed and timed and its output read
+  // back.
   Frame Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
                ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent);
 
@@ -62,9 +74,7 @@ class GpuEffect {
   OwnedRef<ID3D11Texture2D> colourUpload_, cocUpload_, readBack_;
   ORBIQ::LUMISK_DESC desc_;
   bool initialized_ = false;
-  uint32_t width_ = 0, height_ = 0, maxRadius_ = 0;
-  ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;
-  ORBIQ::LUMISK_FIELDS fields_ = ORBIQ::LUMISK_FIELDS_SINGLE;
+  std::optional<EffectShape> shape_;  // what the grids were last made for
   TilePlan plan_;
 };
 

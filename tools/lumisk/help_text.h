@@ -1,14 +1,22 @@
 // The manual-page text of the tool and its two commands, around the option
-// descriptions that the command line carries.
+// descriptions that the command line carries. The lists of choices and the
+// library's limits in it come from their tables.
 #pragma once
+
+#include <string>
+
+#include "footprints.h"
 
 namespace lumisk_tool::help {
 
 extern const char* const kTool;
 extern const char* const kToolFooter;
-extern const char* const kBlur;
-extern const char* const kBlurFooter;
-extern const char* const kDemo;
-extern const char* const kDemoFooter;
+std::string BlurPage();
+std::string BlurFooter();
+std::string DemoPage();
+std::string DemoFooter();
+
+// What --variant's help says of a footprint after its name.
+const char* FootprintDescription(kit::Footprint footprint);
 
 }  // namespace lumisk_tool::help

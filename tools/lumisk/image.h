@@ -36,4 +36,8 @@ struct ScalarImage {
   float At(uint32_t x, uint32_t y) const { return values[size_t{y} * width + x]; }
 };
 
+// Red, green and blue of every pixel in turn, three floats a pixel: what the
+// image module writes and encodes.
+std::vector<float> PackedRgb(const RgbaImage& image);
+
 }  // namespace lumisk_tool

@@ -72,6 +72,11 @@ std::optional<OutputFormat> OutputFormatFor(const std::string& path) {
   return std::nullopt;
 }
 
+void CheckOutputName(const std::string& option, const std::string& path) {
+  if (!OutputFormatFor(path))
+    throw BadUsage(option + " " + path + ": the output must be a " + kOutputExtensions + " file");
+}
+
 bool HoldsDisplayValues(OutputFormat format) {
   return format != OutputFormat::kExr;
 }
@@ -85,9 +90,7 @@ void WriteImage(const std::string& path, const RgbaImage& image, ExrCompression 
   if (*format == OutputFormat::kExr) {
     WriteExr(file.temporaryPath(), path, image, exrCompression);
   } else {
-    std::vector<float> rgb;
-    rgb.reserve(image.pixels.size() * 3);
-    for (const Rgba& p : image.pixels) rgb.insert(rgb.end(), p.begin(), p.begin() + 3);
+    const std::vector<float> rgb = PackedRgb(image);
     std::string message;
     if (!module->write(file.temporaryPath(), *format, image.width, image.height, rgb.data(),
                        message))

@@ -27,6 +27,10 @@ enum class OutputFormat { kPng, kTiff, kJpeg, kExr };
 // The format a file name asks for by its extension, if the tool writes it.
 std::optional<OutputFormat> OutputFormatFor(const std::string& path);
 
+// Throws BadUsage naming the option unless path's extension names a format
+// the tool writes.
+void CheckOutputName(const std::string& option, const std::string& path);
+
 // PNG, TIFF and JPEG store display values from 0 to 1; EXR stores floats as
 // they are.
 bool HoldsDisplayValues(OutputFormat format);

@@ -5,8 +5,6 @@
 namespace lumisk_tool {
 namespace {
 
-constexpr size_t kWidth = 80;
-
 // "-o, --output OUT" for an option, "COLOUR" for a positional argument.
 std::string Heading(const CLI::Option* option) {
   if (option->get_positional()) return option->get_name(true, false);
@@ -45,7 +43,7 @@ std::string ManPageFormatter::make_help(const CLI::App* app, std::string,
     if (options.empty()) continue;
     out << '\n' << group << '\n';
     for (const CLI::Option* option : options)
-      out << "    " << Heading(option) << '\n' << Wrap(option->get_description(), 8, kWidth);
+      out << "    " << Heading(option) << '\n' << Wrap(option->get_description(), 8, kPageWidth);
   }
   if (!app->get_footer().empty()) out << '\n' << app->get_footer();
   return out.str();

@@ -8,6 +8,9 @@
 
 namespace lumisk_tool {
 
+// The widest line of a page.
+inline constexpr size_t kPageWidth = 80;
+
 class ManPageFormatter : public CLI::Formatter {
  public:
   std::string make_help(const CLI::App* app, std::string name,

@@ -8,16 +8,11 @@
 #include <cmath>
 #include <limits>
 
+#include "first_line.h"
 #include "image_module.h"
 
 namespace lumisk_tool {
 namespace {
-
-// OpenImageIO's messages can run over several lines; the tool reports one.
-std::string FirstLine(const std::string& text) {
-  const std::string line = text.substr(0, text.find('\n'));
-  return line.empty() ? "unknown error" : line;
-}
 
 bool Read(const std::string& path, ModulePixels& pixels, std::string& error) {
   // Keep colour channels as stored: by default OpenImageIO multiplies them by

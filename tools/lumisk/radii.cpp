@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "size_limits.h"
+
 namespace lumisk_tool {
 
 uint32_t SpreadRadius(float coc, uint32_t maxRadius) {
@@ -12,7 +14,8 @@ uint32_t SpreadRadius(float coc, uint32_t maxRadius) {
 
 uint32_t DefaultMaxRadius(const ScalarImage& coc) {
   uint32_t largest = 0;
-  for (float value : coc.values) largest = std::max(largest, SpreadRadius(value, kLargestRadius));
+  for (float value : coc.values)
+    largest = std::max(largest, SpreadRadius(value, ORBIQ::kMaxRadius));
   return largest;
 }
 

@@ -10,13 +10,12 @@
 
 namespace lumisk_tool {
 
-constexpr uint32_t kLargestRadius = 64;  // the most the library pads its buffers for
-
 // The radius a kernel spreads a pixel with: |coc| truncated and clamped to
 // maxRadius; a value that is not a number counts as 0.
 uint32_t SpreadRadius(float coc, uint32_t maxRadius);
 
-// The largest SpreadRadius of the image at kLargestRadius.
+// The largest SpreadRadius of the image at the most the library pads its
+// grids for (kMaxRadius).
 uint32_t DefaultMaxRadius(const ScalarImage& coc);
 
 // Every SpreadRadius of the image, and each of them plus one (at most

@@ -10,9 +10,7 @@ namespace lumisk_tool {
 namespace {
 
 RgbaImage SrgbEncoded(const std::string& path, const RgbaImage& linear) {
-  std::vector<float> rgb;
-  rgb.reserve(linear.pixels.size() * 3);
-  for (const Rgba& p : linear.pixels) rgb.insert(rgb.end(), p.begin(), p.begin() + 3);
+  std::vector<float> rgb = PackedRgb(linear);
   std::string error;
   if (!EncodeSrgb(rgb, linear.width, linear.height, error))
     throw BadInput(path + ": cannot encode the colours as sRGB: " + error);

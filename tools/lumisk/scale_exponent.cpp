@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "radii.h"
+
 namespace lumisk_tool {
 
 double BrightestChannel(const RgbaImage& image) {
@@ -11,6 +13,13 @@ double BrightestChannel(const RgbaImage& image) {
     for (int channel = 0; channel < 3; ++channel)
       if (std::isfinite(p[channel])) brightest = std::max(brightest, double{std::fabs(p[channel])});
   return brightest;
+}
+
+ORBIQ::SumBounds FrameBounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
+                             const RgbaImage& colour, const ScalarImage& coc, uint32_t maxRadius,
+                             ORBIQ::LUMISK_FIELDS fields) {
+  return {footprint, precision, FrameRadii(coc, maxRadius), maxRadius, BrightestChannel(colour),
+          fields};
 }
 
 }  // namespace lumisk_tool

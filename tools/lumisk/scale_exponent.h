@@ -3,22 +3,22 @@
 // frame's own colours and radii.
 #pragma once
 
+#include <cstdint>
+
+#include "footprints.h"
 #include "image.h"
 #include "sum_bounds.h"
 
 namespace lumisk_tool {
 
-using ORBIQ::CannotOverflow;
-using ORBIQ::ChooseScaleExponent;
-using ORBIQ::FaintestWeight;
-using ORBIQ::HeadroomBits;
-using ORBIQ::LargestValue;
-using ORBIQ::ScaleChoice;
-using ORBIQ::SumBounds;
-using ORBIQ::WorstCaseSum;
-
 // The largest finite magnitude of a red, green or blue channel, at least 1 so
 // that the weight channel, always 1, is covered too.
 double BrightestChannel(const RgbaImage& image);
+
+// What bounds the sums of the footprint's frame of these images at maxRadius:
+// the radii its pixels are spread with (FrameRadii) and its brightest channel.
+ORBIQ::SumBounds FrameBounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
+                             const RgbaImage& colour, const ScalarImage& coc, uint32_t maxRadius,
+                             ORBIQ::LUMISK_FIELDS fields);
 
 }  // namespace lumisk_tool

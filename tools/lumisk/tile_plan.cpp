@@ -4,6 +4,9 @@
 #include <string>
 
 #include "device_limits.h"
+#include "grid_geometry.h"
+#include "precision.h"
+#include "size_limits.h"
 
 namespace lumisk_tool {
 namespace {
@@ -25,10 +28,6 @@ std::vector<TileSpan> Spans(uint32_t length, uint32_t tile, uint32_t apron) {
   }
 }
 
-uint64_t CellBytes(ORBIQ::LUMISK_PRECISION precision) {
-  return precision == ORBIQ::LUMISK_PRECISION_64 ? 32 : 16;
-}
-
 // The longest tile side of length's parity, at most largest; 0 when none.
 uint32_t LongestSide(uint32_t length, uint64_t largest) {
   if (largest >= length) return length;
@@ -42,32 +41,28 @@ uint32_t TileApron(uint32_t maxRadius) {
   return maxRadius + 1;
 }
 
-uint64_t GridBytes(uint32_t width, uint32_t height, uint32_t maxRadius,
-                   ORBIQ::LUMISK_PRECISION precision) {
-  const uint64_t pad = 2 * (uint64_t{maxRadius} + 2);
-  return (width + pad) * (height + pad) * CellBytes(precision);
-}
-
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
-                                  ORBIQ::LUMISK_PRECISION precision, uint64_t limitBytes,
-                                  uint32_t largestSide) {
+                                  ORBIQ::LUMISK_PRECISION precision, uint64_t limitBytes) {
   const uint32_t apron = TileApron(maxRadius);
-  const uint64_t pad = 2 * (uint64_t{maxRadius} + 2);
-  const uint64_t cells = limitBytes / CellBytes(precision);
+  const uint64_t cells = limitBytes / ORBIQ::CellBytes(precision);
   std::optional<TilePlan> best;
   uint64_t bestArea = 0;
-  for (uint32_t tileWidth = LongestSide(width, largestSide); tileWidth >= 1; --tileWidth) {
+  for (uint32_t tileWidth = LongestSide(width, ORBIQ::kMaxSourceSize); tileWidth >= 1;
+       --tileWidth) {
     if (tileWidth < width && tileWidth < 2 * apron + 2) break;  // no room inside the aprons
     if ((tileWidth ^ width) & 1u) continue;
-    const uint64_t rowsThatFit = cells / (tileWidth + pad);
-    if (rowsThatFit <= pad) continue;
+    // The grid of a tile of no rows: its padded width, and the rows of padding alone.
+    const ORBIQ::GridGeometry border = ORBIQ::GridFor(tileWidth, 0, maxRadius);
+    const uint64_t rowsThatFit = cells / border.width;
+    if (rowsThatFit <= border.height) continue;
     const uint32_t tileHeight =
-        LongestSide(height, std::min<uint64_t>(rowsThatFit - pad, largestSide));
+        LongestSide(height, std::min<uint64_t>(rowsThatFit - border.height, ORBIQ::kMaxSourceSize));
     TilePlan plan{std::min(tileWidth, width), std::min(tileHeight, height),
                   Spans(width, tileWidth, apron), Spans(height, tileHeight, apron)};
     if (plan.columns.empty() || plan.rows.empty()) continue;
     const uint64_t area =
-        plan.columns.size() * (plan.tileWidth + pad) * plan.rows.size() * (plan.tileHeight + pad);
+        plan.columns.size() * plan.rows.size() *
+        ORBIQ::GridBytes(ORBIQ::GridFor(plan.tileWidth, plan.tileHeight, maxRadius), 1);
     if (!best || area < bestArea) best = std::move(plan), bestArea = area;
   }
   return best;

@@ -33,17 +33,12 @@ struct TilePlan {
 // The apron a tile needs at maxRadius.
 uint32_t TileApron(uint32_t maxRadius);
 
-// Bytes of one accumulation grid for a width x height image: the image padded
-// by maxRadius + 2 on every side, 16 bytes a cell at 32 bits, 32 at 64.
-uint64_t GridBytes(uint32_t width, uint32_t height, uint32_t maxRadius,
-                   ORBIQ::LUMISK_PRECISION precision);
-
 // The plan with the least padded grid area in all whose grids each take at
 // most limitBytes; the whole frame as one tile when it fits. Nothing when no
-// tile of at most largestSide pixels a side with room inside its aprons fits.
+// tile with room inside its aprons fits, of at most the side Lumisk_Resize
+// takes (kMaxSourceSize).
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
-                                  ORBIQ::LUMISK_PRECISION precision, uint64_t limitBytes,
-                                  uint32_t largestSide);
+                                  ORBIQ::LUMISK_PRECISION precision, uint64_t limitBytes);
 
 // The bytes each grid may take: LUMISK_TILE_LIMIT_BYTES when set (so that the
 // tests tile small frames), else the device's largest storage buffer range.

@@ -1,0 +1,254 @@
+#include "blur_command_line.h"
+
+#include <sstream>
+
+#include "frame_list.h"
+#include "frame_pattern.h"
+#include "help_text.h"
+#include "image_io.h"
+#include "name_choice.h"
+#include "number_checks.h"
+#include "option_names.h"
+#include "precision.h"
+#include "size_limits.h"
+#include "tool_error.h"
+
+namespace lumisk_tool {
+namespace {
+
+// An option that takes a name of the table into value; its help ends with
+// the name of the value it holds now, the default, and why, if why is given.
+template <typename Value>
+CLI::Option* AddChoice(CLI::App& command, const std::string& name, Value& value,
+                       const NameTable<Value>& table, const std::string& text,
+                       const std::string& why = "") {
+  return command.add_option(name, value, text + " Default: " + NameFor(table, value) + why + ".")
+      ->type_name(JoinedNames(table, "|", "|"))
+      ->transform(NameIn(table));
+}
+
+// The inputs and the output; returns --depth, which the lens options need.
+CLI::Option* AddFiles(CLI::App& command, BlurOptions& options) {
+  command.add_option("COLOUR", options.colourPath, "The image to blur.")->required();
+  command
+      .add_option(
+          "-o,--output", options.outputPath,
+          "Where to write the result: a " + std::string(kOutputExtensions) + " file (see FILES).")
+      ->type_name("OUT")
+      ->required();
+  CLI::Option* coc = command.add_option(
+      "--coc", options.cocPath,
+      "The circle of confusion of each pixel: its blur radius in pixels, negative in front "
+      "of the focus plane (see --layered).");
+  coc->type_name("FILE");
+  CLI::Option* depth = command.add_option(
+      "--depth", options.depthPath,
+      "The depth of each pixel, turned into a circle of confusion with the LENS options.");
+  depth->type_name("FILE")->excludes(coc);
+  return depth;
+}
+
+std::string VariantText() {
+  std::string text = "The footprint.";
+  for (const auto& [name, footprint] : FootprintNames()) {
+    const char* call = kit::EntryFor(footprint).frameCall;
+    text += " " + name + ": " + help::FootprintDescription(footprint) +
+            (call ? std::string(", ") + call : std::string()) + ".";
+  }
+  return text;
+}
+
+// What the library is asked for: the footprint, the radius the grids are
+// padded for, the scale and width of its sums, the encoding and the fields.
+void AddEffectOptions(CLI::App& command, BlurOptions& options) {
+  AddChoice(command, "--variant", options.footprint, FootprintNames(), VariantText());
+  const std::string largestRadius = std::to_string(ORBIQ::kMaxRadius);
+  command
+      .add_option("--max-radius", options.maxRadius,
+                  "The largest blur radius in pixels, 0 to " + largestRadius +
+                      "; larger circles of confusion are clamped to it. Default: the largest in "
+                      "the image, at most " +
+                      largestRadius + ".")
+      ->type_name("N")
+      ->check(WholeNumberIn(0, ORBIQ::kMaxRadius));
+  const int32_t largestNarrow = ORBIQ::LargestScaleExponent(ORBIQ::LUMISK_PRECISION_32);
+  const int32_t largestWide = ORBIQ::LargestScaleExponent(ORBIQ::LUMISK_PRECISION_64);
+  command
+      .add_option("--scale-exponent", options.scaleExponent,
+                  "The library's fixed-point scale 2^N, 0 to " + std::to_string(largestNarrow) +
+                      " with 32-bit sums, 0 to " + std::to_string(largestWide) +
+                      " with 64-bit ones. Too small an N rounds the widest footprints to "
+                      "nothing, too large an N overflows the sums at bright, sharp pixels. "
+                      "Default: the largest N that cannot overflow for this image, its "
+                      "brightest channel and the radii of its circle of confusion, at "
+                      "--max-radius, --variant and --precision; --stats prints it.")
+      ->type_name("N")
+      ->check(WholeNumberIn(0, largestWide));
+  AddChoice(command, "--precision", options.precision, PrecisionNames(),
+            "Bits in each of the library's sums: 64 leaves room for HDR colours and wide "
+            "footprints at once, 32 is what the library's three frame calls use.");
+  AddChoice(command, "--encoding", options.encoding, EncodingNames(),
+            "What the library writes. linear: the blurred colour in linear light, stored as it "
+            "is in EXR and encoded with the sRGB curve for PNG, TIFF and JPEG. gamma: "
+            "|colour|^(1/2.2), stored as it is in every format, as the library's three frame "
+            "calls write it.");
+  command
+      .add_option("--layered", options.layered,
+                  "Near and far fields: pixels whose circle of confusion is -1 or less, in "
+                  "front of the focus plane, are blurred apart from the rest and laid over "
+                  "them, so a blurred foreground spreads over a sharp background. Default: on "
+                  "when the circle of confusion holds a negative value (--depth gives one "
+                  "in front of the focus plane), else off.")
+      ->type_name(JoinedNames(SwitchNames(), "|", "|"))
+      ->transform(NameIn(SwitchNames()));
+}
+
+void AddOutputOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
+  line.compression = AddChoice(
+      command, "--compression", options.exrCompression, ExrCompressionNames(),
+      "How an EXR output is compressed, with OpenEXR's methods of those names. none, rle, "
+      "zips, zip and piz are lossless; pxr24 rounds each float to 24 bits.",
+      ", lossless and about as quick to write as none at half the size");
+}
+
+void AddSequenceOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
+  command
+      .add_option("--frames", line.frames,
+                  "The frames of a sequence: single frames, ranges and ranges with a step, "
+                  "separated by commas, such as 1-240, 1-240x2 or 1,5,10-20. COLOUR, the "
+                  "circle of confusion or depth and the output are then frame patterns "
+                  "(see FILES); an input that is not one serves every frame.")
+      ->type_name("LIST");
+  command.add_flag("--quiet", options.quiet, "Prints no progress and no warnings.");
+}
+
+// The text, then the default: the value the option holds before the parse.
+std::string Defaulted(const std::string& text, double value) {
+  std::ostringstream out;
+  out << text << " Default: " << value << ".";
+  return out.str();
+}
+
+void AddLensOptions(CLI::App& command, BlurOptions& options, CLI::Option* depth,
+                    BlurCommandLine& line) {
+  const std::string group = "LENS (with --depth)";
+  auto distance = [&](const std::string& name, double& value, const std::string& text,
+                      const std::string& unit) {
+    return command.add_option(name, value, text)
+        ->type_name(unit)
+        ->group(group)
+        ->needs(depth)
+        ->check(NumberAboveZero(name == "--far"));
+  };
+  line.focusDistance = distance("--focus-distance", options.lens.focusDistance,
+                                "Distance along the view axis to the plane in focus, beyond the "
+                                "focal length. Needed with --depth.",
+                                "METRES");
+  distance(
+      "--f-number", options.lens.fNumber,
+      Defaulted("The lens's f-number, focal length over aperture diameter.", options.lens.fNumber),
+      "N");
+  distance("--focal-length", options.lens.focalLengthMm,
+           Defaulted("The lens's focal length.", options.lens.focalLengthMm), "MM");
+  distance(
+      "--sensor-width", options.lens.sensorWidthMm,
+      Defaulted("Width of the sensor, which the image's width spans.", options.lens.sensorWidthMm),
+      "MM");
+  AddChoice(command, "--depth-encoding", options.depthStorage.encoding, DepthEncodingNames(),
+            "How DEPTH stores depth: linear, the distance along the view axis in metres; ndc, "
+            "Direct3D device depth, 0 at --near and 1 at --far; reversed-ndc, 1 at --near and "
+            "0 at --far.")
+      ->group(group)
+      ->needs(depth);
+  line.nearPlane = distance("--near", options.depthStorage.nearPlane,
+                            "The near clip plane, for ndc and reversed-ndc.", "METRES");
+  line.farPlane = distance("--far", options.depthStorage.farPlane,
+                           "The far clip plane, for ndc and reversed-ndc; may be inf.", "METRES");
+}
+
+void CheckOutput(const BlurCommandLine& line, const BlurOptions& options) {
+  if (line.compression->count() && OutputFormatFor(options.outputPath) != OutputFormat::kExr)
+    throw BadUsage("--compression applies only to an .exr output, not to " + options.outputPath);
+}
+
+void CheckReporting(const BlurOptions& options) {
+  if (options.quiet && (options.verbose || options.stats))
+    throw BadUsage("--quiet prints nothing, so it goes with neither --verbose nor --stats");
+}
+
+// The exponent's range depends on the precision, which its own check cannot see.
+void CheckScaleExponent(const BlurOptions& options) {
+  const int32_t largest = ORBIQ::LargestScaleExponent(options.precision);
+  if (options.scaleExponent && *options.scaleExponent > largest)
+    throw BadUsage("--scale-exponent: " + std::to_string(*options.scaleExponent) + " is beyond " +
+                   std::to_string(largest) + ", the largest with --precision " +
+                   NameFor(PrecisionNames(), options.precision));
+}
+
+// Frame patterns and --frames come together: a pattern alone names no file,
+// and a list without one would write every frame to one file.
+void CheckFrames(const BlurOptions& options) {
+  const std::pair<const char*, const std::string*> paths[] = {{"COLOUR", &options.colourPath},
+                                                              {"--coc", &options.cocPath},
+                                                              {"--depth", &options.depthPath},
+                                                              {"--output", &options.outputPath}};
+  bool anyPattern = false;
+  for (const auto& [name, path] : paths) {
+    const bool pattern = ParseFramePattern(*path).has_value();
+    anyPattern = anyPattern || pattern;
+    if (pattern && options.frames.empty())
+      throw BadUsage(std::string(name) + " " + *path +
+                     " is a frame pattern: give its frames with --frames");
+  }
+  if (!options.frames.empty() && !ParseFramePattern(options.outputPath))
+    throw BadUsage(anyPattern ? "--output " + options.outputPath +
+                                    ": with --frames the output is a frame pattern too, such as "
+                                    "out.%04d.exr"
+                              : "--frames needs frame patterns, such as beauty.%04d.exr or "
+                                "beauty.####.exr");
+}
+
+// A circle of confusion, an output the tool writes, and a lens that can focus.
+void CheckInputsAndLens(const BlurCommandLine& line, const BlurOptions& options) {
+  if (options.cocPath.empty() && options.depthPath.empty())
+    throw BadUsage(
+        "blur: give the circle of confusion with --coc FILE or a depth with --depth FILE");
+  CheckOutputName("--output", options.outputPath);
+  if (options.depthPath.empty()) return;
+  if (!line.focusDistance->count()) throw BadUsage("--depth needs --focus-distance");
+  if (options.lens.focusDistance <= options.lens.focalLengthMm * 1e-3)
+    throw BadUsage("--focus-distance: " + line.focusDistance->as<std::string>() +
+                   " m is not beyond the focal length");
+  const DepthStorage& storage = options.depthStorage;
+  const bool device = storage.encoding != DepthEncoding::kLinear;
+  if (!device && (line.nearPlane->count() || line.farPlane->count()))
+    throw BadUsage("--near and --far apply only to --depth-encoding ndc or reversed-ndc");
+  if (device && !(line.nearPlane->count() && line.farPlane->count()))
+    throw BadUsage("--depth-encoding " + NameFor(DepthEncodingNames(), storage.encoding) +
+                   " needs --near and --far");
+  if (device && !(storage.farPlane > storage.nearPlane))
+    throw BadUsage("--far: " + line.farPlane->as<std::string>() + " is not beyond --near");
+}
+
+}  // namespace
+
+void AddBlurCommand(CLI::App& app, BlurOptions& options, BlurCommandLine& line) {
+  line.command = app.add_subcommand("blur", help::BlurPage());
+  line.command->footer(help::BlurFooter());
+  CLI::Option* depth = AddFiles(*line.command, options);
+  AddEffectOptions(*line.command, options);
+  AddOutputOptions(*line.command, options, line);
+  AddSequenceOptions(*line.command, options, line);
+  AddLensOptions(*line.command, options, depth, line);
+}
+
+void FinishBlurOptions(const BlurCommandLine& line, BlurOptions& options) {
+  CheckOutput(line, options);
+  if (line.frames) options.frames = ParseFrameList(*line.frames);
+  CheckReporting(options);
+  CheckScaleExponent(options);
+  CheckFrames(options);
+  CheckInputsAndLens(line, options);
+}
+
+}  // namespace lumisk_tool
