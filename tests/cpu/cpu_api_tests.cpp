@@ -27,7 +27,7 @@ struct Buffers {
     frame.width = kWidth;
     frame.height = kHeight;
     frame.maxRadius = 3;
-    frame.scaleExponent = 16;
+    frame.scaleExponent = 24;
     frame.color = color.data()->data();
     frame.colorRowBytes = kWidth * sizeof(Rgba);
     frame.coc = coc.data();
@@ -77,13 +77,17 @@ struct RefusalCase {
 };
 
 const RefusalCase kRefusals[] = {
-    {"WiderThan16384", [](auto& f, auto&) { f.width = 16385; }, ORBIQ::LUMISK_RETURN_CODE_INVALID_SIZE},
+    {"WiderThan16384", [](auto& f, auto&) { f.width = 16385; },
+     ORBIQ::LUMISK_RETURN_CODE_INVALID_SIZE},
     {"TallerThan16384", [](auto& f, auto&) { f.height = 16385; },
      ORBIQ::LUMISK_RETURN_CODE_INVALID_SIZE},
-    {"RadiusAbove64", [](auto& f, auto&) { f.maxRadius = 65; }, ORBIQ::LUMISK_RETURN_CODE_INVALID_SIZE},
-    {"NoColour", [](auto& f, auto&) { f.color = nullptr; }, ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
+    {"RadiusAbove64", [](auto& f, auto&) { f.maxRadius = 65; },
+     ORBIQ::LUMISK_RETURN_CODE_INVALID_SIZE},
+    {"NoColour", [](auto& f, auto&) { f.color = nullptr; },
+     ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
     {"NoCoc", [](auto& f, auto&) { f.coc = nullptr; }, ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
-    {"NoOutput", [](auto& f, auto&) { f.output = nullptr; }, ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
+    {"NoOutput", [](auto& f, auto&) { f.output = nullptr; },
+     ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
     {"ColourRowsShorterThanAPixelRow", [](auto& f, auto&) { f.colorRowBytes -= 16; },
      ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
     {"CocRowsShorterThanAPixelRow", [](auto& f, auto&) { f.cocRowBytes -= 4; },
@@ -93,13 +97,11 @@ const RefusalCase kRefusals[] = {
     {"RowsNotOnFloats", [](auto& f, auto&) { f.cocRowBytes += 2; },
      ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
     {"ColourNotOnAFloat",
-     [](auto& f, auto&) { f.color = reinterpret_cast<const float*>(
-                              reinterpret_cast<const char*>(f.color) + 1); },
-     ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
-    {"OutputOverTheColour",
-     [](auto& f, auto& b) {
-       f.color = b.output.data()->data();
+     [](auto& f, auto&) {
+       f.color = reinterpret_cast<const float*>(reinterpret_cast<const char*>(f.color) + 1);
      },
+     ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
+    {"OutputOverTheColour", [](auto& f, auto& b) { f.color = b.output.data()->data(); },
      ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
     {"OutputOverTheCocsLastRow",
      [](auto& f, auto& b) {
@@ -110,6 +112,10 @@ const RefusalCase kRefusals[] = {
      ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER},
 };
 
+std::string RefusalName(const testing::TestParamInfo<RefusalCase>& param) {
+  return param.param.name;
+}
+
 class CpuRefusalTest : public CpuApiTest, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(CpuRefusalTest, ReturnsItsCodeAndWritesNothing) {
@@ -119,8 +125,7 @@ TEST_P(CpuRefusalTest, ReturnsItsCodeAndWritesNothing) {
   EXPECT_TRUE(buffers.Untouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, CpuRefusalTest, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, CpuRefusalTest, testing::ValuesIn(kRefusals), RefusalName);
 
 TEST_F(CpuApiTest, ReadsTheOptionsAsTheFrameCallsDo) {
   ORBIQ::LUMISK_OPTIONS tooSmall;
