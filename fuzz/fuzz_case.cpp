@@ -3,6 +3,9 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
+#include <span>
+
+#include "footprints.h"
 
 namespace fuzz {
 namespace {
@@ -27,6 +30,52 @@ float ConsumeFloatBits(FuzzedDataProvider& input) {
   return value;
 }
 
+// A structSize below the first version's, the first version's (no fields
+// member), or one from a newer header; otherwise this header's.
+uint32_t ConsumeStructSize(FuzzedDataProvider& input) {
+  switch (input.ConsumeIntegralInRange<uint8_t>(0, 7)) {
+    case 0: return input.PickValueInArray<uint32_t>({0u, 1u, 4u, 15u});
+    case 1: return 16;
+    case 2: return input.PickValueInArray<uint32_t>({21u, 24u, 64u, 0xFFFFFFFFu});
+    default: return sizeof(ORBIQ::LUMISK_OPTIONS);
+  }
+}
+
+// Mostly this header's options; now and then one field holds a value no
+// version knows: just past the known ones, or far past them.
+ORBIQ::LUMISK_OPTIONS ConsumeOptions(FuzzedDataProvider& input) {
+  const std::span<const kit::Footprint> footprints = kit::AllFootprints();
+  const auto known = static_cast<uint32_t>(footprints.size());
+  ORBIQ::LUMISK_OPTIONS options;
+  options.footprint = footprints[input.ConsumeIntegralInRange<uint32_t>(0, known - 1)];
+  options.precision = input.ConsumeBool() ? ORBIQ::LUMISK_PRECISION_64 : ORBIQ::LUMISK_PRECISION_32;
+  options.encoding =
+      input.ConsumeBool() ? ORBIQ::LUMISK_ENCODING_LINEAR : ORBIQ::LUMISK_ENCODING_GAMMA;
+  options.fields =
+      input.ConsumeBool() ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE;
+  options.structSize = ConsumeStructSize(input);
+  switch (input.ConsumeIntegralInRange<uint8_t>(0, 11)) {
+    case 0:
+      options.precision = static_cast<ORBIQ::LUMISK_PRECISION>(
+          input.PickValueInArray<uint32_t>({0u, 31u, 33u, 63u, 65u, 0xFFFFFFFFu}));
+      break;
+    case 1:
+      options.footprint = static_cast<ORBIQ::LUMISK_FOOTPRINT>(
+          input.PickValueInArray<uint32_t>({known, 0xFFFFFFFFu}));
+      break;
+    case 2:
+      options.encoding =
+          static_cast<ORBIQ::LUMISK_ENCODING>(input.PickValueInArray<uint32_t>({2u, 0xFFFFFFFFu}));
+      break;
+    case 3:
+      options.fields =
+          static_cast<ORBIQ::LUMISK_FIELDS>(input.PickValueInArray<uint32_t>({2u, 0xFFFFFFFFu}));
+      break;
+    default: break;
+  }
+  return options;
+}
+
 Step ConsumeStep(FuzzedDataProvider& input) {
   Step step{static_cast<Action>(
                 input.ConsumeIntegralInRange<uint8_t>(0, static_cast<uint8_t>(Action::kLast))),
@@ -42,6 +91,8 @@ Step ConsumeStep(FuzzedDataProvider& input) {
       break;
     case Action::kFailAllocation: step.value = input.ConsumeIntegralInRange<uint32_t>(1, 40); break;
     case Action::kGetVersion: step.value = input.ConsumeIntegralInRange<uint32_t>(0, 7); break;
+    case Action::kResizeWithOptions:
+    case Action::kRenderWithOptions: step.options = ConsumeOptions(input); break;
     default: break;
   }
   return step;

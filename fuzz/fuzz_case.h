@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lumisk.h"
 #include "reference_dof.h"
 
 namespace fuzz {
@@ -25,7 +26,10 @@ enum class Action : uint8_t {
   kToggleNull,      // value: which pointer (see NullTarget) to null or put back
   kFailAllocation,  // value: which allocation from now fails
   kGetVersion,      // value: bit i set nulls the ith pointer
-  kLast = kGetVersion,
+  // Both take the step's options, as a caller of their structSize lays them out.
+  kResizeWithOptions,
+  kRenderWithOptions,
+  kLast = kRenderWithOptions,
 };
 
 enum class NullTarget : uint32_t { kDevice, kContext, kColor, kCoc, kResult, kLast = kResult };
@@ -33,6 +37,10 @@ enum class NullTarget : uint32_t { kDevice, kContext, kColor, kCoc, kResult, kLa
 struct Step {
   Action action;
   uint32_t value;
+  // Mostly a footprint of the kit's list with either precision, encoding and
+  // fields; now and then a structSize of another version or a value no
+  // version knows.
+  ORBIQ::LUMISK_OPTIONS options = {};
 };
 
 struct FuzzCase {

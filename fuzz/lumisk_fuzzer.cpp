@@ -1,27 +1,26 @@
 // libFuzzer target: each input decodes to an image, an output texture and a
 // sequence of calls and descriptor changes (fuzz_case.h), which drive the
 // library on the Vulkan layer. An input fails, by abort, when a call's result
-// is not the one the entry point must give (effect_model.h), when the output
-// holds a pixel that is neither untouched nor a finite resolved colour, or one
-// written outside every image a frame was run for, when an object of the
-// layer outlives the input, or when the validation layer reports anything.
-#include <algorithm>
-#include <cmath>
+// is not the one the entry point must give (effect_model.h), when an output
+// pixel is not what the successful frames leave there (written_pixels.h),
+// when an object of the layer outlives the input, or when the validation
+// layer reports anything.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <string>
 
+#include "caller_options.h"
 #include "d3d11_vulkan.h"
 #include "effect_model.h"
+#include "footprints.h"
 #include "fuzz_case.h"
 #include "scene.h"
+#include "written_pixels.h"
 
 namespace {
 
 using fuzz::Action;
-using reliability::Rgba;
 using reliability::Scene;
 
 // Creating a device takes longer than most inputs run, so there is one per
@@ -51,37 +50,6 @@ Process& TheProcess() {
   std::fprintf(stderr, "\n");
   va_end(arguments);
   std::abort();
-}
-
-// Which output pixels some frame of this input may have written: those of the
-// images of its successful frames; a frame that fails writes nothing.
-class WrittenArea {
- public:
-  WrittenArea(uint32_t width, uint32_t height)
-      : width_(width), written_(size_t{width} * height, false) {}
-  void AddImage(uint32_t imageWidth, uint32_t imageHeight) {
-    const uint32_t height = static_cast<uint32_t>(written_.size() / width_);
-    for (uint32_t y = 0; y < std::min(imageHeight, height); ++y)
-      for (uint32_t x = 0; x < std::min(imageWidth, width_); ++x)
-        written_[size_t{y} * width_ + x] = true;
-  }
-  bool Contains(size_t pixel) const { return written_[pixel]; }
-
- private:
-  uint32_t width_;
-  std::vector<bool> written_;
-};
-
-void CheckOutput(const std::vector<Rgba>& output, const WrittenArea& area, size_t pixels) {
-  if (output.size() != pixels) Fail("the output could not be read back");
-  for (size_t i = 0; i < output.size(); ++i) {
-    const Rgba& p = output[i];
-    if (std::memcmp(p.data(), reliability::kSentinel.data(), sizeof(Rgba)) == 0) continue;
-    if (!area.Contains(i)) Fail("pixel %zu was written outside every frame's image", i);
-    const bool resolved = p[3] == 1.0f && std::isfinite(p[0]) && std::isfinite(p[1]) &&
-                          std::isfinite(p[2]) && p[0] >= 0 && p[1] >= 0 && p[2] >= 0;
-    if (!resolved) Fail("pixel %zu is %g %g %g %g", i, p[0], p[1], p[2], p[3]);
-  }
 }
 
 void CheckVersion(uint32_t nulls) {
@@ -114,15 +82,41 @@ void Toggle(ORBIQ::LUMISK_DESC& desc, const ORBIQ::LUMISK_DESC& full, fuzz::Null
 }
 
 // The frame actions follow the order of the footprints.
-void Frame(Action action, const ORBIQ::LUMISK_DESC& desc, const fuzz::EffectModel& model,
-           bool faultArmed, WrittenArea& area) {
+void Frame(Action action, const ORBIQ::LUMISK_DESC& desc, fuzz::EffectModel& model, bool faultArmed,
+           fuzz::WrittenPixels& written) {
   const auto footprint =
       static_cast<kit::Footprint>(static_cast<int>(action) - static_cast<int>(Action::kRender));
   const auto result = kit::Render(footprint, desc);
-  if (!model.Frame(desc, result, faultArmed))
+  if (!model.Frame(desc, fuzz::PlainRequest(footprint), result, faultArmed))
     Fail("%s gave %d", kit::EntryFor(footprint).frameCall, result);
   if (result == ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
-    area.AddImage(desc.sourceWidth, desc.sourceHeight);
+    written.AddFrame(desc, ORBIQ::LUMISK_ENCODING_GAMMA);
+}
+
+std::string Describe(const ORBIQ::LUMISK_OPTIONS& options) {
+  char text[160];
+  std::snprintf(
+      text, sizeof text, "options of %u bytes, precision %u, footprint %u, encoding %u, fields %u",
+      options.structSize, options.precision, options.footprint, options.encoding, options.fields);
+  return text;
+}
+
+void ResizeWithOptions(const ORBIQ::LUMISK_OPTIONS& options, const ORBIQ::LUMISK_DESC& desc,
+                       fuzz::EffectModel& model, bool faultArmed) {
+  const auto result = ORBIQ::Lumisk_ResizeWithOptions(desc, fuzz::CallerOptions(options).get());
+  if (!model.ResizeWithOptions(desc, options, result, faultArmed))
+    Fail("Lumisk_ResizeWithOptions of %u x %u, radius %u, %s gave %d", desc.sourceWidth,
+         desc.sourceHeight, desc.maxRadius, Describe(options).c_str(), result);
+}
+
+void FrameWithOptions(const ORBIQ::LUMISK_OPTIONS& options, const ORBIQ::LUMISK_DESC& desc,
+                      fuzz::EffectModel& model, bool faultArmed, fuzz::WrittenPixels& written) {
+  const auto result = ORBIQ::Lumisk_RenderWithOptions(desc, fuzz::CallerOptions(options).get());
+  if (!model.FrameWithOptions(desc, options, result, faultArmed))
+    Fail("Lumisk_RenderWithOptions of %u x %u, radius %u, %s gave %d", desc.sourceWidth,
+         desc.sourceHeight, desc.maxRadius, Describe(options).c_str(), result);
+  // Options the frame could read hold a known encoding.
+  if (result == ORBIQ::LUMISK_RETURN_CODE_SUCCESS) written.AddFrame(desc, options.encoding);
 }
 
 }  // namespace
@@ -139,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   full.scaleExponent = c.scaleExponent;
   ORBIQ::LUMISK_DESC desc = full;
   fuzz::EffectModel model;  // every input starts from an effect that holds nothing
-  WrittenArea area(c.outputWidth, c.outputHeight);
+  fuzz::WrittenPixels written(c.outputWidth, c.outputHeight);
   uint64_t failingAllocation = 0;
 
   for (const fuzz::Step& step : c.steps) {
@@ -152,14 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case Action::kResize: {
         const auto result = ORBIQ::Lumisk_Resize(desc);
-        if (!model.Resize(desc, result, faultArmed))
+        if (!model.Resize(desc, fuzz::PlainRequest(ORBIQ::LUMISK_FOOTPRINT_TENT), result,
+                          faultArmed))
           Fail("Lumisk_Resize of %u x %u, radius %u gave %d", desc.sourceWidth, desc.sourceHeight,
                desc.maxRadius, result);
         break;
       }
       case Action::kRender:
       case Action::kRenderBox:
-      case Action::kRenderQuarterRes: Frame(step.action, desc, model, faultArmed, area); break;
+      case Action::kRenderQuarterRes: Frame(step.action, desc, model, faultArmed, written); break;
       case Action::kRelease:
         if (ORBIQ::Lumisk_Release(desc) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
           Fail("Lumisk_Release failed");
@@ -177,11 +172,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d3d11vk::FailNthAllocation(step.value);
         break;
       case Action::kGetVersion: CheckVersion(step.value); break;
+      case Action::kResizeWithOptions:
+        ResizeWithOptions(step.options, desc, model, faultArmed);
+        break;
+      case Action::kRenderWithOptions:
+        FrameWithOptions(step.options, desc, model, faultArmed, written);
+        break;
     }
   }
   d3d11vk::FailNthAllocation(0);
 
-  CheckOutput(scene.ReadOutput(), area, size_t{c.outputWidth} * c.outputHeight);
+  const std::string outputFault = written.FirstFault(scene.ReadOutput());
+  if (!outputFault.empty()) Fail("%s", outputFault.c_str());
   ORBIQ::Lumisk_Release(desc);
   scene.UnbindLeftovers();
   scene.Unload();

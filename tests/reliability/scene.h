@@ -18,8 +18,7 @@ namespace reliability {
 
 using kit::Rgba;
 
-// No pixel the resolve writes looks like this: its alpha is always 1 and its
-// colour never negative.
+// No pixel the resolve writes looks like this: its alpha is always 1.
 inline constexpr Rgba kSentinel = {-1.0f, -2.0f, -3.0f, -4.0f};
 
 class Scene {

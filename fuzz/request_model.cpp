@@ -1,0 +1,71 @@
+#include "request_model.h"
+
+#include <algorithm>
+
+#include "footprints.h"
+
+namespace fuzz {
+namespace {
+
+// The first version of LUMISK_OPTIONS ends after encoding; fields came with
+// the second.
+constexpr uint32_t kFirstVersionBytes = 16;
+constexpr uint32_t kSecondVersionBytes = 20;
+
+bool Known(ORBIQ::LUMISK_FOOTPRINT footprint) {
+  return std::ranges::find(kit::AllFootprints(), footprint) != kit::AllFootprints().end();
+}
+
+bool Known(ORBIQ::LUMISK_PRECISION precision) {
+  return precision == ORBIQ::LUMISK_PRECISION_32 || precision == ORBIQ::LUMISK_PRECISION_64;
+}
+
+bool Known(ORBIQ::LUMISK_ENCODING encoding) {
+  return encoding == ORBIQ::LUMISK_ENCODING_GAMMA || encoding == ORBIQ::LUMISK_ENCODING_LINEAR;
+}
+
+bool Known(ORBIQ::LUMISK_FIELDS fields) {
+  return fields == ORBIQ::LUMISK_FIELDS_SINGLE || fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR;
+}
+
+// A footprint spreads its deltas into one grid and its running sums pass
+// through a second. The octagon spreads the edges of its three directions
+// into a grid each, three in all. A footprint this list does not name is taken
+// to need two: one that needs more shows as a frame whose code the model did
+// not expect, and belongs here.
+uint32_t GridsPerField(ORBIQ::LUMISK_FOOTPRINT footprint) {
+  return footprint == ORBIQ::LUMISK_FOOTPRINT_OCTAGON ? 3 : 2;
+}
+
+}  // namespace
+
+Request PlainRequest(ORBIQ::LUMISK_FOOTPRINT footprint) {
+  return {footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA,
+          ORBIQ::LUMISK_FIELDS_SINGLE};
+}
+
+ORBIQ::LUMISK_RETURN_CODE ReadRequest(const ORBIQ::LUMISK_OPTIONS& options, Request& request) {
+  if (options.structSize < kFirstVersionBytes) return ORBIQ::LUMISK_RETURN_CODE_OPTIONS_TOO_SMALL;
+  // A caller of the first version has no fields member: its frames are one field.
+  const ORBIQ::LUMISK_FIELDS fields =
+      options.structSize >= kSecondVersionBytes ? options.fields : ORBIQ::LUMISK_FIELDS_SINGLE;
+  if (!Known(options.footprint) || !Known(options.precision) || !Known(options.encoding) ||
+      !Known(fields))
+    return ORBIQ::LUMISK_RETURN_CODE_UNKNOWN_OPTION;
+  request = {options.footprint, options.precision, options.encoding, fields};
+  return ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
+}
+
+bool Grids::Hold(const Grids& needed) const {
+  return perField >= needed.perField && (nearAndFar || !needed.nearAndFar);
+}
+
+// In near and far fields the near field sums in grids of its own, as many as
+// the far field's, and the fill behind it is a box of maxRadius, which takes
+// two grids more. Those of one field are a part of those of two, and the
+// tent's two a part of the octagon's three.
+Grids GridsFor(const Request& request) {
+  return {GridsPerField(request.footprint), request.fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR};
+}
+
+}  // namespace fuzz
