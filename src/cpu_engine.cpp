@@ -20,7 +20,7 @@ constexpr int kStripWidth = 16;
 template <typename Word>
 struct ZeroedWords {
   struct Free {
-    void operator()(Word* words) const { free(words); }
+    void operator()(Word* allocated) const { free(allocated); }
   };
   std::unique_ptr<Word[], Free> words;
 

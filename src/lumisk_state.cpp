@@ -74,14 +74,13 @@ LumiskState& ProcessState() {
 }
 
 bool IsInitialized(const LumiskState& state) {
-  for (KernelId id : kFrameCallKernels)
-    if (!state.kernels[id]) return false;
-  return state.paramsBuffer && state.clampSampler;
+  return state.initialized;
 }
 
 int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   // A second initialise replaces the first set instead of leaking it.
   ReleaseKernelSet(state);
+  state.initialized = false;
   ID3D11Device* device = desc.device;
 
   for (KernelId id : kFrameCallKernels)
@@ -113,6 +112,7 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc) {
   // A resize that came first asked for kernels that this initialise just released.
   for (int id = 0; id < kKernelCount; ++id)
     if (state.prepared[id] && CreateKernel(state, device, KernelId(id)) != 0) return 1;
+  state.initialized = true;
   return 0;
 }
 
@@ -164,6 +164,7 @@ void ReleaseState(LumiskState& state) {
   for (ID3D11UnorderedAccessView*& view : state.gridViews) SafeRelease(view);
   ReleaseKernelSet(state);
   state.prepared.reset();
+  state.initialized = false;
 }
 
 }  // namespace ORBIQ

@@ -24,6 +24,8 @@ struct LumiskState {
   ID3D11ComputeShader* kernels[kKernelCount];
   // The kernels the last resize asked for, which an initialise after it creates too.
   KernelSet prepared;
+  // The last initialise created everything it was to create, and no release came after.
+  bool initialized;
 };
 
 // The instance every LUMISK_DESC points at.
@@ -43,8 +45,9 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
                 const GridSet& grids);
 void ReleaseState(LumiskState& state);
 
-// True when the kernels of the three frame calls, the constant buffer and the
-// sampler exist.
+// True after an initialise that succeeded, until a release or the next
+// initialise: the kernels of the three frame calls, the constant buffer and
+// the sampler exist.
 bool IsInitialized(const LumiskState& state);
 
 }  // namespace ORBIQ

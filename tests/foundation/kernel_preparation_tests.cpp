@@ -155,6 +155,20 @@ TEST_F(KernelPreparationTest, ARefusedKernelLeavesTheEffectAsItWas) {
   }
 }
 
+// Refused after the frame calls' own objects exist, an initialise still
+// failed: frames keep returning FAIL until one succeeds.
+TEST_F(KernelPreparationTest, AnInitialiseRefusedAResizesKernelLeavesFramesFailing) {
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, kCases[1].options),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.FailCreation(6 + 2 + 1);  // the first kernel past the six, the buffer and the sampler
+  EXPECT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+  EXPECT_NE(state.kernels[ORBIQ::kSpreadTentCS], nullptr);
+  EXPECT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(ORBIQ::Lumisk_Render(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+}
+
 TEST_F(KernelPreparationTest, AReleaseForgetsWhatTheResizesAskedFor) {
   ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, kCases[1].options),
             ORBIQ::LUMISK_RETURN_CODE_SUCCESS);

@@ -159,10 +159,12 @@ TEST(BlurPrecision, ThirtyTwoBitGammaFilesAreTheThreeFrameCallsFiles) {
       const bool dated = std::string(extension) != ".png";
       const std::string tool = std::string("tool") + extension;
       const std::string calls = std::string("calls") + extension;
+      // On the device the frame calls run on: in gamma the CPU engine's
+      // exponential and logarithm are not the device's.
       const auto run =
           RunTool({"blur", "in.exr", "--coc", "coc.exr", "--variant", kit::NameOf(footprint),
                    "--precision", "32", "--encoding", "gamma", "--layered", "off",
-                   "--scale-exponent", std::to_string(exponent), "-o", tool},
+                   "--scale-exponent", std::to_string(exponent), "--device", "vulkan", "-o", tool},
                   folder.Path(""));
       ASSERT_EQ(run.exitStatus, 0) << run.err;
       WriteFrameOfTheThreeCalls(folder.Path(calls), scene, footprint, 6, exponent);

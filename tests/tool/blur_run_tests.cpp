@@ -327,9 +327,12 @@ TEST(BlurStats, PrintsTheFrameSizeDeviceTimeAndHeadroom) {
       {"blur", "in.exr", "--coc", "coc.exr", "--variant", "block", "--stats", "-o", "out.png"},
       folder.Path(""));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const std::string prefix = "block frame 12 x 7: device time ";
+  // The engine the test runs on, named as --stats names it, then its time.
+  const std::string prefix = "block frame 12 x 7 on ";
   ASSERT_EQ(run.out.rfind(prefix, 0), 0u) << run.out;
-  EXPECT_GT(std::stod(run.out.substr(prefix.size())), 0.0) << run.out;
+  const std::string engine = run.out.substr(prefix.size(), run.out.find(": ") - prefix.size());
+  EXPECT_TRUE(engine == "vulkan" || engine.starts_with("cpu, ")) << engine;
+  EXPECT_GT(std::stod(run.out.substr(run.out.find(": ") + 2)), 0.0) << run.out;
   EXPECT_NE(run.out.find(" ms\n"), std::string::npos) << run.out;
   // The headroom is the bound's own: log2 of the largest sum over the worst case.
   const size_t line = run.out.find("scale exponent ");

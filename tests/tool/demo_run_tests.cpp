@@ -65,7 +65,7 @@ TEST(Demo, WritesTheContactSheetOfEveryFootprint) {
   // Tiles of 640 x 360, one a footprint across with gaps of 16, two rows with captions of 24.
   const int width = count * 640 + (count + 1) * 16, height = 2 * (24 + 360) + 3 * 16;
   for (kit::Footprint footprint : order) {
-    const std::string line = std::string(kit::NameOf(footprint)) + " frame 640 x 360: device time";
+    const std::string line = std::string(kit::NameOf(footprint)) + " frame 640 x 360 on ";
     EXPECT_NE(run.out.find(line), std::string::npos) << line << " in " << run.out;
   }
   const std::string wrote =

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +22,17 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
+// The blur runs on the engine LUMISK_TEST_DEVICE names, which ctest sets for
+// each of its two runs of these tests, unless the test names one itself.
+std::vector<std::string> WithTestDevice(std::vector<std::string> arguments) {
+  const char* device = std::getenv("LUMISK_TEST_DEVICE");
+  if (!device || arguments.empty() || arguments.front() != "blur") return arguments;
+  for (const std::string& argument : arguments)
+    if (argument == "--device") return arguments;
+  arguments.insert(arguments.begin() + 1, {"--device", device});
+  return arguments;
+}
+
 }  // namespace
 
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& folder) {
@@ -33,7 +45,8 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& fo
 
   std::vector<std::string> command = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
                                       LUMISK_TOOL_PATH};
-  command.insert(command.end(), arguments.begin(), arguments.end());
+  const std::vector<std::string> given = WithTestDevice(arguments);
+  command.insert(command.end(), given.begin(), given.end());
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -12,7 +12,9 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs lumisk with arguments in folder (its working directory).
+// Runs lumisk with arguments in folder (its working directory). A blur runs
+// on the engine the environment's LUMISK_TEST_DEVICE names (cpu or vulkan)
+// unless the arguments give --device themselves.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& folder);
 
 }  // namespace tool_test

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "coc_sign.h"
+#include "effect.h"
 #include "frame_pattern.h"
 #include "frame_report.h"
-#include "gpu_effect.h"
 #include "hand_off.h"
 #include "image_io.h"
 #include "progress_report.h"
@@ -109,7 +109,7 @@ DecodedFrame Decode(const BlurOptions& options, const FrameFiles& files,
 
 // The frame's own radius and scale exponent, so that it comes out as a run of
 // it alone would make it.
-RgbaImage Blur(GpuEffect& effect, const BlurOptions& options, const DecodedFrame& in,
+RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& in,
                std::ostream& report) {
   const RgbaImage& colour = in.colour;
   const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(in.coc));
@@ -135,21 +135,22 @@ RgbaImage Blur(GpuEffect& effect, const BlurOptions& options, const DecodedFrame
   if (!options.quiet) WarnIfFootprintsVanish(bounds, exponent, chosen);
 
   effect.Start({colour.width, colour.height, maxRadius, options.precision, bounds.fields});
-  const TilePlan& tiles = effect.tiles();
-  if (options.verbose && tiles.columns.size() * tiles.rows.size() > 1)
-    report << "tiles: " << tiles.columns.size() << " x " << tiles.rows.size() << " of "
-           << Size(tiles.tileWidth, tiles.tileHeight)
+  const TilePlan* tiles = effect.Tiles();
+  if (options.verbose && tiles)
+    report << "tiles: " << tiles->columns.size() << " x " << tiles->rows.size() << " of "
+           << Size(tiles->tileWidth, tiles->tileHeight)
            << ", the device's storage buffers being too small for the frame's grids\n";
   Frame frame = effect.Render(colour, in.coc, options.footprint, options.encoding, exponent);
   if (options.stats) {
-    ReportFrame(report, options.footprint, colour.width, colour.height, frame.deviceMilliseconds);
+    ReportFrame(report, effect.Name(), options.footprint, colour.width, colour.height,
+                frame.engineMilliseconds);
     ReportHeadroom(report, bounds, exponent, chosen);
     if (layered) ReportNearField(report, NearFieldShare(in.coc));
   }
   return std::move(frame.image);
 }
 
-BlurredFrame BlurOrFailure(GpuEffect& effect, const BlurOptions& options, DecodedFrame in,
+BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFrame in,
                            std::ostream& report) {
   BlurredFrame out{in.files.outputPath, {}, in.failure};
   if (out.failure) return out;
@@ -170,7 +171,6 @@ BlurredFrame BlurOrFailure(GpuEffect& effect, const BlurOptions& options, Decode
 // sees it last, stops the others.
 void RunBlur(const BlurOptions& options, std::ostream& report) {
   const std::vector<FrameFiles> frames = FilesOfFrames(options);
-  GpuEffect effect;
   HandOff<DecodedFrame> decoded;
   HandOff<BlurredFrame> blurred;
   std::exception_ptr failure;
@@ -208,10 +208,21 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
     decoded.Close();
     blurred.Close();
   });
+  // Made while the reader decodes the first frame; a failure to make it goes
+  // down the pipeline as the first frame's.
+  std::unique_ptr<Effect> effect;
+  std::exception_ptr unmade;
+  try {
+    effect = MakeEffect(options.device, options.threads);
+    if (options.verbose) report << "engine: " << effect->Name() << '\n';
+  } catch (...) {
+    unmade = std::current_exception();
+  }
   for (size_t i = 0; i < frames.size(); ++i) {
     std::optional<DecodedFrame> frame = decoded.Take();
     if (!frame) break;
-    BlurredFrame out = BlurOrFailure(effect, options, std::move(*frame), report);
+    if (unmade && !frame->failure) frame->failure = unmade;
+    BlurredFrame out = BlurOrFailure(*effect, options, std::move(*frame), report);
     const bool failed = out.failure != nullptr;
     if (!blurred.Put(std::move(out)) || failed) break;
   }

@@ -103,6 +103,20 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
       ->transform(NameIn(SwitchNames()));
 }
 
+// What runs the blur.
+void AddEngineOptions(CLI::App& command, BlurOptions& options) {
+  AddChoice(command, "--device", options.device, DeviceNames(),
+            "What blurs. cpu: the library's CPU engine, on every core. vulkan: the library's "
+            "kernels on a Vulkan device (LUMISK_VK_DEVICE picks which). auto: vulkan where "
+            "there is a Vulkan device that is not a CPU, or LUMISK_VK_DEVICE names one, else "
+            "cpu; both give the same linear output, bit for bit.");
+  command
+      .add_option("--threads", options.threads,
+                  "Threads the CPU engine runs on, 1 to 1024. Default: one a core.")
+      ->type_name("N")
+      ->check(WholeNumberIn(1, 1024));
+}
+
 void AddOutputOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
   line.compression = AddChoice(
       command, "--compression", options.exrCompression, ExrCompressionNames(),
@@ -237,6 +251,7 @@ void AddBlurCommand(CLI::App& app, BlurOptions& options, BlurCommandLine& line) 
   line.command->footer(help::BlurFooter());
   CLI::Option* depth = AddFiles(*line.command, options);
   AddEffectOptions(*line.command, options);
+  AddEngineOptions(*line.command, options);
   AddOutputOptions(*line.command, options, line);
   AddSequenceOptions(*line.command, options, line);
   AddLensOptions(*line.command, options, depth, line);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "effect.h"
 #include "exr_compression.h"
 #include "footprints.h"
 #include "thin_lens.h"
@@ -26,6 +27,8 @@ struct BlurOptions {
   ExrCompression exrCompression = kDefaultExrCompression;  // for an EXR output
   std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most kMaxRadius
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
+  Device device = Device::kAuto;
+  uint32_t threads = 0;  // the CPU engine's; 0 for every core
   bool verbose = false;
   bool stats = false;
   // With --frames the four paths are frame patterns (frame_pattern.h) and

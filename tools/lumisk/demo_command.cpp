@@ -5,8 +5,8 @@
 
 #include "contact_sheet.h"
 #include "demo_scene.h"
+#include "effect.h"
 #include "frame_report.h"
-#include "gpu_effect.h"
 #include "image_io.h"
 #include "option_names.h"
 #include "radii.h"
@@ -36,8 +36,8 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
     report << "demo scene: " << kWidth << " x " << kHeight << ", brightest channel "
            << BrightestChannel(scene.colour) << ", max radius " << maxRadius << '\n';
 
-  GpuEffect effect;
-  effect.Start({kWidth, kHeight, maxRadius, precision});
+  const std::unique_ptr<Effect> effect = MakeEffect(Device::kAuto, 0);
+  effect->Start({kWidth, kHeight, maxRadius, precision});
   std::vector<RgbaImage> blurred;
   for (const auto& [name, footprint] : FootprintNames()) {
     // Each footprint gets the finest scale its own sums allow.
@@ -47,9 +47,9 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
     if (options.verbose) ReportScaleExponent(report, bounds, exponent, true);
     WarnIfFootprintsVanish(bounds, exponent, true);
     Frame frame =
-        effect.Render(scene.colour, coc, footprint, ORBIQ::LUMISK_ENCODING_GAMMA, exponent);
+        effect->Render(scene.colour, coc, footprint, ORBIQ::LUMISK_ENCODING_GAMMA, exponent);
     if (options.stats) {
-      ReportFrame(report, footprint, kWidth, kHeight, frame.deviceMilliseconds);
+      ReportFrame(report, effect->Name(), footprint, kWidth, kHeight, frame.engineMilliseconds);
       ReportHeadroom(report, bounds, exponent, true);
     }
     blurred.push_back(std::move(frame.image));

@@ -40,13 +40,14 @@ void WarnIfFootprintsVanish(const ORBIQ::SumBounds& bounds, int32_t exponent, bo
   std::cerr << '\n';
 }
 
-void ReportFrame(std::ostream& report, kit::Footprint footprint, uint32_t width, uint32_t height,
-                 std::optional<double> deviceMilliseconds) {
-  report << kit::NameOf(footprint) << " frame " << width << " x " << height << ": ";
-  if (deviceMilliseconds)
-    report << "device time " << *deviceMilliseconds << " ms\n";
+void ReportFrame(std::ostream& report, const std::string& engine, kit::Footprint footprint,
+                 uint32_t width, uint32_t height, std::optional<double> milliseconds) {
+  report << kit::NameOf(footprint) << " frame " << width << " x " << height << " on " << engine
+         << ": ";
+  if (milliseconds)
+    report << *milliseconds << " ms\n";
   else
-    report << "device time not available\n";
+    report << "time not available\n";
 }
 
 void ReportNearField(std::ostream& report, double share) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "footprints.h"
 #include "sum_bounds.h"
@@ -20,8 +21,10 @@ void ReportHeadroom(std::ostream& report, const ORBIQ::SumBounds& bounds, int32_
 // Warns on standard error when the widest footprints round to nothing.
 void WarnIfFootprintsVanish(const ORBIQ::SumBounds& bounds, int32_t exponent, bool chosen);
 
-void ReportFrame(std::ostream& report, kit::Footprint footprint, uint32_t width, uint32_t height,
-                 std::optional<double> deviceMilliseconds);
+// "octagon frame 1920 x 1080 on cpu, 15 threads: 27.5 ms": the engine and
+// the time it took for the frame's blur.
+void ReportFrame(std::ostream& report, const std::string& engine, kit::Footprint footprint,
+                 uint32_t width, uint32_t height, std::optional<double> milliseconds);
 
 // "near field: 12.5% of pixels", for --stats of a frame in near and far fields.
 void ReportNearField(std::ostream& report, double share);

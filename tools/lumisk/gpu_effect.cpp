@@ -68,6 +68,10 @@ void GpuEffect::MakeTileTextures() {
   Check(kit::CreateStagingTexture(device, textures_.output(), readBack_));
 }
 
+const TilePlan* GpuEffect::Tiles() const {
+  return plan_.columns.size() * plan_.rows.size() > 1 ? &plan_ : nullptr;
+}
+
 Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
                         ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
   const EffectShape& shape = shape_.value();
@@ -87,7 +91,7 @@ Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Fo
                     &tile[size_t{y - row.origin} * plan_.tileWidth + column.begin - column.origin],
                     (column.end - column.begin) * sizeof(Rgba));
     }
-  if (timed) frame.deviceMilliseconds = milliseconds;
+  if (timed) frame.engineMilliseconds = milliseconds;
   return frame;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "effect.h"
 #include "footprints.h"
 #include "image.h"
 #include "lumisk.h"
@@ -18,31 +19,13 @@
 
 namespace lumisk_tool {
 
-// What a resize is made for: frames of width x height, grids padded for
-// maxRadius, sums of the precision, in one field or in near and far fields.
-// The footprint and the scale exponent are each frame's own.
-struct EffectShape {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint32_t maxRadius = 0;
-  ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;
-  ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE;
-
-  bool operator==(const EffectShape&) const = default;
-};
-
-struct Frame {
-  RgbaImage image;                           // the library's output, in the frame's encoding
-  std::optional<double> deviceMilliseconds;  // when the device has timestamps
-};
-
-class GpuEffect {
+class GpuEffect final : public Effect {
  public:
   // Creates the device. Throws a device failure naming what was refused.
   GpuEffect();
   GpuEffect(const GpuEffect&) = delete;
   GpuEffect& operator=(const GpuEffect&) = delete;
-  ~GpuEffect();  // Lumisk_Release, then the textures and the device
+  ~GpuEffect() override;  // Lumisk_Release, then the textures and the device
 
   // Readies frames of the shape with the grids of every footprint:
   // Lumisk_Initialize the first time, then, unless the last call asked for
@@ -51,14 +34,17 @@ class GpuEffect {
   // a resize of its own even where larger grids would hold it. A result other
   // than success throws a device failure naming the code, as does a frame
   // that no tile of the device's storage buffers fits.
-  void Start(const EffectShape& shape);
+  void Start(const EffectShape& shape) override;
 
   // Lumisk_RenderWithOptions for the frame, of the shape the last Start
   // readied (a Start must have succeeded), for the footprint in the encoding,
   // tile by tile, each tile's commands flushed and timed and its output read
   // back.
   Frame Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
-               ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent);
+               ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) override;
+  std::string Name() const override { return "vulkan"; }
+  // The tiles of the last Start's frames, when they do not fit the device whole.
+  const TilePlan* Tiles() const override;
 
   const TilePlan& tiles() const { return plan_; }
 

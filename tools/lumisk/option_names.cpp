@@ -39,4 +39,10 @@ const NameTable<bool>& SwitchNames() {
   return names;
 }
 
+const NameTable<Device>& DeviceNames() {
+  static const NameTable<Device> names = {
+      {"auto", Device::kAuto}, {"cpu", Device::kCpu}, {"vulkan", Device::kVulkan}};
+  return names;
+}
+
 }  // namespace lumisk_tool

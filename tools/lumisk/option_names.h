@@ -2,6 +2,7 @@
 // --compression's are ExrCompressionNames.
 #pragma once
 
+#include "effect.h"
 #include "footprints.h"
 #include "lumisk.h"
 #include "name_table.h"
@@ -19,5 +20,6 @@ const NameTable<ORBIQ::LUMISK_ENCODING>& EncodingNames();
 const NameTable<DepthEncoding>& DepthEncodingNames();
 // on and off.
 const NameTable<bool>& SwitchNames();
+const NameTable<Device>& DeviceNames();
 
 }  // namespace lumisk_tool

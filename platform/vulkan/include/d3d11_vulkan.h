@@ -78,6 +78,11 @@ struct VulkanObjectName {
 };
 std::vector<VulkanObjectName> VulkanObjectNames(ID3D11DeviceChild* child);
 
+// True when a Vulkan device that is not a CPU has what the layer needs: a
+// GPU rather than a software rasterizer such as lavapipe. Creates and destroys
+// a Vulkan instance of its own to find out.
+bool HasHardwareDevice();
+
 // Milliseconds the device spent executing the commands submitted by the last
 // Flush, or by the last Map that had to submit work; false when the device
 // has no timestamps or nothing has been submitted yet.

@@ -128,20 +128,6 @@ int ComputeQueueFamily(VkPhysicalDevice device) {
   return -1;
 }
 
-bool Suitable(VkPhysicalDevice device) {
-  VkPhysicalDeviceProperties properties;
-  vkGetPhysicalDeviceProperties(device, &properties);
-  if (properties.apiVersion < VK_API_VERSION_1_3) return false;
-  if (!HasExtension(device, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) ||
-      !HasExtension(device, VK_EXT_ROBUSTNESS_2_EXTENSION_NAME) || ComputeQueueFamily(device) < 0)
-    return false;
-  FeatureChain chain;
-  vkGetPhysicalDeviceFeatures2(device, &chain.features);
-  return chain.features.features.robustBufferAccess && chain.robustness2.robustBufferAccess2 &&
-         chain.robustness2.robustImageAccess2 && chain.robustness2.nullDescriptor &&
-         chain.vulkan12.timelineSemaphore;
-}
-
 VkPhysicalDevice PickPhysicalDevice(VkInstance instance) {
   uint32_t count = 0;
   vkEnumeratePhysicalDevices(instance, &count, nullptr);
@@ -212,6 +198,20 @@ VkResult CreateDevice(VulkanHandles* out) {
 }
 
 }  // namespace
+
+bool Suitable(VkPhysicalDevice device) {
+  VkPhysicalDeviceProperties properties;
+  vkGetPhysicalDeviceProperties(device, &properties);
+  if (properties.apiVersion < VK_API_VERSION_1_3) return false;
+  if (!HasExtension(device, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) ||
+      !HasExtension(device, VK_EXT_ROBUSTNESS_2_EXTENSION_NAME) || ComputeQueueFamily(device) < 0)
+    return false;
+  FeatureChain chain;
+  vkGetPhysicalDeviceFeatures2(device, &chain.features);
+  return chain.features.features.robustBufferAccess && chain.robustness2.robustBufferAccess2 &&
+         chain.robustness2.robustImageAccess2 && chain.robustness2.nullDescriptor &&
+         chain.vulkan12.timelineSemaphore;
+}
 
 VkResult CreateVulkanHandles(VulkanHandles* out) {
   VkResult result = CreateInstance(out);

@@ -31,4 +31,7 @@ struct VulkanHandles {
 VkResult CreateVulkanHandles(VulkanHandles* out);
 void DestroyVulkanHandles(VulkanHandles* handles);
 
+// True when the device has everything the layer needs.
+bool Suitable(VkPhysicalDevice device);
+
 }  // namespace d3d11vk

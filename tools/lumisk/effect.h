@@ -1,0 +1,60 @@
+// What blurs the tool's frames: the library on a Vulkan device of our
+// Direct3D 11 layer (gpu_effect.h), or the library's CPU engine
+// (cpu_effect.h). Frames come one after another through the same effect,
+// which keeps what depends only on their shape from one frame to the next.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "footprints.h"
+#include "image.h"
+#include "lumisk.h"
+#include "tile_plan.h"
+
+namespace lumisk_tool {
+
+// What a resize is made for: frames of width x height, grids padded for
+// maxRadius, sums of the precision, in one field or in near and far fields.
+// The footprint and the scale exponent are each frame's own.
+struct EffectShape {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t maxRadius = 0;
+  ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;
+  ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE;
+
+  bool operator==(const EffectShape&) const = default;
+};
+
+struct Frame {
+  RgbaImage image;                           // the library's output, in the frame's encoding
+  std::optional<double> engineMilliseconds;  // the blur's own time, when it can be told apart
+};
+
+class Effect {
+ public:
+  virtual ~Effect() = default;
+
+  // Readies frames of the shape; throws a device failure naming what was refused.
+  virtual void Start(const EffectShape& shape) = 0;
+  // The frame, of the shape the last Start readied, for the footprint in the encoding.
+  virtual Frame Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
+                       ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) = 0;
+  // "cpu, 15 threads" or "vulkan": what --stats and --verbose name.
+  virtual std::string Name() const = 0;
+  // The tiles a frame too large for the device is blurred as; null for none.
+  virtual const TilePlan* Tiles() const { return nullptr; }
+};
+
+// Which effect blurs: the CPU engine, Vulkan, or (auto) Vulkan on a device
+// that is not a CPU, or when LUMISK_VK_DEVICE picks one, else the CPU engine.
+enum class Device { kAuto, kCpu, kVulkan };
+
+// The effect for the device; threads for the CPU engine, 0 for every core.
+// Throws a device failure when it cannot be made.
+std::unique_ptr<Effect> MakeEffect(Device device, uint32_t threads);
+
+}  // namespace lumisk_tool
