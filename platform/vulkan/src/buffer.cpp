@@ -53,7 +53,7 @@ Buffer::Buffer(std::shared_ptr<Core> core, const D3D11_BUFFER_DESC& desc)
 Buffer::~Buffer() {
   for (Version& version : versions_) {
     BufferMemory memory = version.memory;
-    core_->Retire([memory](VkDevice device) mutable { DestroyBufferMemory(device, &memory); });
+    core_->Retire([memory](const VulkanHandles& vk) mutable { DestroyBufferMemory(vk, &memory); });
   }
 }
 
@@ -81,7 +81,7 @@ HRESULT Buffer::Initialize(const D3D11_SUBRESOURCE_DATA* initialData) {
   // not promised by D3D11 but makes every run start from the same bits.
   if (!initialData) {
     result = core_->RunNow([&](VkCommandBuffer commands) {
-      vkCmdFillBuffer(commands, memory.buffer, 0, VK_WHOLE_SIZE, 0);
+      core_->vk().fn.CmdFillBuffer(commands, memory.buffer, 0, VK_WHOLE_SIZE, 0);
     });
     return ToHresult(result);
   }
@@ -92,9 +92,9 @@ HRESULT Buffer::Initialize(const D3D11_SUBRESOURCE_DATA* initialData) {
   std::memcpy(staging.mapped, initialData->pSysMem, desc_.ByteWidth);
   result = core_->RunNow([&](VkCommandBuffer commands) {
     const VkBufferCopy region = {0, 0, desc_.ByteWidth};
-    vkCmdCopyBuffer(commands, staging.buffer, memory.buffer, 1, &region);
+    core_->vk().fn.CmdCopyBuffer(commands, staging.buffer, memory.buffer, 1, &region);
   });
-  DestroyBufferMemory(core_->device(), &staging);  // RunNow waited for the copy
+  DestroyBufferMemory(core_->vk(), &staging);  // RunNow waited for the copy
   return ToHresult(result);
 }
 

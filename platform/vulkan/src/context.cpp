@@ -29,20 +29,21 @@ Context::Context(Core& core) : core_(core) {
 
 Context::~Context() {
   // The core waited for the device before destroying the context.
-  VkDevice device = core_.device();
-  if (timestamps_) vkDestroyQueryPool(device, timestamps_, nullptr);
-  if (pool_) vkDestroyCommandPool(device, pool_, nullptr);  // frees the command buffers
+  const VulkanHandles& vk = core_.vk();
+  if (timestamps_) vk.fn.DestroyQueryPool(vk.device, timestamps_, vk.allocator);
+  if (pool_) vk.fn.DestroyCommandPool(vk.device, pool_, vk.allocator);  // frees the command buffers
   timestamps_ = VK_NULL_HANDLE;
   pool_ = VK_NULL_HANDLE;
   CountObjectDestroyed();
 }
 
 VkResult Context::CreateCommandBuffers() {
+  const VulkanHandles& vk = core_.vk();
   VkCommandPoolCreateInfo poolInfo = {VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
   poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
   poolInfo.queueFamilyIndex = core_.vk().queueFamily;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkCreateCommandPool(core_.device(), &poolInfo, nullptr, &pool_);
+  VkResult result = vk.fn.CreateCommandPool(vk.device, &poolInfo, vk.allocator, &pool_);
   if (result != VK_SUCCESS) return result;
 
   VkCommandBuffer buffers[kCommandSlots];
@@ -51,7 +52,7 @@ VkResult Context::CreateCommandBuffers() {
   allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
   allocate.commandBufferCount = kCommandSlots;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  result = vkAllocateCommandBuffers(core_.device(), &allocate, buffers);
+  result = vk.fn.AllocateCommandBuffers(vk.device, &allocate, buffers);
   if (result != VK_SUCCESS) return result;
   for (uint32_t i = 0; i < kCommandSlots; ++i) slots_[i].commands = buffers[i];
 
@@ -60,7 +61,7 @@ VkResult Context::CreateCommandBuffers() {
   queryInfo.queryType = VK_QUERY_TYPE_TIMESTAMP;
   queryInfo.queryCount = 2 * kCommandSlots;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  return vkCreateQueryPool(core_.device(), &queryInfo, nullptr, &timestamps_);
+  return vk.fn.CreateQueryPool(vk.device, &queryInfo, vk.allocator, &timestamps_);
 }
 
 HRESULT Context::QueryInterface(REFIID, void** object) {
@@ -120,17 +121,18 @@ void Context::CSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* con
 }
 
 VkCommandBuffer Context::BeginCommand() {
+  const VulkanFunctions& fn = core_.vk().fn;
   CommandSlot& slot = slots_[current_];
   if (!recording_) {
     core_.Wait(slot.serial);  // the slot's previous submission must be done with it
-    vkResetCommandBuffer(slot.commands, 0);
+    fn.ResetCommandBuffer(slot.commands, 0);
     VkCommandBufferBeginInfo begin = {VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(slot.commands, &begin);
+    fn.BeginCommandBuffer(slot.commands, &begin);
     if (timestamps_) {
-      vkCmdResetQueryPool(slot.commands, timestamps_, 2 * current_, 2);
-      vkCmdWriteTimestamp(slot.commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, timestamps_,
-                          2 * current_);
+      fn.CmdResetQueryPool(slot.commands, timestamps_, 2 * current_, 2);
+      fn.CmdWriteTimestamp(slot.commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, timestamps_,
+                           2 * current_);
     }
     recording_ = true;
     boundPipeline_ = VK_NULL_HANDLE;
@@ -145,25 +147,26 @@ VkCommandBuffer Context::BeginCommand() {
                           VK_ACCESS_TRANSFER_WRITE_BIT;
   constexpr VkPipelineStageFlags kStages =
       VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT;
-  vkCmdPipelineBarrier(slot.commands, kStages, kStages, 0, 1, &barrier, 0, nullptr, 0, nullptr);
+  fn.CmdPipelineBarrier(slot.commands, kStages, kStages, 0, 1, &barrier, 0, nullptr, 0, nullptr);
   return slot.commands;
 }
 
 void Context::Submit() {
   if (!recording_) return;
+  const VulkanFunctions& fn = core_.vk().fn;
   CommandSlot& slot = slots_[current_];
   // Makes the device's writes visible to the host once the submission is
   // waited for, for maps of staging resources.
   VkMemoryBarrier toHost = {VK_STRUCTURE_TYPE_MEMORY_BARRIER};
   toHost.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_TRANSFER_WRITE_BIT;
   toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-  vkCmdPipelineBarrier(slot.commands,
-                       VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT,
-                       VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0, nullptr, 0, nullptr);
+  fn.CmdPipelineBarrier(slot.commands,
+                        VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT,
+                        VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0, nullptr, 0, nullptr);
   if (timestamps_)
-    vkCmdWriteTimestamp(slot.commands, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestamps_,
-                        2 * current_ + 1);
-  vkEndCommandBuffer(slot.commands);
+    fn.CmdWriteTimestamp(slot.commands, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestamps_,
+                         2 * current_ + 1);
+  fn.EndCommandBuffer(slot.commands);
   slot.serial = core_.Submit(slot.commands);
   core_.ContextSubmitted(slot.serial);
   lastSubmitted_ = static_cast<int>(current_);
@@ -196,9 +199,9 @@ bool Context::LastSubmissionMilliseconds(double* milliseconds) {
   const CommandSlot& slot = slots_[lastSubmitted_];
   core_.Wait(slot.serial);
   uint64_t ticks[2] = {};
-  if (vkGetQueryPoolResults(core_.device(), timestamps_, 2 * static_cast<uint32_t>(lastSubmitted_),
-                            2, sizeof(ticks), ticks, sizeof(uint64_t),
-                            VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT) != VK_SUCCESS)
+  if (core_.vk().fn.GetQueryPoolResults(
+          core_.device(), timestamps_, 2 * static_cast<uint32_t>(lastSubmitted_), 2, sizeof(ticks),
+          ticks, sizeof(uint64_t), VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT) != VK_SUCCESS)
     return false;
   const double period = core_.vk().properties.limits.timestampPeriod;  // nanoseconds per tick
   *milliseconds = static_cast<double>(ticks[1] - ticks[0]) * period * 1e-6;

@@ -113,8 +113,8 @@ void Context::PushDescriptors(VkCommandBuffer commands, const ComputeShader& sha
       default: break;
     }
   }
-  core_.vk().pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_COMPUTE, shader.layout(), 0,
-                               static_cast<uint32_t>(bindings.size()), writes.data());
+  core_.vk().fn.CmdPushDescriptorSetKHR(commands, VK_PIPELINE_BIND_POINT_COMPUTE, shader.layout(),
+                                        0, static_cast<uint32_t>(bindings.size()), writes.data());
 }
 
 void Context::Dispatch(UINT groupsX, UINT groupsY, UINT groupsZ) {
@@ -125,12 +125,13 @@ void Context::Dispatch(UINT groupsX, UINT groupsY, UINT groupsZ) {
     return;  // D3D11 drops it too
   VkCommandBuffer commands = BeginCommand();
   const VkPipeline pipeline = shader->PipelineFor(&groupsX, groupsY, groupsZ);
+  const VulkanFunctions& fn = core_.vk().fn;
   if (boundPipeline_ != pipeline) {
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
+    fn.CmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
     boundPipeline_ = pipeline;
   }
   if (!shader->bindings().empty()) PushDescriptors(commands, *shader);
-  vkCmdDispatch(commands, groupsX, groupsY, groupsZ);
+  fn.CmdDispatch(commands, groupsX, groupsY, groupsZ);
 }
 
 void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* view, const UINT values[4]) {
@@ -140,13 +141,14 @@ void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* view, cons
   VkCommandBuffer commands = BeginCommand();
   if (target.buffer) {
     // Structured views take the first value for every 32-bit word.
-    vkCmdFillBuffer(commands, target.buffer->UseForRecording(), target.offset, target.range,
-                    values[0]);
+    core_.vk().fn.CmdFillBuffer(commands, target.buffer->UseForRecording(), target.offset,
+                                target.range, values[0]);
     return;
   }
   const Texture& texture = *AsTexture(uav->resource());
   const VkClearColorValue clear = ClearValue(texture.format().channels, values);
-  vkCmdClearColorImage(commands, texture.image(), VK_IMAGE_LAYOUT_GENERAL, &clear, 1, &kWholeImage);
+  core_.vk().fn.CmdClearColorImage(commands, texture.image(), VK_IMAGE_LAYOUT_GENERAL, &clear, 1,
+                                   &kWholeImage);
 }
 
 void Context::CopyResource(ID3D11Resource* destination, ID3D11Resource* source) {
@@ -161,7 +163,7 @@ void Context::CopyResource(ID3D11Resource* destination, ID3D11Resource* source) 
       return;  // D3D11 ignores copies between resources that do not match
     VkCommandBuffer commands = BeginCommand();
     const VkBufferCopy region = {0, 0, to.desc().ByteWidth};
-    vkCmdCopyBuffer(commands, from.UseForRecording(), to.UseForRecording(), 1, &region);
+    core_.vk().fn.CmdCopyBuffer(commands, from.UseForRecording(), to.UseForRecording(), 1, &region);
   } else if (dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
     CopyTextures(BeginCommand(), destination, source);
   }
@@ -169,6 +171,7 @@ void Context::CopyResource(ID3D11Resource* destination, ID3D11Resource* source) 
 
 void Context::CopyTextures(VkCommandBuffer commands, ID3D11Resource* destination,
                            ID3D11Resource* source) {
+  const VulkanFunctions& fn = core_.vk().fn;
   const Texture& to = *AsTexture(destination);
   const Texture& from = *AsTexture(source);
   const D3D11_TEXTURE2D_DESC& a = to.desc();
@@ -182,20 +185,20 @@ void Context::CopyTextures(VkCommandBuffer commands, ID3D11Resource* destination
   linear.imageExtent = {a.Width, a.Height, 1};
   if (to.IsStaging() && from.IsStaging()) {
     const VkBufferCopy region = {0, 0, VkDeviceSize{to.rowPitch()} * a.Height};
-    vkCmdCopyBuffer(commands, from.stagingBuffer(), to.stagingBuffer(), 1, &region);
+    fn.CmdCopyBuffer(commands, from.stagingBuffer(), to.stagingBuffer(), 1, &region);
   } else if (to.IsStaging()) {
-    vkCmdCopyImageToBuffer(commands, from.image(), VK_IMAGE_LAYOUT_GENERAL, to.stagingBuffer(), 1,
-                           &linear);
+    fn.CmdCopyImageToBuffer(commands, from.image(), VK_IMAGE_LAYOUT_GENERAL, to.stagingBuffer(), 1,
+                            &linear);
   } else if (from.IsStaging()) {
-    vkCmdCopyBufferToImage(commands, from.stagingBuffer(), to.image(), VK_IMAGE_LAYOUT_GENERAL, 1,
-                           &linear);
+    fn.CmdCopyBufferToImage(commands, from.stagingBuffer(), to.image(), VK_IMAGE_LAYOUT_GENERAL, 1,
+                            &linear);
   } else {
     VkImageCopy region = {};
     region.srcSubresource = kWholeLayer;
     region.dstSubresource = kWholeLayer;
     region.extent = {a.Width, a.Height, 1};
-    vkCmdCopyImage(commands, from.image(), VK_IMAGE_LAYOUT_GENERAL, to.image(),
-                   VK_IMAGE_LAYOUT_GENERAL, 1, &region);
+    fn.CmdCopyImage(commands, from.image(), VK_IMAGE_LAYOUT_GENERAL, to.image(),
+                    VK_IMAGE_LAYOUT_GENERAL, 1, &region);
   }
 }
 

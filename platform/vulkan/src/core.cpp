@@ -31,14 +31,14 @@ VkResult Core::CreateShared() {
   type.semaphoreType = VK_SEMAPHORE_TYPE_TIMELINE;
   VkSemaphoreCreateInfo semaphore = {VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO, &type};
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkCreateSemaphore(vk_.device, &semaphore, nullptr, &timeline_);
+  VkResult result = vk_.fn.CreateSemaphore(vk_.device, &semaphore, vk_.allocator, &timeline_);
   if (result != VK_SUCCESS) return result;
 
   VkCommandPoolCreateInfo pool = {VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
   pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
   pool.queueFamilyIndex = vk_.queueFamily;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  result = vkCreateCommandPool(vk_.device, &pool, nullptr, &oneShotPool_);
+  result = vk_.fn.CreateCommandPool(vk_.device, &pool, vk_.allocator, &oneShotPool_);
   if (result != VK_SUCCESS) return result;
 
   VkSamplerCreateInfo sampler = {VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
@@ -50,27 +50,28 @@ VkResult Core::CreateShared() {
   sampler.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
   sampler.maxLod = VK_LOD_CLAMP_NONE;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  return vkCreateSampler(vk_.device, &sampler, nullptr, &defaultSampler_);
+  return vk_.fn.CreateSampler(vk_.device, &sampler, vk_.allocator, &defaultSampler_);
 }
 
 Core::~Core() {
-  if (vk_.device) vkDeviceWaitIdle(vk_.device);  // the context's command buffers may be running
+  if (vk_.device)
+    vk_.fn.DeviceWaitIdle(vk_.device);  // the context's command buffers may be running
   context_.reset();
   device_.reset();
   if (vk_.device) {
-    for (Retired& retired : retired_) retired.destroy(vk_.device);
+    for (Retired& retired : retired_) retired.destroy(vk_);
     retired_.clear();
     for (Layout& layout : layouts_) {
-      vkDestroyPipelineLayout(vk_.device, layout.pipelineLayout, nullptr);
-      vkDestroyDescriptorSetLayout(vk_.device, layout.setLayout, nullptr);
+      vk_.fn.DestroyPipelineLayout(vk_.device, layout.pipelineLayout, vk_.allocator);
+      vk_.fn.DestroyDescriptorSetLayout(vk_.device, layout.setLayout, vk_.allocator);
     }
     layouts_.clear();
-    pipelineCache_.Close(vk_.device);
-    if (defaultSampler_) vkDestroySampler(vk_.device, defaultSampler_, nullptr);
+    pipelineCache_.Close(vk_);
+    if (defaultSampler_) vk_.fn.DestroySampler(vk_.device, defaultSampler_, vk_.allocator);
     defaultSampler_ = VK_NULL_HANDLE;
-    if (oneShotPool_) vkDestroyCommandPool(vk_.device, oneShotPool_, nullptr);
+    if (oneShotPool_) vk_.fn.DestroyCommandPool(vk_.device, oneShotPool_, vk_.allocator);
     oneShotPool_ = VK_NULL_HANDLE;
-    if (timeline_) vkDestroySemaphore(vk_.device, timeline_, nullptr);
+    if (timeline_) vk_.fn.DestroySemaphore(vk_.device, timeline_, vk_.allocator);
     timeline_ = VK_NULL_HANDLE;
   }
   DestroyVulkanHandles(&vk_);
@@ -93,8 +94,8 @@ uint64_t Core::Submit(VkCommandBuffer commands) {
   submit.pSignalSemaphores = &timeline_;
   // A failed submission loses the device; later waits return at once because
   // the wait below treats a lost device as done, and no result is trusted.
-  if (vkQueueSubmit(vk_.queue, 1, &submit, VK_NULL_HANDLE) != VK_SUCCESS) {
-    vkDeviceWaitIdle(vk_.device);
+  if (vk_.fn.QueueSubmit(vk_.queue, 1, &submit, VK_NULL_HANDLE) != VK_SUCCESS) {
+    vk_.fn.DeviceWaitIdle(vk_.device);
     completed_ = serial;
   }
   lastSubmitted_ = serial;
@@ -104,7 +105,7 @@ uint64_t Core::Submit(VkCommandBuffer commands) {
 bool Core::Completed(uint64_t serial) {
   if (completed_ >= serial) return true;
   uint64_t value = 0;
-  if (vkGetSemaphoreCounterValue(vk_.device, timeline_, &value) == VK_SUCCESS)
+  if (vk_.fn.GetSemaphoreCounterValue(vk_.device, timeline_, &value) == VK_SUCCESS)
     completed_ = std::max(completed_, value);
   else
     completed_ = lastSubmitted_;
@@ -117,7 +118,8 @@ void Core::Wait(uint64_t serial) {
   wait.semaphoreCount = 1;
   wait.pSemaphores = &timeline_;
   wait.pValues = &serial;
-  if (vkWaitSemaphores(vk_.device, &wait, UINT64_MAX) != VK_SUCCESS) vkDeviceWaitIdle(vk_.device);
+  if (vk_.fn.WaitSemaphores(vk_.device, &wait, UINT64_MAX) != VK_SUCCESS)
+    vk_.fn.DeviceWaitIdle(vk_.device);
   completed_ = std::max(completed_, serial);
 }
 
@@ -135,10 +137,10 @@ bool Core::EpochDone(uint64_t epoch) {
   return true;  // dropped from the list once complete
 }
 
-void Core::Retire(std::function<void(VkDevice)> destroy) {
+void Core::Retire(std::function<void(const VulkanHandles&)> destroy) {
   const uint64_t epoch = contextRecording_ ? recordingEpoch_ : recordingEpoch_ - 1;
   if (EpochDone(epoch)) {
-    destroy(vk_.device);
+    destroy(vk_);
     return;
   }
   retired_.push_back({epoch, std::move(destroy)});
@@ -151,7 +153,7 @@ void Core::CollectRetired() {
   std::vector<Retired> ready(std::make_move_iterator(done),
                              std::make_move_iterator(retired_.end()));
   retired_.erase(done, retired_.end());
-  for (Retired& retired : ready) retired.destroy(vk_.device);
+  for (Retired& retired : ready) retired.destroy(vk_);
 }
 
 VkResult Core::RunNow(const std::function<void(VkCommandBuffer)>& record) {
@@ -161,18 +163,18 @@ VkResult Core::RunNow(const std::function<void(VkCommandBuffer)>& record) {
   allocate.commandBufferCount = 1;
   VkCommandBuffer commands = VK_NULL_HANDLE;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkAllocateCommandBuffers(vk_.device, &allocate, &commands);
+  VkResult result = vk_.fn.AllocateCommandBuffers(vk_.device, &allocate, &commands);
   if (result != VK_SUCCESS) return result;
 
   VkCommandBufferBeginInfo begin = {VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
   begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-  result = vkBeginCommandBuffer(commands, &begin);
+  result = vk_.fn.BeginCommandBuffer(commands, &begin);
   if (result == VK_SUCCESS) {
     record(commands);
-    result = vkEndCommandBuffer(commands);
+    result = vk_.fn.EndCommandBuffer(commands);
   }
   if (result == VK_SUCCESS) Wait(Submit(commands));
-  vkFreeCommandBuffers(vk_.device, oneShotPool_, 1, &commands);
+  vk_.fn.FreeCommandBuffers(vk_.device, oneShotPool_, 1, &commands);
   return result;
 }
 
@@ -199,17 +201,18 @@ VkResult Core::PipelineLayoutFor(const std::vector<ShaderBinding>& bindings,
   setInfo.pBindings = entries.data();
   Layout layout = {bindings};
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkCreateDescriptorSetLayout(vk_.device, &setInfo, nullptr, &layout.setLayout);
+  VkResult result =
+      vk_.fn.CreateDescriptorSetLayout(vk_.device, &setInfo, vk_.allocator, &layout.setLayout);
   if (result != VK_SUCCESS) return result;
 
   VkPipelineLayoutCreateInfo pipelineInfo = {VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
   pipelineInfo.setLayoutCount = 1;
   pipelineInfo.pSetLayouts = &layout.setLayout;
-  result = AllocationAllowed()
-               ? vkCreatePipelineLayout(vk_.device, &pipelineInfo, nullptr, &layout.pipelineLayout)
-               : VK_ERROR_OUT_OF_HOST_MEMORY;
+  result = AllocationAllowed() ? vk_.fn.CreatePipelineLayout(vk_.device, &pipelineInfo,
+                                                             vk_.allocator, &layout.pipelineLayout)
+                               : VK_ERROR_OUT_OF_HOST_MEMORY;
   if (result != VK_SUCCESS) {
-    vkDestroyDescriptorSetLayout(vk_.device, layout.setLayout, nullptr);
+    vk_.fn.DestroyDescriptorSetLayout(vk_.device, layout.setLayout, vk_.allocator);
     return result;
   }
   layouts_.push_back(std::move(layout));

@@ -57,7 +57,7 @@ class Core : public std::enable_shared_from_this<Core> {
   bool EpochDone(uint64_t epoch);
 
   // Runs `destroy` once no work recorded so far can still use what it frees.
-  void Retire(std::function<void(VkDevice)> destroy);
+  void Retire(std::function<void(const VulkanHandles&)> destroy);
   // Frees what retired work allows; called after every submission.
   void CollectRetired();
 
@@ -84,7 +84,7 @@ class Core : public std::enable_shared_from_this<Core> {
   };
   struct Retired {
     uint64_t epoch;
-    std::function<void(VkDevice)> destroy;
+    std::function<void(const VulkanHandles&)> destroy;
   };
   struct InFlight {
     uint64_t epoch;

@@ -14,7 +14,7 @@ bool DeviceSupports(const VulkanHandles& vk, const D3D11_TEXTURE2D_DESC& desc,
                     const FormatInfo& format) {
   if (desc.Usage == D3D11_USAGE_STAGING) return true;  // a plain buffer
   VkFormatProperties properties;
-  vkGetPhysicalDeviceFormatProperties(vk.physicalDevice, format.vkFormat, &properties);
+  vk.fn.GetPhysicalDeviceFormatProperties(vk.physicalDevice, format.vkFormat, &properties);
   VkFormatFeatureFlags needed =
       VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
   if (desc.BindFlags & D3D11_BIND_SHADER_RESOURCE) needed |= VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT;
@@ -48,9 +48,9 @@ Texture::Texture(std::shared_ptr<Core> core, const D3D11_TEXTURE2D_DESC& desc,
 Texture::~Texture() {
   ImageMemory image = image_;
   BufferMemory staging = staging_;
-  core_->Retire([image, staging](VkDevice device) mutable {
-    DestroyImageMemory(device, &image);
-    DestroyBufferMemory(device, &staging);
+  core_->Retire([image, staging](const VulkanHandles& vk) mutable {
+    DestroyImageMemory(vk, &image);
+    DestroyBufferMemory(vk, &staging);
   });
 }
 
@@ -103,6 +103,7 @@ HRESULT Texture::InitializeImage(const D3D11_SUBRESOURCE_DATA* initialData) {
 
   // Into GENERAL for good, then the initial contents or zeros (not promised
   // by D3D11, but every run then starts from the same bits).
+  const VulkanFunctions& fn = core_->vk().fn;
   result = core_->RunNow([&](VkCommandBuffer commands) {
     VkImageMemoryBarrier toGeneral = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
     toGeneral.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
@@ -112,20 +113,21 @@ HRESULT Texture::InitializeImage(const D3D11_SUBRESOURCE_DATA* initialData) {
     toGeneral.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     toGeneral.image = image_.image;
     toGeneral.subresourceRange = kWholeImage;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-                         VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toGeneral);
+    fn.CmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                          VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toGeneral);
     if (upload.buffer) {
       VkBufferImageCopy region = {};
       region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
       region.imageExtent = {desc_.Width, desc_.Height, 1};
-      vkCmdCopyBufferToImage(commands, upload.buffer, image_.image, VK_IMAGE_LAYOUT_GENERAL, 1,
-                             &region);
+      fn.CmdCopyBufferToImage(commands, upload.buffer, image_.image, VK_IMAGE_LAYOUT_GENERAL, 1,
+                              &region);
     } else {
       const VkClearColorValue zero = {};
-      vkCmdClearColorImage(commands, image_.image, VK_IMAGE_LAYOUT_GENERAL, &zero, 1, &kWholeImage);
+      fn.CmdClearColorImage(commands, image_.image, VK_IMAGE_LAYOUT_GENERAL, &zero, 1,
+                            &kWholeImage);
     }
   });
-  DestroyBufferMemory(core_->device(), &upload);  // RunNow waited for the copy
+  DestroyBufferMemory(core_->vk(), &upload);  // RunNow waited for the copy
   return ToHresult(result);
 }
 

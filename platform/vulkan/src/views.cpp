@@ -39,11 +39,14 @@ VkResult CreateImageView(Core& core, Texture& texture, ViewTarget* target) {
   info.format = texture.format().vkFormat;
   info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  return vkCreateImageView(core.device(), &info, nullptr, &target->imageView);
+  const VulkanHandles& vk = core.vk();
+  return vk.fn.CreateImageView(vk.device, &info, vk.allocator, &target->imageView);
 }
 
 void RetireImageView(Core& core, VkImageView view) {
-  if (view) core.Retire([view](VkDevice device) { vkDestroyImageView(device, view, nullptr); });
+  if (view)
+    core.Retire(
+        [view](const VulkanHandles& vk) { vk.fn.DestroyImageView(vk.device, view, vk.allocator); });
 }
 
 // Gives a new view its image view, if it shows a texture, and hands it out;
