@@ -5,6 +5,7 @@
 #include "counters.h"
 #include "sampler.h"
 #include "shader.h"
+#include "texture.h"
 #include "views.h"
 
 namespace d3d11vk {
@@ -121,6 +122,10 @@ void Context::CSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* con
 }
 
 VkCommandBuffer Context::BeginCommand() {
+  if (core_.vk().borrowed) {
+    if (frameCommands_) OrderAfterEarlierCommands(frameCommands_);
+    return frameCommands_;
+  }
   const VulkanFunctions& fn = core_.vk().fn;
   CommandSlot& slot = slots_[current_];
   if (!recording_) {
@@ -138,6 +143,11 @@ VkCommandBuffer Context::BeginCommand() {
     boundPipeline_ = VK_NULL_HANDLE;
     core_.SetContextRecording(true);
   }
+  OrderAfterEarlierCommands(slot.commands);
+  return slot.commands;
+}
+
+void Context::OrderAfterEarlierCommands(VkCommandBuffer commands) {
   // Its first scope also covers earlier submissions, so the first command of
   // a command buffer is ordered after the last of the one before.
   VkMemoryBarrier barrier = {VK_STRUCTURE_TYPE_MEMORY_BARRIER};
@@ -147,8 +157,8 @@ VkCommandBuffer Context::BeginCommand() {
                           VK_ACCESS_TRANSFER_WRITE_BIT;
   constexpr VkPipelineStageFlags kStages =
       VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT;
-  fn.CmdPipelineBarrier(slot.commands, kStages, kStages, 0, 1, &barrier, 0, nullptr, 0, nullptr);
-  return slot.commands;
+  core_.vk().fn.CmdPipelineBarrier(commands, kStages, kStages, 0, 1, &barrier, 0, nullptr, 0,
+                                   nullptr);
 }
 
 void Context::Submit() {
@@ -186,12 +196,49 @@ void Context::SubmitAndWait() {
 }
 
 HRESULT Context::WaitForDevice(UINT mapFlags) {
+  if (core_.vk().borrowed) return CheckFramesDone();
   Submit();
   if ((mapFlags & D3D11_MAP_FLAG_DO_NOT_WAIT) && !core_.Completed(core_.lastSubmitted()))
     return DXGI_ERROR_WAS_STILL_DRAWING;
   core_.Wait(core_.lastSubmitted());
   core_.CollectRetired();
   return S_OK;
+}
+
+HRESULT Context::CheckFramesDone() const {
+  const bool done = !RecordingFrame() && core_.EpochDone(core_.recordingEpoch() - 1);
+  return done ? S_OK : DXGI_ERROR_WAS_STILL_DRAWING;
+}
+
+void Context::BeginFrame(VkCommandBuffer commands, VkSemaphore completion, uint64_t value) {
+  frameCommands_ = commands;
+  frameCompletion_ = completion;
+  frameCompletionValue_ = value;
+  boundPipeline_ = VK_NULL_HANDLE;  // the renderer's commands may have bound another
+  core_.BeginFrame();
+  core_.RecordPendingCommands(commands);
+}
+
+void Context::EndFrame() {
+  for (Texture* texture : core_.borrowedTextures()) HandBack(*texture);
+  core_.EndFrame(frameCompletion_, frameCompletionValue_);
+  frameCommands_ = VK_NULL_HANDLE;
+  frameCompletion_ = VK_NULL_HANDLE;
+  frameCompletionValue_ = 0;
+}
+
+void Context::TakeOver(Texture& texture) {
+  const BorrowedImage* image = texture.borrowed();
+  if (!image || !frameCommands_ || texture.frameEpoch == core_.recordingEpoch()) return;
+  RecordTakeOver(core_.vk().fn, frameCommands_, *image);
+  texture.frameEpoch = core_.recordingEpoch();
+}
+
+void Context::HandBack(Texture& texture) {
+  const BorrowedImage* image = texture.borrowed();
+  if (!image || !frameCommands_ || texture.frameEpoch != core_.recordingEpoch()) return;
+  RecordHandBack(core_.vk().fn, frameCommands_, *image);
+  texture.frameEpoch = 0;
 }
 
 bool Context::LastSubmissionMilliseconds(double* milliseconds) {

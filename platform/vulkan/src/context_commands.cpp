@@ -49,6 +49,11 @@ VkClearColorValue ClearValue(ChannelKind kind, const UINT values[4]) {
   return clear;
 }
 
+// A borrowed image takes part in copies only with the usage they need.
+bool CopyAllowed(const Texture& texture, VkImageUsageFlags usage) {
+  return !texture.borrowed() || (texture.borrowed()->usage & usage);
+}
+
 bool AccessAllows(UINT cpuAccess, D3D11_MAP type) {
   const bool read = cpuAccess & D3D11_CPU_ACCESS_READ, write = cpuAccess & D3D11_CPU_ACCESS_WRITE;
   switch (type) {
@@ -104,7 +109,10 @@ void Context::PushDescriptors(VkCommandBuffer commands, const ComputeShader& sha
       }
       case VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE:
       case VK_DESCRIPTOR_TYPE_STORAGE_IMAGE:
-        if (view) images[i].imageView = view->imageView;
+        if (view && view->texture) {
+          TakeOver(*view->texture);
+          images[i].imageView = view->imageView;
+        }
         break;
       case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER:
         if (view && view->buffer)
@@ -124,6 +132,7 @@ void Context::Dispatch(UINT groupsX, UINT groupsY, UINT groupsZ) {
       groupsZ > kMaxGroupsPerDimension)
     return;  // D3D11 drops it too
   VkCommandBuffer commands = BeginCommand();
+  if (!commands) return;
   const VkPipeline pipeline = shader->PipelineFor(&groupsX, groupsY, groupsZ);
   const VulkanFunctions& fn = core_.vk().fn;
   if (boundPipeline_ != pipeline) {
@@ -139,13 +148,16 @@ void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* view, cons
   auto* uav = static_cast<UnorderedAccessView*>(view);
   const ViewTarget& target = uav->target();
   VkCommandBuffer commands = BeginCommand();
+  if (!commands) return;
   if (target.buffer) {
     // Structured views take the first value for every 32-bit word.
     core_.vk().fn.CmdFillBuffer(commands, target.buffer->UseForRecording(), target.offset,
                                 target.range, values[0]);
     return;
   }
-  const Texture& texture = *AsTexture(uav->resource());
+  Texture& texture = *target.texture;
+  if (texture.borrowed() && !(texture.borrowed()->usage & VK_IMAGE_USAGE_TRANSFER_DST_BIT)) return;
+  TakeOver(texture);
   const VkClearColorValue clear = ClearValue(texture.format().channels, values);
   core_.vk().fn.CmdClearColorImage(commands, texture.image(), VK_IMAGE_LAYOUT_GENERAL, &clear, 1,
                                    &kWholeImage);
@@ -162,23 +174,28 @@ void Context::CopyResource(ID3D11Resource* destination, ID3D11Resource* source) 
         to.desc().Usage == D3D11_USAGE_IMMUTABLE)
       return;  // D3D11 ignores copies between resources that do not match
     VkCommandBuffer commands = BeginCommand();
+    if (!commands) return;
     const VkBufferCopy region = {0, 0, to.desc().ByteWidth};
     core_.vk().fn.CmdCopyBuffer(commands, from.UseForRecording(), to.UseForRecording(), 1, &region);
   } else if (dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
-    CopyTextures(BeginCommand(), destination, source);
+    CopyTextures(destination, source);
   }
 }
 
-void Context::CopyTextures(VkCommandBuffer commands, ID3D11Resource* destination,
-                           ID3D11Resource* source) {
+void Context::CopyTextures(ID3D11Resource* destination, ID3D11Resource* source) {
   const VulkanFunctions& fn = core_.vk().fn;
-  const Texture& to = *AsTexture(destination);
-  const Texture& from = *AsTexture(source);
+  Texture& to = *AsTexture(destination);
+  Texture& from = *AsTexture(source);
   const D3D11_TEXTURE2D_DESC& a = to.desc();
   const D3D11_TEXTURE2D_DESC& b = from.desc();
   if (a.Width != b.Width || a.Height != b.Height || a.Format != b.Format ||
-      a.Usage == D3D11_USAGE_IMMUTABLE)
+      a.Usage == D3D11_USAGE_IMMUTABLE || !CopyAllowed(to, VK_IMAGE_USAGE_TRANSFER_DST_BIT) ||
+      !CopyAllowed(from, VK_IMAGE_USAGE_TRANSFER_SRC_BIT))
     return;
+  VkCommandBuffer commands = BeginCommand();
+  if (!commands) return;
+  TakeOver(to);
+  TakeOver(from);
   VkBufferImageCopy linear = {};
   linear.bufferRowLength = a.Width;
   linear.imageSubresource = kWholeLayer;
@@ -217,6 +234,7 @@ HRESULT Context::Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP type,
     const bool noOverwrite = type == D3D11_MAP_WRITE_NO_OVERWRITE;
     void* data = nullptr;
     if (desc.Usage == D3D11_USAGE_DYNAMIC) {
+      if (buffer.UploadsThroughCommands() && !RecordingFrame()) return DXGI_ERROR_INVALID_CALL;
       if (discard) {
         const HRESULT result = buffer.MapDiscard(&data);
         if (FAILED(result)) return result;
@@ -260,6 +278,8 @@ void Context::Unmap(ID3D11Resource* resource, UINT subresource) {
     if (!buffer.mapped) return;
     buffer.Unmap();
     buffer.mapped = false;
+    if (!buffer.UploadsThroughCommands()) return;
+    if (VkCommandBuffer commands = BeginCommand()) buffer.RecordUpload(commands);
   } else if (dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
     AsTexture(resource)->mapped = false;
   }

@@ -16,30 +16,36 @@ HRESULT Core::Create(std::shared_ptr<Core>* out) {
   if (result == VK_SUCCESS) result = core->CreateShared();
   // Not counted as an allocation: without a cache the device works all the same.
   if (result == VK_SUCCESS) core->pipelineCache_.Open(core->vk_);
-  if (result == VK_SUCCESS) {
-    core->device_ = std::make_unique<Device>(*core);
-    core->context_ = std::make_unique<Context>(*core);
-    result = core->context_->CreateCommandBuffers();
-  }
+  if (result == VK_SUCCESS) result = core->CreateD3D11Objects();
   if (result != VK_SUCCESS) return ToHresult(result);  // the core's destructor cleans up
   *out = std::move(core);
   return S_OK;
 }
 
-VkResult Core::CreateShared() {
-  VkSemaphoreTypeCreateInfo type = {VK_STRUCTURE_TYPE_SEMAPHORE_TYPE_CREATE_INFO};
-  type.semaphoreType = VK_SEMAPHORE_TYPE_TIMELINE;
-  VkSemaphoreCreateInfo semaphore = {VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO, &type};
-  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vk_.fn.CreateSemaphore(vk_.device, &semaphore, vk_.allocator, &timeline_);
-  if (result != VK_SUCCESS) return result;
+HRESULT Core::CreateBorrowed(const VulkanHandles& handles, std::shared_ptr<Core>* out) {
+  auto core = std::make_shared<Core>();
+  core->vk_ = handles;
+  VkResult result = core->CreateShared();
+  if (result == VK_SUCCESS) core->pipelineCache_.Open(core->vk_);
+  if (result == VK_SUCCESS) result = core->CreateD3D11Objects();
+  if (result != VK_SUCCESS) return ToHresult(result);
+  *out = std::move(core);
+  return S_OK;
+}
 
-  VkCommandPoolCreateInfo pool = {VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-  pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
-  pool.queueFamilyIndex = vk_.queueFamily;
-  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  result = vk_.fn.CreateCommandPool(vk_.device, &pool, vk_.allocator, &oneShotPool_);
-  if (result != VK_SUCCESS) return result;
+VkResult Core::CreateD3D11Objects() {
+  device_ = std::make_unique<Device>(*this);
+  context_ = std::make_unique<Context>(*this);
+  return vk_.borrowed ? VK_SUCCESS : context_->CreateCommandBuffers();
+}
+
+VkResult Core::CreateShared() {
+  if (!vk_.borrowed) {
+    // Only the layer's own queue needs them: a borrowed device's frames are
+    // submitted by the renderer.
+    const VkResult result = CreateSubmission();
+    if (result != VK_SUCCESS) return result;
+  }
 
   VkSamplerCreateInfo sampler = {VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
   sampler.magFilter = VK_FILTER_LINEAR;
@@ -53,9 +59,26 @@ VkResult Core::CreateShared() {
   return vk_.fn.CreateSampler(vk_.device, &sampler, vk_.allocator, &defaultSampler_);
 }
 
+VkResult Core::CreateSubmission() {
+  VkSemaphoreTypeCreateInfo type = {VK_STRUCTURE_TYPE_SEMAPHORE_TYPE_CREATE_INFO};
+  type.semaphoreType = VK_SEMAPHORE_TYPE_TIMELINE;
+  VkSemaphoreCreateInfo semaphore = {VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO, &type};
+  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
+  VkResult result = vk_.fn.CreateSemaphore(vk_.device, &semaphore, vk_.allocator, &timeline_);
+  if (result != VK_SUCCESS) return result;
+
+  VkCommandPoolCreateInfo pool = {VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+  pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+  pool.queueFamilyIndex = vk_.queueFamily;
+  if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
+  return vk_.fn.CreateCommandPool(vk_.device, &pool, vk_.allocator, &oneShotPool_);
+}
+
 Core::~Core() {
-  if (vk_.device)
-    vk_.fn.DeviceWaitIdle(vk_.device);  // the context's command buffers may be running
+  // The context's command buffers may be running. A borrowed device's frames
+  // have all completed, as its release requires: the renderer's queues are
+  // not the layer's to wait for.
+  if (vk_.device && !vk_.borrowed) vk_.fn.DeviceWaitIdle(vk_.device);
   context_.reset();
   device_.reset();
   if (vk_.device) {
@@ -132,13 +155,64 @@ void Core::ContextSubmitted(uint64_t serial) {
 bool Core::EpochDone(uint64_t epoch) {
   if (epoch == 0) return true;
   if (epoch >= recordingEpoch_) return false;
+  if (vk_.borrowed) {
+    for (uint32_t i = 0; i < frameCount_; ++i)
+      if (frames_[i].epoch == epoch) return FrameDone(frames_[i]);
+    return true;  // dropped once complete
+  }
   for (const InFlight& entry : inFlight_)
     if (entry.epoch == epoch) return Completed(entry.serial);
   return true;  // dropped from the list once complete
 }
 
+// A frame FramesCompleted reported has epoch 0; one with a semaphore is
+// complete once the semaphore reaches its value.
+bool Core::FrameDone(BorrowedFrame& frame) {
+  if (frame.epoch == 0) return true;
+  if (!frame.completion) return false;
+  uint64_t value = 0;
+  if (vk_.fn.GetSemaphoreCounterValue(vk_.device, frame.completion, &value) != VK_SUCCESS ||
+      value < frame.value)
+    return false;
+  frame = {};  // the renderer may destroy the semaphore from now on
+  return true;
+}
+
+void Core::DropCompletedFrames() {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < frameCount_; ++i)
+    if (!FrameDone(frames_[i])) frames_[kept++] = frames_[i];
+  frameCount_ = kept;
+}
+
+bool Core::FrameSlotFree() {
+  DropCompletedFrames();
+  return frameCount_ < kMaxFramesInFlight;
+}
+
+void Core::BeginFrame() {
+  contextRecording_ = true;
+}
+
+void Core::EndFrame(VkSemaphore completion, uint64_t value) {
+  frames_[frameCount_++] = {recordingEpoch_, completion, value};
+  ++recordingEpoch_;
+  contextRecording_ = false;
+  CollectRetired();
+}
+
+bool Core::FramesCompleted(uint64_t epoch) {
+  if (epoch >= recordingEpoch_) return false;
+  for (uint32_t i = 0; i < frameCount_; ++i)
+    if (frames_[i].epoch <= epoch) frames_[i] = {};
+  CollectRetired();
+  return true;
+}
+
 void Core::Retire(std::function<void(const VulkanHandles&)> destroy) {
-  const uint64_t epoch = contextRecording_ ? recordingEpoch_ : recordingEpoch_ - 1;
+  // Commands kept for the next frame count as being recorded now.
+  const bool recording = contextRecording_ || !pendingCommands_.empty();
+  const uint64_t epoch = recording ? recordingEpoch_ : recordingEpoch_ - 1;
   if (EpochDone(epoch)) {
     destroy(vk_);
     return;
@@ -148,6 +222,7 @@ void Core::Retire(std::function<void(const VulkanHandles&)> destroy) {
 
 void Core::CollectRetired() {
   while (!inFlight_.empty() && Completed(inFlight_.front().serial)) inFlight_.pop_front();
+  DropCompletedFrames();
   auto done = std::stable_partition(retired_.begin(), retired_.end(),
                                     [this](const Retired& r) { return !EpochDone(r.epoch); });
   std::vector<Retired> ready(std::make_move_iterator(done),
@@ -156,7 +231,11 @@ void Core::CollectRetired() {
   for (Retired& retired : ready) retired.destroy(vk_);
 }
 
-VkResult Core::RunNow(const std::function<void(VkCommandBuffer)>& record) {
+VkResult Core::RunNow(std::function<void(VkCommandBuffer)> record) {
+  if (vk_.borrowed) {
+    pendingCommands_.push_back(std::move(record));
+    return VK_SUCCESS;
+  }
   VkCommandBufferAllocateInfo allocate = {VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
   allocate.commandPool = oneShotPool_;
   allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
@@ -176,6 +255,19 @@ VkResult Core::RunNow(const std::function<void(VkCommandBuffer)>& record) {
   if (result == VK_SUCCESS) Wait(Submit(commands));
   vk_.fn.FreeCommandBuffers(vk_.device, oneShotPool_, 1, &commands);
   return result;
+}
+
+void Core::DestroyAfterRun(BufferMemory buffer) {
+  if (!vk_.borrowed) {
+    DestroyBufferMemory(vk_, &buffer);  // RunNow waited for the commands
+    return;
+  }
+  Retire([buffer](const VulkanHandles& vk) mutable { DestroyBufferMemory(vk, &buffer); });
+}
+
+void Core::RecordPendingCommands(VkCommandBuffer commands) {
+  for (const auto& record : pendingCommands_) record(commands);
+  pendingCommands_.clear();
 }
 
 VkResult Core::PipelineLayoutFor(const std::vector<ShaderBinding>& bindings,

@@ -43,6 +43,8 @@ class Device final : public ID3D11Device {
 
  private:
   std::shared_ptr<Core> SharedCore() const;
+  template <typename Interface>
+  bool Refused(Interface** out) const;
 
   Core& core_;
   std::atomic<ULONG> references_{0};

@@ -43,7 +43,9 @@ VkResult CreateImageView(Core& core, Texture& texture, ViewTarget* target) {
   return vk.fn.CreateImageView(vk.device, &info, vk.allocator, &target->imageView);
 }
 
-void RetireImageView(Core& core, VkImageView view) {
+void RetireImageView(Core& core, const ViewTarget& target) {
+  if (target.texture && target.texture->borrowed()) return;  // the renderer's
+  const VkImageView view = target.imageView;
   if (view)
     core.Retire(
         [view](const VulkanHandles& vk) { vk.fn.DestroyImageView(vk.device, view, vk.allocator); });
@@ -53,7 +55,10 @@ void RetireImageView(Core& core, VkImageView view) {
 // releases it on failure.
 template <typename View, typename Interface>
 HRESULT Finish(View* view, Texture* texture, ViewTarget* target, Interface** out) {
-  if (texture) {
+  target->texture = texture;
+  if (texture && texture->borrowed()) {
+    target->imageView = texture->borrowed()->view;
+  } else if (texture) {
     const VkResult result = CreateImageView(view->core(), *texture, target);
     if (result != VK_SUCCESS) {
       view->Release();
@@ -114,7 +119,7 @@ ShaderResourceView::ShaderResourceView(std::shared_ptr<Core> core, ID3D11Resourc
     : DeviceChild(std::move(core)), resource_(resource), desc_(desc) {}
 
 ShaderResourceView::~ShaderResourceView() {
-  RetireImageView(*core_, target_.imageView);
+  RetireImageView(*core_, target_);
 }
 
 void ShaderResourceView::GetResource(ID3D11Resource** resource) {
@@ -174,7 +179,7 @@ UnorderedAccessView::UnorderedAccessView(std::shared_ptr<Core> core, ID3D11Resou
     : DeviceChild(std::move(core)), resource_(resource), desc_(desc) {}
 
 UnorderedAccessView::~UnorderedAccessView() {
-  RetireImageView(*core_, target_.imageView);
+  RetireImageView(*core_, target_);
 }
 
 void UnorderedAccessView::GetResource(ID3D11Resource** resource) {
