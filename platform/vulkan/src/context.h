@@ -63,6 +63,8 @@ class Context final : public ID3D11DeviceContext {
                                                       const UINT values[4]) override;
   void STDMETHODCALLTYPE Flush() override;
 
+  Core& core() const { return core_; }
+
   // Submits what is recorded and waits for all submitted work.
   void SubmitAndWait();
 
