@@ -24,7 +24,7 @@
 // VK_EXT_robustness2 and the features robustBufferAccess, robustBufferAccess2,
 // robustImageAccess2 and nullDescriptor enabled, and a queue of a family with
 // compute. shaderStorageImageReadWithoutFormat and
-// shaderStorageImageWriteWithoutFormat, where enabled, let the output be of any
+// shaderStorageImageWriteWithoutFormat, both enabled, let the output be of any
 // format in the table below; without them it must be R32G32B32A32_SFLOAT.
 //
 // All calls on one device must come from one thread at a time, as must every

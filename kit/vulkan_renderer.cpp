@@ -70,6 +70,14 @@ VkPhysicalDevice PickDevice(VkInstance instance) {
   return chosen;
 }
 
+VkImageAspectFlags AspectOf(VkFormat format) {
+  switch (format) {
+    case VK_FORMAT_D16_UNORM:
+    case VK_FORMAT_D32_SFLOAT: return VK_IMAGE_ASPECT_DEPTH_BIT;
+    default: return VK_IMAGE_ASPECT_COLOR_BIT;
+  }
+}
+
 struct AllocationHeader {
   void* base;
   size_t size;
@@ -200,9 +208,12 @@ bool VulkanRenderer::CreateDevice(const RendererOptions& options) {
   vkGetPhysicalDeviceFeatures2(physicalDevice_, &supported);
 
   robustness2_ = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ROBUSTNESS_2_FEATURES_EXT};
-  robustness2_.robustBufferAccess2 = options.robustness2 && robustness2.robustBufferAccess2;
-  robustness2_.robustImageAccess2 = options.robustness2 && robustness2.robustImageAccess2;
-  robustness2_.nullDescriptor = options.robustness2 && robustness2.nullDescriptor;
+  // robustBufferAccess2 needs robustBufferAccess.
+  const bool robustness2Features =
+      options.robustness2 && options.robustness2Features && options.robustBufferAccess;
+  robustness2_.robustBufferAccess2 = robustness2Features && robustness2.robustBufferAccess2;
+  robustness2_.robustImageAccess2 = robustness2Features && robustness2.robustImageAccess2;
+  robustness2_.nullDescriptor = robustness2Features && robustness2.nullDescriptor;
   vulkan12_ = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
   vulkan12_.timelineSemaphore = VK_TRUE;
   vulkan12_.pNext = options.robustness2 ? &robustness2_ : nullptr;
@@ -287,7 +298,7 @@ RendererImage VulkanRenderer::CreateImage(VkFormat format, uint32_t width, uint3
   view.image = image.image;
   view.viewType = VK_IMAGE_VIEW_TYPE_2D;
   view.format = format;
-  view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  view.subresourceRange = {AspectOf(format), 0, 1, 0, 1};
   vkCreateImageView(device_, &view, nullptr, &image.view);
   return image;
 }

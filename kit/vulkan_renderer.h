@@ -21,7 +21,8 @@ struct RendererOptions {
   bool validation = false;
   // What the device is created with: each off to leave the device without it.
   bool pushDescriptor = true;
-  bool robustness2 = true;
+  bool robustness2 = true;          // the extension
+  bool robustness2Features = true;  // its three features, where the extension is on
   bool robustBufferAccess = true;
   bool formatlessStorage = true;
 };
