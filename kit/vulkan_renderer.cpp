@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "d3d11_vulkan.h"
+
 namespace kit {
 namespace {
 
@@ -173,7 +175,9 @@ bool VulkanRenderer::CreateInstance(bool validation) {
     info.enabledExtensionCount = 2;
     info.ppEnabledExtensionNames = extensions;
   }
-  if (vkCreateInstance(&info, nullptr, &instance_) != VK_SUCCESS) {
+  VkResult created = VK_SUCCESS;
+  d3d11vk::KeepModulesLoadedBy([&] { created = vkCreateInstance(&info, nullptr, &instance_); });
+  if (created != VK_SUCCESS) {
     error_ = "creating a Vulkan 1.3 instance";
     return false;
   }
