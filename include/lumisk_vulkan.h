@@ -119,7 +119,10 @@ struct LUMISK_VK_FRAME_DESC {
   // Begun, outside a render pass, from a pool of the device's queue family;
   // submitted after LumiskVk_EndFrame, to a queue of that family, after the
   // command buffers of earlier frames of the device on the same queue (or
-  // ordered after them by semaphores).
+  // ordered after them by semaphores). Between LumiskVk_BeginFrame and
+  // LumiskVk_EndFrame the renderer records nothing into it, and after the
+  // frame its compute pipeline and descriptor bindings are Lumisk's: bind
+  // yours again.
   VkCommandBuffer commandBuffer;
   // A timeline semaphore that reaches completionValue once the command buffer
   // has completed; or null, and the renderer calls LumiskVk_FramesCompleted.

@@ -21,6 +21,8 @@ namespace {
 using d3d11vk::Context;
 using d3d11vk::Core;
 
+static_assert(LUMISK_VK_MAX_FRAMES_IN_FLIGHT == Core::kMaxFramesInFlight);
+
 // Every check is made before the layer is called: what it refuses then, the
 // device refused.
 LUMISK_VK_RESULT FromHresult(HRESULT result) {
