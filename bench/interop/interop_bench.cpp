@@ -285,7 +285,7 @@ void Register() {
     benchmark::RegisterBenchmark(name.c_str(), CallersCommandBuffer, options)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(8);
   }
 }
 
