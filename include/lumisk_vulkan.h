@@ -125,7 +125,8 @@ struct LUMISK_VK_FRAME_DESC {
   // yours again.
   VkCommandBuffer commandBuffer;
   // A timeline semaphore that reaches completionValue once the command buffer
-  // has completed; or null, and the renderer calls LumiskVk_FramesCompleted.
+  // has completed, alive until it has; or null, and the renderer calls
+  // LumiskVk_FramesCompleted.
   VkSemaphore completionSemaphore;
   uint64_t completionValue;
 };
