@@ -6,7 +6,7 @@
 // and LumiskVk_CreateUnorderedAccessView wrap its images into the colour, coc
 // and output views. Then every frame:
 //
-//   LumiskVk_BeginFrame(desc, frame);         // frame.commandBuffer is recording
+//   LumiskVk_BeginFrame(desc, frame, &number);  // frame.commandBuffer is recording
 //   ORBIQ::Lumisk_RenderWithOptions(desc, options);
 //   LumiskVk_EndFrame(desc);
 //
@@ -51,12 +51,14 @@ enum LUMISK_VK_RESULT : int32_t {
                                              // was created with no queue of it
   LUMISK_VK_RESULT_UNSUPPORTED_FORMAT = 7,   // the kernels cannot read or write this format
   LUMISK_VK_RESULT_MISSING_USAGE = 8,        // the image lacks the usage its view needs
-  LUMISK_VK_RESULT_INVALID_LAYOUT = 9,       // a layout the image cannot be in at that point
+  LUMISK_VK_RESULT_INVALID_LAYOUT = 9,       // a layout the image cannot be in at that point,
+                                             // or accesses without stages
   LUMISK_VK_RESULT_INVALID_SIZE = 10,        // width or height 0 or above 16384
   LUMISK_VK_RESULT_OUT_OF_MEMORY = 11,       // the device refused a creation
   LUMISK_VK_RESULT_INVALID_CALL = 12,        // out of order: a frame begun twice, ended or
-                                             // completed before it began, or a device, context
-                                             // or view that LumiskVk_CreateDevice did not make
+                                             // completed before it began, a view made while a
+                                             // frame records; or a device, context or view
+                                             // that LumiskVk_CreateDevice did not make
   LUMISK_VK_RESULT_TOO_MANY_FRAMES = 13,     // LUMISK_VK_MAX_FRAMES_IN_FLIGHT frames recorded and
                                              // none of them completed
 };
