@@ -1,13 +1,22 @@
 # The installed layout: include/lumisk.h; the library (on Windows lumisk.dll in
 # bin/, its import library in lib/); and lib/cmake/lumisk/, where
 # find_package(lumisk) finds the imported target lumisk::lumisk with the include
-# path.
+# path (and elsewhere lumisk::lumisk_vulkan with include/lumisk_vulkan.h).
 include(CMakePackageConfigHelpers)
 
 set(LUMISK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/lumisk)
 
 install(TARGETS lumisk EXPORT lumiskTargets)
 install(FILES ${PROJECT_SOURCE_DIR}/include/lumisk.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# Where the Vulkan layer is built: lumisk_vulkan.h and lumisk::lumisk_vulkan,
+# for Vulkan renderers, which find Vulkan's headers through the package too.
+set(LUMISK_PACKAGE_VULKAN OFF)
+if(TARGET lumisk_vulkan)
+  set(LUMISK_PACKAGE_VULKAN ON)
+  install(TARGETS lumisk_vulkan EXPORT lumiskTargets)
+  install(FILES ${PROJECT_SOURCE_DIR}/include/lumisk_vulkan.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
 install(EXPORT lumiskTargets NAMESPACE lumisk:: DESTINATION ${LUMISK_PACKAGE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/lumiskConfig.cmake.in

@@ -26,6 +26,7 @@
 #include <d3d11.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,5 +88,12 @@ bool HasHardwareDevice();
 // Flush, or by the last Map that had to submit work; false when the device
 // has no timestamps or nothing has been submitted yet.
 bool LastSubmissionDeviceMilliseconds(ID3D11DeviceContext* context, double* milliseconds);
+
+// Runs `createInstance` and keeps every shared object it loaded (the drivers,
+// the layers) loaded for the life of the process, as the layer does for its
+// own instances: for programs that create instances of their own beside it,
+// whose drivers would otherwise load again with each instance and leave
+// leak checkers unable to see the memory they keep.
+void KeepModulesLoadedBy(const std::function<void()>& createInstance);
 
 }  // namespace d3d11vk

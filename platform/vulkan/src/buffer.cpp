@@ -1,5 +1,6 @@
 #include "buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "context.h"
@@ -22,9 +23,12 @@ VkBufferUsageFlags UsageFor(const D3D11_BUFFER_DESC& desc) {
   return usage;
 }
 
-MemoryUse MemoryFor(D3D11_USAGE usage) {
+// vkCmdUpdateBuffer takes at most this many bytes at a time.
+constexpr VkDeviceSize kUpdateBytes = 65536;
+
+MemoryUse MemoryFor(D3D11_USAGE usage, bool borrowed) {
   switch (usage) {
-    case D3D11_USAGE_DYNAMIC: return MemoryUse::kUpload;
+    case D3D11_USAGE_DYNAMIC: return borrowed ? MemoryUse::kDevice : MemoryUse::kUpload;
     case D3D11_USAGE_STAGING: return MemoryUse::kReadback;
     default: return MemoryUse::kDevice;
   }
@@ -53,14 +57,15 @@ Buffer::Buffer(std::shared_ptr<Core> core, const D3D11_BUFFER_DESC& desc)
 Buffer::~Buffer() {
   for (Version& version : versions_) {
     BufferMemory memory = version.memory;
-    core_->Retire([memory](VkDevice device) mutable { DestroyBufferMemory(device, &memory); });
+    core_->Retire([memory](const VulkanHandles& vk) mutable { DestroyBufferMemory(vk, &memory); });
   }
 }
 
 VkResult Buffer::AddVersion() {
   Version version;
-  const VkResult result = CreateBufferMemory(core_->vk(), desc_.ByteWidth, UsageFor(desc_),
-                                             MemoryFor(desc_.Usage), &version.memory);
+  const VkResult result =
+      CreateBufferMemory(core_->vk(), desc_.ByteWidth, UsageFor(desc_),
+                         MemoryFor(desc_.Usage, core_->vk().borrowed), &version.memory);
   if (result != VK_SUCCESS) return result;
   versions_.push_back(version);
   // A version made by a Map after the buffer was named carries the name too.
@@ -73,6 +78,11 @@ VkResult Buffer::AddVersion() {
 HRESULT Buffer::Initialize(const D3D11_SUBRESOURCE_DATA* initialData) {
   VkResult result = AddVersion();
   if (result != VK_SUCCESS) return ToHresult(result);
+  if (UploadsThroughCommands()) {
+    const auto* initial = initialData ? static_cast<const uint8_t*>(initialData->pSysMem) : nullptr;
+    shadow_.assign(desc_.ByteWidth, 0);
+    if (initial) shadow_.assign(initial, initial + desc_.ByteWidth);
+  }
   const BufferMemory& memory = versions_[0].memory;
   if (memory.mapped) {
     if (initialData)
@@ -84,9 +94,11 @@ HRESULT Buffer::Initialize(const D3D11_SUBRESOURCE_DATA* initialData) {
 
   // Device memory: zero it, or fill it through a staging copy. Zeroing is
   // not promised by D3D11 but makes every run start from the same bits.
+  const VulkanFunctions* fn = &core_->vk().fn;
+  const VkBuffer buffer = memory.buffer;
   if (!initialData) {
-    result = core_->RunNow([&](VkCommandBuffer commands) {
-      vkCmdFillBuffer(commands, memory.buffer, 0, VK_WHOLE_SIZE, 0);
+    result = core_->RunNow([fn, buffer](VkCommandBuffer commands) {
+      fn->CmdFillBuffer(commands, buffer, 0, VK_WHOLE_SIZE, 0);
     });
     return ToHresult(result);
   }
@@ -95,11 +107,11 @@ HRESULT Buffer::Initialize(const D3D11_SUBRESOURCE_DATA* initialData) {
                               MemoryUse::kUpload, &staging);
   if (result != VK_SUCCESS) return ToHresult(result);
   std::memcpy(staging.mapped, initialData->pSysMem, desc_.ByteWidth);
-  result = core_->RunNow([&](VkCommandBuffer commands) {
-    const VkBufferCopy region = {0, 0, desc_.ByteWidth};
-    vkCmdCopyBuffer(commands, staging.buffer, memory.buffer, 1, &region);
+  const VkBufferCopy region = {0, 0, desc_.ByteWidth};
+  result = core_->RunNow([fn, buffer, source = staging.buffer, region](VkCommandBuffer commands) {
+    fn->CmdCopyBuffer(commands, source, buffer, 1, &region);
   });
-  DestroyBufferMemory(core_->device(), &staging);  // RunNow waited for the copy
+  core_->DestroyAfterRun(staging);
   return ToHresult(result);
 }
 
@@ -124,6 +136,10 @@ VkBuffer Buffer::UseForRecording() {
 }
 
 HRESULT Buffer::MapDiscard(void** data) {
+  if (UploadsThroughCommands()) {
+    *data = shadow_.data();
+    return S_OK;
+  }
   if (versions_.size() >= kMaxVersions) core_->d3dContext().SubmitAndWait();
   for (size_t i = 0; i < versions_.size(); ++i) {
     if (i != current_ && core_->EpochDone(versions_[i].lastUseEpoch)) {
@@ -139,8 +155,23 @@ HRESULT Buffer::MapDiscard(void** data) {
   return S_OK;
 }
 
+void* Buffer::MapInPlace() {
+  if (UploadsThroughCommands()) return shadow_.data();
+  discardTarget_ = current_;
+  return versions_[current_].memory.mapped;
+}
+
 void Buffer::Unmap() {
-  if (IsDynamic()) current_ = discardTarget_;
+  if (IsDynamic() && !UploadsThroughCommands()) current_ = discardTarget_;
+}
+
+void Buffer::RecordUpload(VkCommandBuffer commands) {
+  const VulkanFunctions& fn = core_->vk().fn;
+  const VkBuffer buffer = UseForRecording();
+  for (VkDeviceSize offset = 0; offset < shadow_.size(); offset += kUpdateBytes) {
+    const VkDeviceSize bytes = std::min<VkDeviceSize>(kUpdateBytes, shadow_.size() - offset);
+    fn.CmdUpdateBuffer(commands, buffer, offset, bytes, shadow_.data() + offset);
+  }
 }
 
 }  // namespace d3d11vk

@@ -5,6 +5,11 @@
 // makes it the one later commands see, so each dispatch reads the contents of
 // the last Unmap recorded before it even when several uploads are recorded
 // before anything runs.
+//
+// On a borrowed device, whose frames complete when the renderer says, a
+// dynamic buffer is one device buffer instead, and maps write a copy in host
+// memory that Unmap records into the frame's command buffer: every upload
+// then travels with the commands that read it, and nothing is kept per frame.
 #pragma once
 
 #include <d3d11.h>
@@ -40,12 +45,14 @@ class Buffer final : public DeviceChild<Buffer, ID3D11Buffer> {
   // For Map(WRITE_DISCARD) of a dynamic buffer: a version free to overwrite.
   HRESULT MapDiscard(void** data);
   // For every other mapping of a host-visible buffer: its current memory.
-  void* MapInPlace() {
-    discardTarget_ = current_;
-    return versions_[current_].memory.mapped;
-  }
+  void* MapInPlace();
   // Makes the version the last map gave current.
   void Unmap();
+
+  // A dynamic buffer of a borrowed device, whose Unmap the context follows
+  // with RecordUpload.
+  bool UploadsThroughCommands() const { return IsDynamic() && core_->vk().borrowed; }
+  void RecordUpload(VkCommandBuffer commands);
 
   bool mapped = false;  // between Map and Unmap, kept by the context
 
@@ -63,6 +70,7 @@ class Buffer final : public DeviceChild<Buffer, ID3D11Buffer> {
   std::vector<Version> versions_;
   size_t current_ = 0;
   size_t discardTarget_ = 0;
+  std::vector<uint8_t> shadow_;  // what maps write when UploadsThroughCommands()
 };
 
 // The layer's buffer behind an interface it created.

@@ -5,6 +5,7 @@
 #include "counters.h"
 #include "sampler.h"
 #include "shader.h"
+#include "texture.h"
 #include "views.h"
 
 namespace d3d11vk {
@@ -29,20 +30,21 @@ Context::Context(Core& core) : core_(core) {
 
 Context::~Context() {
   // The core waited for the device before destroying the context.
-  VkDevice device = core_.device();
-  if (timestamps_) vkDestroyQueryPool(device, timestamps_, nullptr);
-  if (pool_) vkDestroyCommandPool(device, pool_, nullptr);  // frees the command buffers
+  const VulkanHandles& vk = core_.vk();
+  if (timestamps_) vk.fn.DestroyQueryPool(vk.device, timestamps_, vk.allocator);
+  if (pool_) vk.fn.DestroyCommandPool(vk.device, pool_, vk.allocator);  // frees the command buffers
   timestamps_ = VK_NULL_HANDLE;
   pool_ = VK_NULL_HANDLE;
   CountObjectDestroyed();
 }
 
 VkResult Context::CreateCommandBuffers() {
+  const VulkanHandles& vk = core_.vk();
   VkCommandPoolCreateInfo poolInfo = {VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
   poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
   poolInfo.queueFamilyIndex = core_.vk().queueFamily;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkCreateCommandPool(core_.device(), &poolInfo, nullptr, &pool_);
+  VkResult result = vk.fn.CreateCommandPool(vk.device, &poolInfo, vk.allocator, &pool_);
   if (result != VK_SUCCESS) return result;
 
   VkCommandBuffer buffers[kCommandSlots];
@@ -51,7 +53,7 @@ VkResult Context::CreateCommandBuffers() {
   allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
   allocate.commandBufferCount = kCommandSlots;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  result = vkAllocateCommandBuffers(core_.device(), &allocate, buffers);
+  result = vk.fn.AllocateCommandBuffers(vk.device, &allocate, buffers);
   if (result != VK_SUCCESS) return result;
   for (uint32_t i = 0; i < kCommandSlots; ++i) slots_[i].commands = buffers[i];
 
@@ -60,7 +62,7 @@ VkResult Context::CreateCommandBuffers() {
   queryInfo.queryType = VK_QUERY_TYPE_TIMESTAMP;
   queryInfo.queryCount = 2 * kCommandSlots;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  return vkCreateQueryPool(core_.device(), &queryInfo, nullptr, &timestamps_);
+  return vk.fn.CreateQueryPool(vk.device, &queryInfo, vk.allocator, &timestamps_);
 }
 
 HRESULT Context::QueryInterface(REFIID, void** object) {
@@ -128,22 +130,32 @@ void Context::CSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* con
 }
 
 VkCommandBuffer Context::BeginCommand() {
+  if (core_.vk().borrowed) {
+    if (frameCommands_) OrderAfterEarlierCommands(frameCommands_);
+    return frameCommands_;
+  }
+  const VulkanFunctions& fn = core_.vk().fn;
   CommandSlot& slot = slots_[current_];
   if (!recording_) {
     core_.Wait(slot.serial);  // the slot's previous submission must be done with it
-    vkResetCommandBuffer(slot.commands, 0);
+    fn.ResetCommandBuffer(slot.commands, 0);
     VkCommandBufferBeginInfo begin = {VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(slot.commands, &begin);
+    fn.BeginCommandBuffer(slot.commands, &begin);
     if (timestamps_) {
-      vkCmdResetQueryPool(slot.commands, timestamps_, 2 * current_, 2);
-      vkCmdWriteTimestamp(slot.commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, timestamps_,
-                          2 * current_);
+      fn.CmdResetQueryPool(slot.commands, timestamps_, 2 * current_, 2);
+      fn.CmdWriteTimestamp(slot.commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, timestamps_,
+                           2 * current_);
     }
     recording_ = true;
     boundPipeline_ = VK_NULL_HANDLE;
     core_.SetContextRecording(true);
   }
+  OrderAfterEarlierCommands(slot.commands);
+  return slot.commands;
+}
+
+void Context::OrderAfterEarlierCommands(VkCommandBuffer commands) {
   // Its first scope also covers earlier submissions, so the first command of
   // a command buffer is ordered after the last of the one before.
   VkMemoryBarrier barrier = {VK_STRUCTURE_TYPE_MEMORY_BARRIER};
@@ -153,25 +165,26 @@ VkCommandBuffer Context::BeginCommand() {
                           VK_ACCESS_TRANSFER_WRITE_BIT;
   constexpr VkPipelineStageFlags kStages =
       VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT;
-  vkCmdPipelineBarrier(slot.commands, kStages, kStages, 0, 1, &barrier, 0, nullptr, 0, nullptr);
-  return slot.commands;
+  core_.vk().fn.CmdPipelineBarrier(commands, kStages, kStages, 0, 1, &barrier, 0, nullptr, 0,
+                                   nullptr);
 }
 
 void Context::Submit() {
   if (!recording_) return;
+  const VulkanFunctions& fn = core_.vk().fn;
   CommandSlot& slot = slots_[current_];
   // Makes the device's writes visible to the host once the submission is
   // waited for, for maps of staging resources.
   VkMemoryBarrier toHost = {VK_STRUCTURE_TYPE_MEMORY_BARRIER};
   toHost.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_TRANSFER_WRITE_BIT;
   toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-  vkCmdPipelineBarrier(slot.commands,
-                       VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT,
-                       VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0, nullptr, 0, nullptr);
+  fn.CmdPipelineBarrier(slot.commands,
+                        VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT,
+                        VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0, nullptr, 0, nullptr);
   if (timestamps_)
-    vkCmdWriteTimestamp(slot.commands, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestamps_,
-                        2 * current_ + 1);
-  vkEndCommandBuffer(slot.commands);
+    fn.CmdWriteTimestamp(slot.commands, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestamps_,
+                         2 * current_ + 1);
+  fn.EndCommandBuffer(slot.commands);
   slot.serial = core_.Submit(slot.commands);
   core_.ContextSubmitted(slot.serial);
   lastSubmitted_ = static_cast<int>(current_);
@@ -191,6 +204,7 @@ void Context::SubmitAndWait() {
 }
 
 HRESULT Context::WaitForDevice(UINT mapFlags) {
+  if (core_.vk().borrowed) return CheckFramesDone();
   Submit();
   if ((mapFlags & D3D11_MAP_FLAG_DO_NOT_WAIT) && !core_.Completed(core_.lastSubmitted()))
     return DXGI_ERROR_WAS_STILL_DRAWING;
@@ -199,14 +213,50 @@ HRESULT Context::WaitForDevice(UINT mapFlags) {
   return S_OK;
 }
 
+HRESULT Context::CheckFramesDone() const {
+  const bool done = !RecordingFrame() && core_.EpochDone(core_.recordingEpoch() - 1);
+  return done ? S_OK : DXGI_ERROR_WAS_STILL_DRAWING;
+}
+
+void Context::BeginFrame(VkCommandBuffer commands, VkSemaphore completion, uint64_t value) {
+  frameCommands_ = commands;
+  frameCompletion_ = completion;
+  frameCompletionValue_ = value;
+  boundPipeline_ = VK_NULL_HANDLE;  // the renderer's commands may have bound another
+  core_.BeginFrame();
+  core_.RecordPendingCommands(commands);
+}
+
+void Context::EndFrame() {
+  for (Texture* texture : core_.borrowedTextures()) HandBack(*texture);
+  core_.EndFrame(frameCompletion_, frameCompletionValue_);
+  frameCommands_ = VK_NULL_HANDLE;
+  frameCompletion_ = VK_NULL_HANDLE;
+  frameCompletionValue_ = 0;
+}
+
+void Context::TakeOver(Texture& texture) {
+  const BorrowedImage* image = texture.borrowed();
+  if (!image || !frameCommands_ || texture.frameEpoch == core_.recordingEpoch()) return;
+  RecordTakeOver(core_.vk().fn, frameCommands_, *image);
+  texture.frameEpoch = core_.recordingEpoch();
+}
+
+void Context::HandBack(Texture& texture) {
+  const BorrowedImage* image = texture.borrowed();
+  if (!image || !frameCommands_ || texture.frameEpoch != core_.recordingEpoch()) return;
+  RecordHandBack(core_.vk().fn, frameCommands_, *image);
+  texture.frameEpoch = 0;
+}
+
 bool Context::LastSubmissionMilliseconds(double* milliseconds) {
   if (!timestamps_ || lastSubmitted_ < 0 || !milliseconds) return false;
   const CommandSlot& slot = slots_[lastSubmitted_];
   core_.Wait(slot.serial);
   uint64_t ticks[2] = {};
-  if (vkGetQueryPoolResults(core_.device(), timestamps_, 2 * static_cast<uint32_t>(lastSubmitted_),
-                            2, sizeof(ticks), ticks, sizeof(uint64_t),
-                            VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT) != VK_SUCCESS)
+  if (core_.vk().fn.GetQueryPoolResults(
+          core_.device(), timestamps_, 2 * static_cast<uint32_t>(lastSubmitted_), 2, sizeof(ticks),
+          ticks, sizeof(uint64_t), VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT) != VK_SUCCESS)
     return false;
   const double period = core_.vk().properties.limits.timestampPeriod;  // nanoseconds per tick
   *milliseconds = static_cast<double>(ticks[1] - ticks[0]) * period * 1e-6;

@@ -4,6 +4,11 @@
 // Every command is preceded by a full memory barrier, so each sees the
 // writes of all commands recorded before it, as D3D11 promises between
 // dispatches. Bound objects hold a reference, as in D3D11.
+//
+// The context of a borrowed device records into the renderer's command
+// buffer between BeginFrame and EndFrame and nowhere else: outside a frame
+// commands are dropped and maps of dynamic buffers fail, and it never
+// submits or waits.
 #pragma once
 
 #include <d3d11.h>
@@ -22,6 +27,7 @@ class Buffer;
 class ComputeShader;
 class SamplerState;
 class ShaderResourceView;
+class Texture;
 class UnorderedAccessView;
 
 class Context final : public ID3D11DeviceContext {
@@ -60,8 +66,23 @@ class Context final : public ID3D11DeviceContext {
                                                       const UINT values[4]) override;
   void STDMETHODCALLTYPE Flush() override;
 
+  Core& core() const { return core_; }
+
   // Submits what is recorded and waits for all submitted work.
   void SubmitAndWait();
+
+  // ---- Frames of a borrowed device. BeginFrame records what the core kept
+  // for the next frame; EndFrame hands back every borrowed image the frame
+  // took over and leaves the frame to complete as `completion` reaches
+  // `value` (or as the core is told, without a semaphore).
+  void BeginFrame(VkCommandBuffer commands, VkSemaphore completion, uint64_t value);
+  void EndFrame();
+  bool RecordingFrame() const { return frameCommands_ != VK_NULL_HANDLE; }
+  // Takes a borrowed texture's image into the frame, unless it already is.
+  void TakeOver(Texture& texture);
+  // Hands a borrowed texture's image back if the frame being recorded took
+  // it over: at the end of the frame, or as the texture goes.
+  void HandBack(Texture& texture);
   // Device time of the last submission, waiting for it; false without one.
   bool LastSubmissionMilliseconds(double* milliseconds);
 
@@ -79,12 +100,16 @@ class Context final : public ID3D11DeviceContext {
 
   void ClearState();
   // The command buffer being recorded, begun if need be, after a barrier
-  // that orders the next command after everything before it.
+  // that orders the next command after everything before it; null on a
+  // borrowed device outside a frame.
   VkCommandBuffer BeginCommand();
+  void OrderAfterEarlierCommands(VkCommandBuffer commands);
+  // For maps of staging resources on a borrowed device, which cannot wait.
+  HRESULT CheckFramesDone() const;
   void Submit();
   // For maps of staging resources: submits and waits unless told not to.
   HRESULT WaitForDevice(UINT mapFlags);
-  void CopyTextures(VkCommandBuffer commands, ID3D11Resource* destination, ID3D11Resource* source);
+  void CopyTextures(ID3D11Resource* destination, ID3D11Resource* source);
   void PushDescriptors(VkCommandBuffer commands, const ComputeShader& shader);
 
   Core& core_;
@@ -105,6 +130,10 @@ class Context final : public ID3D11DeviceContext {
   bool recording_ = false;
   int lastSubmitted_ = -1;
   VkPipeline boundPipeline_ = VK_NULL_HANDLE;
+
+  VkCommandBuffer frameCommands_ = VK_NULL_HANDLE;  // the renderer's, while a frame records
+  VkSemaphore frameCompletion_ = VK_NULL_HANDLE;
+  uint64_t frameCompletionValue_ = 0;
 };
 
 }  // namespace d3d11vk

@@ -49,6 +49,11 @@ VkClearColorValue ClearValue(ChannelKind kind, const UINT values[4]) {
   return clear;
 }
 
+// A borrowed image takes part in copies only with the usage they need.
+bool CopyAllowed(const Texture& texture, VkImageUsageFlags usage) {
+  return !texture.borrowed() || (texture.borrowed()->usage & usage);
+}
+
 bool AccessAllows(UINT cpuAccess, D3D11_MAP type) {
   const bool read = cpuAccess & D3D11_CPU_ACCESS_READ, write = cpuAccess & D3D11_CPU_ACCESS_WRITE;
   switch (type) {
@@ -104,7 +109,10 @@ void Context::PushDescriptors(VkCommandBuffer commands, const ComputeShader& sha
       }
       case VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE:
       case VK_DESCRIPTOR_TYPE_STORAGE_IMAGE:
-        if (view) images[i].imageView = view->imageView;
+        if (view && view->texture) {
+          TakeOver(*view->texture);
+          images[i].imageView = view->imageView;
+        }
         break;
       case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER:
         if (view && view->buffer)
@@ -113,8 +121,8 @@ void Context::PushDescriptors(VkCommandBuffer commands, const ComputeShader& sha
       default: break;
     }
   }
-  core_.vk().pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_COMPUTE, shader.layout(), 0,
-                               static_cast<uint32_t>(bindings.size()), writes.data());
+  core_.vk().fn.CmdPushDescriptorSetKHR(commands, VK_PIPELINE_BIND_POINT_COMPUTE, shader.layout(),
+                                        0, static_cast<uint32_t>(bindings.size()), writes.data());
 }
 
 void Context::Dispatch(UINT groupsX, UINT groupsY, UINT groupsZ) {
@@ -124,13 +132,15 @@ void Context::Dispatch(UINT groupsX, UINT groupsY, UINT groupsZ) {
       groupsZ > kMaxGroupsPerDimension)
     return;  // D3D11 drops it too
   VkCommandBuffer commands = BeginCommand();
+  if (!commands) return;
   const VkPipeline pipeline = shader->PipelineFor(&groupsX, groupsY, groupsZ);
+  const VulkanFunctions& fn = core_.vk().fn;
   if (boundPipeline_ != pipeline) {
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
+    fn.CmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
     boundPipeline_ = pipeline;
   }
   if (!shader->bindings().empty()) PushDescriptors(commands, *shader);
-  vkCmdDispatch(commands, groupsX, groupsY, groupsZ);
+  fn.CmdDispatch(commands, groupsX, groupsY, groupsZ);
 }
 
 void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* view, const UINT values[4]) {
@@ -138,15 +148,19 @@ void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* view, cons
   auto* uav = static_cast<UnorderedAccessView*>(view);
   const ViewTarget& target = uav->target();
   VkCommandBuffer commands = BeginCommand();
+  if (!commands) return;
   if (target.buffer) {
     // Structured views take the first value for every 32-bit word.
-    vkCmdFillBuffer(commands, target.buffer->UseForRecording(), target.offset, target.range,
-                    values[0]);
+    core_.vk().fn.CmdFillBuffer(commands, target.buffer->UseForRecording(), target.offset,
+                                target.range, values[0]);
     return;
   }
-  const Texture& texture = *AsTexture(uav->resource());
+  Texture& texture = *target.texture;
+  if (texture.borrowed() && !(texture.borrowed()->usage & VK_IMAGE_USAGE_TRANSFER_DST_BIT)) return;
+  TakeOver(texture);
   const VkClearColorValue clear = ClearValue(texture.format().channels, values);
-  vkCmdClearColorImage(commands, texture.image(), VK_IMAGE_LAYOUT_GENERAL, &clear, 1, &kWholeImage);
+  core_.vk().fn.CmdClearColorImage(commands, texture.image(), VK_IMAGE_LAYOUT_GENERAL, &clear, 1,
+                                   &kWholeImage);
 }
 
 void Context::CopyResource(ID3D11Resource* destination, ID3D11Resource* source) {
@@ -160,42 +174,48 @@ void Context::CopyResource(ID3D11Resource* destination, ID3D11Resource* source) 
         to.desc().Usage == D3D11_USAGE_IMMUTABLE)
       return;  // D3D11 ignores copies between resources that do not match
     VkCommandBuffer commands = BeginCommand();
+    if (!commands) return;
     const VkBufferCopy region = {0, 0, to.desc().ByteWidth};
-    vkCmdCopyBuffer(commands, from.UseForRecording(), to.UseForRecording(), 1, &region);
+    core_.vk().fn.CmdCopyBuffer(commands, from.UseForRecording(), to.UseForRecording(), 1, &region);
   } else if (dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
-    CopyTextures(BeginCommand(), destination, source);
+    CopyTextures(destination, source);
   }
 }
 
-void Context::CopyTextures(VkCommandBuffer commands, ID3D11Resource* destination,
-                           ID3D11Resource* source) {
-  const Texture& to = *AsTexture(destination);
-  const Texture& from = *AsTexture(source);
+void Context::CopyTextures(ID3D11Resource* destination, ID3D11Resource* source) {
+  const VulkanFunctions& fn = core_.vk().fn;
+  Texture& to = *AsTexture(destination);
+  Texture& from = *AsTexture(source);
   const D3D11_TEXTURE2D_DESC& a = to.desc();
   const D3D11_TEXTURE2D_DESC& b = from.desc();
   if (a.Width != b.Width || a.Height != b.Height || a.Format != b.Format ||
-      a.Usage == D3D11_USAGE_IMMUTABLE)
+      a.Usage == D3D11_USAGE_IMMUTABLE || !CopyAllowed(to, VK_IMAGE_USAGE_TRANSFER_DST_BIT) ||
+      !CopyAllowed(from, VK_IMAGE_USAGE_TRANSFER_SRC_BIT))
     return;
+  VkCommandBuffer commands = BeginCommand();
+  if (!commands) return;
+  TakeOver(to);
+  TakeOver(from);
   VkBufferImageCopy linear = {};
   linear.bufferRowLength = a.Width;
   linear.imageSubresource = kWholeLayer;
   linear.imageExtent = {a.Width, a.Height, 1};
   if (to.IsStaging() && from.IsStaging()) {
     const VkBufferCopy region = {0, 0, VkDeviceSize{to.rowPitch()} * a.Height};
-    vkCmdCopyBuffer(commands, from.stagingBuffer(), to.stagingBuffer(), 1, &region);
+    fn.CmdCopyBuffer(commands, from.stagingBuffer(), to.stagingBuffer(), 1, &region);
   } else if (to.IsStaging()) {
-    vkCmdCopyImageToBuffer(commands, from.image(), VK_IMAGE_LAYOUT_GENERAL, to.stagingBuffer(), 1,
-                           &linear);
+    fn.CmdCopyImageToBuffer(commands, from.image(), VK_IMAGE_LAYOUT_GENERAL, to.stagingBuffer(), 1,
+                            &linear);
   } else if (from.IsStaging()) {
-    vkCmdCopyBufferToImage(commands, from.stagingBuffer(), to.image(), VK_IMAGE_LAYOUT_GENERAL, 1,
-                           &linear);
+    fn.CmdCopyBufferToImage(commands, from.stagingBuffer(), to.image(), VK_IMAGE_LAYOUT_GENERAL, 1,
+                            &linear);
   } else {
     VkImageCopy region = {};
     region.srcSubresource = kWholeLayer;
     region.dstSubresource = kWholeLayer;
     region.extent = {a.Width, a.Height, 1};
-    vkCmdCopyImage(commands, from.image(), VK_IMAGE_LAYOUT_GENERAL, to.image(),
-                   VK_IMAGE_LAYOUT_GENERAL, 1, &region);
+    fn.CmdCopyImage(commands, from.image(), VK_IMAGE_LAYOUT_GENERAL, to.image(),
+                    VK_IMAGE_LAYOUT_GENERAL, 1, &region);
   }
 }
 
@@ -214,6 +234,7 @@ HRESULT Context::Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP type,
     const bool noOverwrite = type == D3D11_MAP_WRITE_NO_OVERWRITE;
     void* data = nullptr;
     if (desc.Usage == D3D11_USAGE_DYNAMIC) {
+      if (buffer.UploadsThroughCommands() && !RecordingFrame()) return DXGI_ERROR_INVALID_CALL;
       if (discard) {
         const HRESULT result = buffer.MapDiscard(&data);
         if (FAILED(result)) return result;
@@ -257,6 +278,8 @@ void Context::Unmap(ID3D11Resource* resource, UINT subresource) {
     if (!buffer.mapped) return;
     buffer.Unmap();
     buffer.mapped = false;
+    if (!buffer.UploadsThroughCommands()) return;
+    if (VkCommandBuffer commands = BeginCommand()) buffer.RecordUpload(commands);
   } else if (dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
     AsTexture(resource)->mapped = false;
   }

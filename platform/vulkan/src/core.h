@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "instance.h"
+#include "memory.h"
 #include "pipeline_cache.h"
 #include "spirv_reflect.h"
 
@@ -25,12 +26,18 @@ namespace d3d11vk {
 
 class Device;
 class Context;
+class Texture;
 
 class Core : public std::enable_shared_from_this<Core> {
  public:
   // Creates the Vulkan device, the D3D11 device and its immediate context,
   // neither referenced yet.
   static HRESULT Create(std::shared_ptr<Core>* out);
+  // The same on a renderer's device (handles.borrowed), which the core uses but
+  // does not own. It has no queue: the context records only into the
+  // renderer's command buffers, a frame at a time (BeginFrame, EndFrame), and
+  // the renderer reports when each frame has completed.
+  static HRESULT CreateBorrowed(const VulkanHandles& handles, std::shared_ptr<Core>* out);
   Core() = default;
   ~Core();
   Core(const Core&) = delete;
@@ -56,14 +63,36 @@ class Core : public std::enable_shared_from_this<Core> {
   void ContextSubmitted(uint64_t serial);
   bool EpochDone(uint64_t epoch);
 
+  // ---- Frames of a borrowed device, numbered by their epochs. A frame ends
+  // with its completion: a timeline semaphore value to poll, or none, and
+  // then FramesCompleted says when.
+  static constexpr uint32_t kMaxFramesInFlight = 8;
+  // False when kMaxFramesInFlight ended frames are all still incomplete.
+  bool FrameSlotFree();
+  void BeginFrame();
+  void EndFrame(VkSemaphore completion, uint64_t value);
+  // False, changing nothing, for an epoch that has not ended.
+  bool FramesCompleted(uint64_t epoch);
+
+  // The borrowed textures alive, for the end of a frame to hand back.
+  void AddBorrowedTexture(Texture* texture) { borrowedTextures_.push_back(texture); }
+  void RemoveBorrowedTexture(Texture* texture) { std::erase(borrowedTextures_, texture); }
+  const std::vector<Texture*>& borrowedTextures() const { return borrowedTextures_; }
+
   // Runs `destroy` once no work recorded so far can still use what it frees.
-  void Retire(std::function<void(VkDevice)> destroy);
+  void Retire(std::function<void(const VulkanHandles&)> destroy);
   // Frees what retired work allows; called after every submission.
   void CollectRetired();
 
   // Records commands into a command buffer of their own, submits it and
-  // waits: for initial contents and layouts of new resources.
-  VkResult RunNow(const std::function<void(VkCommandBuffer)>& record);
+  // waits: for initial contents and layouts of new resources. A borrowed
+  // device keeps them for the start of its next frame instead, so `record`
+  // must own what it refers to.
+  VkResult RunNow(std::function<void(VkCommandBuffer)> record);
+  // Frees a buffer that commands given to RunNow read.
+  void DestroyAfterRun(BufferMemory buffer);
+  // Records what RunNow kept for the next frame of a borrowed device.
+  void RecordPendingCommands(VkCommandBuffer commands);
 
   // The push-descriptor layout for a set of bindings, shared by every shader
   // with the same set. Owned by the core.
@@ -84,14 +113,23 @@ class Core : public std::enable_shared_from_this<Core> {
   };
   struct Retired {
     uint64_t epoch;
-    std::function<void(VkDevice)> destroy;
+    std::function<void(const VulkanHandles&)> destroy;
   };
   struct InFlight {
     uint64_t epoch;
     uint64_t serial;
   };
+  struct BorrowedFrame {
+    uint64_t epoch;
+    VkSemaphore completion;  // null: complete once FramesCompleted says so
+    uint64_t value;
+  };
 
   VkResult CreateShared();
+  VkResult CreateSubmission();
+  VkResult CreateD3D11Objects();
+  bool FrameDone(BorrowedFrame& frame);
+  void DropCompletedFrames();
 
   VulkanHandles vk_;
   VkSemaphore timeline_ = VK_NULL_HANDLE;
@@ -106,6 +144,10 @@ class Core : public std::enable_shared_from_this<Core> {
   bool contextRecording_ = false;
   std::deque<InFlight> inFlight_;
   std::vector<Retired> retired_;
+  BorrowedFrame frames_[kMaxFramesInFlight] = {};
+  uint32_t frameCount_ = 0;
+  std::vector<std::function<void(VkCommandBuffer)>> pendingCommands_;
+  std::vector<Texture*> borrowedTextures_;
 
   std::unique_ptr<Device> device_;
   std::unique_ptr<Context> context_;

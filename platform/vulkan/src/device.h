@@ -41,8 +41,12 @@ class Device final : public ID3D11Device {
                                                ID3D11SamplerState** sampler) override;
   void STDMETHODCALLTYPE GetImmediateContext(ID3D11DeviceContext** context) override;
 
+  Core& core() const { return core_; }
+
  private:
   std::shared_ptr<Core> SharedCore() const;
+  template <typename Interface>
+  bool Refused(Interface** out) const;
 
   Core& core_;
   std::atomic<ULONG> references_{0};

@@ -5,6 +5,7 @@
 #include "core.h"
 #include "d3d11_vulkan.h"
 #include "device.h"
+#include "driver_modules.h"
 
 HRESULT CreateVulkanD3D11Device(ID3D11Device** ppDevice, ID3D11DeviceContext** ppContext) {
   if (ppDevice) *ppDevice = nullptr;
@@ -24,6 +25,10 @@ HRESULT CreateVulkanD3D11Device(ID3D11Device** ppDevice, ID3D11DeviceContext** p
 }
 
 namespace d3d11vk {
+
+void KeepModulesLoadedBy(const std::function<void()>& createInstance) {
+  PinModulesLoadedBy(createInstance);
+}
 
 bool LastSubmissionDeviceMilliseconds(ID3D11DeviceContext* context, double* milliseconds) {
   return context && static_cast<Context*>(context)->LastSubmissionMilliseconds(milliseconds);

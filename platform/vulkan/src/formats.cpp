@@ -28,4 +28,10 @@ const FormatInfo* FindFormat(DXGI_FORMAT format) {
   return nullptr;
 }
 
+DXGI_FORMAT FindDxgiFormat(VkFormat format) {
+  for (const FormatEntry& entry : kFormats)
+    if (entry.info.vkFormat == format) return entry.dxgi;
+  return DXGI_FORMAT_UNKNOWN;
+}
+
 }  // namespace d3d11vk

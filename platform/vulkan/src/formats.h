@@ -19,5 +19,7 @@ struct FormatInfo {
 
 // Null for formats the layer does not support.
 const FormatInfo* FindFormat(DXGI_FORMAT format);
+// The DXGI format of a Vulkan one; DXGI_FORMAT_UNKNOWN for one the layer does not support.
+DXGI_FORMAT FindDxgiFormat(VkFormat format);
 
 }  // namespace d3d11vk

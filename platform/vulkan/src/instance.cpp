@@ -237,17 +237,20 @@ VkResult CreateVulkanHandles(VulkanHandles* out) {
                       out->properties.limits.timestampPeriod > 0;
     result = CreateDevice(out);
   }
-  if (result == VK_SUCCESS) {
-    vkGetDeviceQueue(out->device, out->queueFamily, 0, &out->queue);
-    out->pushDescriptorSet = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(
-        vkGetDeviceProcAddr(out->device, "vkCmdPushDescriptorSetKHR"));
-    if (!out->pushDescriptorSet) result = VK_ERROR_EXTENSION_NOT_PRESENT;
-  }
+  if (result == VK_SUCCESS &&
+      (!LoadInstanceFunctions(vkGetInstanceProcAddr, out->instance, &out->fn) ||
+       !LoadDeviceFunctions(out->device, &out->fn)))
+    result = VK_ERROR_EXTENSION_NOT_PRESENT;
+  if (result == VK_SUCCESS) out->fn.GetDeviceQueue(out->device, out->queueFamily, 0, &out->queue);
   if (result != VK_SUCCESS) DestroyVulkanHandles(out);
   return result;
 }
 
 void DestroyVulkanHandles(VulkanHandles* handles) {
+  if (handles->borrowed) {
+    *handles = {};
+    return;
+  }
   if (handles->device) vkDestroyDevice(handles->device, nullptr);
   handles->device = VK_NULL_HANDLE;
   if (handles->messenger) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "vk_functions.h"
+
 namespace d3d11vk {
 
 struct VulkanHandles {
@@ -21,7 +23,12 @@ struct VulkanHandles {
   bool timestamps = false;         // the queue writes timestamps
   bool mirrorClampToEdge = false;  // D3D11_TEXTURE_ADDRESS_MIRROR_ONCE
   bool samplerAnisotropy = false;
-  PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet = nullptr;
+  VulkanFunctions fn;
+  // For every object the layer creates on the device; null for the driver's own.
+  const VkAllocationCallbacks* allocator = nullptr;
+  // A renderer's device, lent to the layer: its instance and device are not
+  // the layer's to destroy, and it has no queue of the layer's.
+  bool borrowed = false;
   PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;  // null without VK_EXT_debug_utils
 };
 
@@ -29,6 +36,7 @@ struct VulkanHandles {
 // the first device) with everything the layer needs and creates the device.
 // On failure returns the reason and leaves nothing behind.
 VkResult CreateVulkanHandles(VulkanHandles* out);
+// Destroys what CreateVulkanHandles created; leaves a borrowed device alone.
 void DestroyVulkanHandles(VulkanHandles* handles);
 
 // True when the device has everything the layer needs.

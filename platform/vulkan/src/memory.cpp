@@ -34,7 +34,7 @@ VkResult AllocateMemory(const VulkanHandles& vk, const VkMemoryRequirements& req
   info.allocationSize = requirements.size;
   info.memoryTypeIndex = static_cast<uint32_t>(type);
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_DEVICE_MEMORY;
-  return vkAllocateMemory(vk.device, &info, nullptr, out);
+  return vk.fn.AllocateMemory(vk.device, &info, vk.allocator, out);
 }
 
 }  // namespace
@@ -46,42 +46,42 @@ VkResult CreateBufferMemory(const VulkanHandles& vk, VkDeviceSize size, VkBuffer
   info.usage = usage;
   info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkCreateBuffer(vk.device, &info, nullptr, &out->buffer);
+  VkResult result = vk.fn.CreateBuffer(vk.device, &info, vk.allocator, &out->buffer);
   if (result == VK_SUCCESS) {
     VkMemoryRequirements requirements;
-    vkGetBufferMemoryRequirements(vk.device, out->buffer, &requirements);
+    vk.fn.GetBufferMemoryRequirements(vk.device, out->buffer, &requirements);
     result = AllocateMemory(vk, requirements, use, &out->memory);
   }
-  if (result == VK_SUCCESS) result = vkBindBufferMemory(vk.device, out->buffer, out->memory, 0);
+  if (result == VK_SUCCESS) result = vk.fn.BindBufferMemory(vk.device, out->buffer, out->memory, 0);
   if (result == VK_SUCCESS && use != MemoryUse::kDevice)
-    result = vkMapMemory(vk.device, out->memory, 0, VK_WHOLE_SIZE, 0, &out->mapped);
-  if (result != VK_SUCCESS) DestroyBufferMemory(vk.device, out);
+    result = vk.fn.MapMemory(vk.device, out->memory, 0, VK_WHOLE_SIZE, 0, &out->mapped);
+  if (result != VK_SUCCESS) DestroyBufferMemory(vk, out);
   return result;
 }
 
 VkResult CreateImageMemory(const VulkanHandles& vk, const VkImageCreateInfo& info,
                            ImageMemory* out) {
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkCreateImage(vk.device, &info, nullptr, &out->image);
+  VkResult result = vk.fn.CreateImage(vk.device, &info, vk.allocator, &out->image);
   if (result == VK_SUCCESS) {
     VkMemoryRequirements requirements;
-    vkGetImageMemoryRequirements(vk.device, out->image, &requirements);
+    vk.fn.GetImageMemoryRequirements(vk.device, out->image, &requirements);
     result = AllocateMemory(vk, requirements, MemoryUse::kDevice, &out->memory);
   }
-  if (result == VK_SUCCESS) result = vkBindImageMemory(vk.device, out->image, out->memory, 0);
-  if (result != VK_SUCCESS) DestroyImageMemory(vk.device, out);
+  if (result == VK_SUCCESS) result = vk.fn.BindImageMemory(vk.device, out->image, out->memory, 0);
+  if (result != VK_SUCCESS) DestroyImageMemory(vk, out);
   return result;
 }
 
-void DestroyBufferMemory(VkDevice device, BufferMemory* buffer) {
-  if (buffer->buffer) vkDestroyBuffer(device, buffer->buffer, nullptr);
-  if (buffer->memory) vkFreeMemory(device, buffer->memory, nullptr);  // also unmaps
+void DestroyBufferMemory(const VulkanHandles& vk, BufferMemory* buffer) {
+  if (buffer->buffer) vk.fn.DestroyBuffer(vk.device, buffer->buffer, vk.allocator);
+  if (buffer->memory) vk.fn.FreeMemory(vk.device, buffer->memory, vk.allocator);  // also unmaps
   *buffer = {};
 }
 
-void DestroyImageMemory(VkDevice device, ImageMemory* image) {
-  if (image->image) vkDestroyImage(device, image->image, nullptr);
-  if (image->memory) vkFreeMemory(device, image->memory, nullptr);
+void DestroyImageMemory(const VulkanHandles& vk, ImageMemory* image) {
+  if (image->image) vk.fn.DestroyImage(vk.device, image->image, vk.allocator);
+  if (image->memory) vk.fn.FreeMemory(vk.device, image->memory, vk.allocator);
   *image = {};
 }
 

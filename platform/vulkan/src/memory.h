@@ -31,7 +31,7 @@ VkResult CreateBufferMemory(const VulkanHandles& vk, VkDeviceSize size, VkBuffer
 VkResult CreateImageMemory(const VulkanHandles& vk, const VkImageCreateInfo& info,
                            ImageMemory* out);
 
-void DestroyBufferMemory(VkDevice device, BufferMemory* buffer);
-void DestroyImageMemory(VkDevice device, ImageMemory* image);
+void DestroyBufferMemory(const VulkanHandles& vk, BufferMemory* buffer);
+void DestroyImageMemory(const VulkanHandles& vk, ImageMemory* image);
 
 }  // namespace d3d11vk

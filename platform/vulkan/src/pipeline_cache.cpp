@@ -15,12 +15,12 @@ bool CacheEnabled() {
   return !value || std::strcmp(value, "0") != 0;
 }
 
-VkResult CreateCache(VkDevice device, const std::vector<uint8_t>& initialData,
+VkResult CreateCache(const VulkanHandles& vk, const std::vector<uint8_t>& initialData,
                      VkPipelineCache* out) {
   VkPipelineCacheCreateInfo info = {VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO};
   info.initialDataSize = initialData.size();
   info.pInitialData = initialData.empty() ? nullptr : initialData.data();
-  return vkCreatePipelineCache(device, &info, nullptr, out);
+  return vk.fn.CreatePipelineCache(vk.device, &info, vk.allocator, out);
 }
 
 }  // namespace
@@ -35,27 +35,28 @@ void PipelineCache::Open(const VulkanHandles& vk) {
   std::vector<uint8_t> file;
   if (ReadWholeFile(directory_ + "/" + fileName_, &file) &&
       DecodePipelineCacheFile(key_, file, &onDisk_) &&
-      CreateCache(vk.device, onDisk_, &cache_) == VK_SUCCESS) {
+      CreateCache(vk, onDisk_, &cache_) == VK_SUCCESS) {
     CountPipelineCacheLoaded(onDisk_.size());
     return;
   }
   // Whatever the file held is not worth keeping: the first save replaces it.
   onDisk_.clear();
-  if (CreateCache(vk.device, {}, &cache_) != VK_SUCCESS) cache_ = VK_NULL_HANDLE;
+  if (CreateCache(vk, {}, &cache_) != VK_SUCCESS) cache_ = VK_NULL_HANDLE;
 }
 
-void PipelineCache::Close(VkDevice device) {
+void PipelineCache::Close(const VulkanHandles& vk) {
   if (!cache_) return;
-  Save(device);
-  vkDestroyPipelineCache(device, cache_, nullptr);
+  Save(vk);
+  vk.fn.DestroyPipelineCache(vk.device, cache_, vk.allocator);
   cache_ = VK_NULL_HANDLE;
 }
 
-void PipelineCache::Save(VkDevice device) {
+void PipelineCache::Save(const VulkanHandles& vk) {
   size_t size = 0;
-  if (vkGetPipelineCacheData(device, cache_, &size, nullptr) != VK_SUCCESS || size == 0) return;
+  if (vk.fn.GetPipelineCacheData(vk.device, cache_, &size, nullptr) != VK_SUCCESS || size == 0)
+    return;
   std::vector<uint8_t> data(size);
-  if (vkGetPipelineCacheData(device, cache_, &size, data.data()) != VK_SUCCESS) return;
+  if (vk.fn.GetPipelineCacheData(vk.device, cache_, &size, data.data()) != VK_SUCCESS) return;
   data.resize(size);
   if (data == onDisk_) return;
   if (!ReplaceFile(directory_, fileName_, EncodePipelineCacheFile(key_, data))) return;

@@ -27,12 +27,12 @@ class PipelineCache {
   // handle() stays null when the cache is off or cannot be created.
   void Open(const VulkanHandles& vk);
   // Writes the cache back if its data differs from the file's, and destroys it.
-  void Close(VkDevice device);
+  void Close(const VulkanHandles& vk);
 
   VkPipelineCache handle() const { return cache_; }
 
  private:
-  void Save(VkDevice device);
+  void Save(const VulkanHandles& vk);
 
   VkPipelineCache cache_ = VK_NULL_HANDLE;
   PipelineCacheKey key_;

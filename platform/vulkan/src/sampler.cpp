@@ -95,9 +95,9 @@ HRESULT SamplerState::Create(std::shared_ptr<Core> core, const D3D11_SAMPLER_DES
     return E_INVALIDARG;
   if (!out) return S_FALSE;
   auto* sampler = new SamplerState(std::move(core), *desc);
-  const VkResult result = AllocationAllowed() ? vkCreateSampler(sampler->core().device(), &info,
-                                                                nullptr, &sampler->sampler_)
-                                              : VK_ERROR_OUT_OF_HOST_MEMORY;
+  const VkResult result =
+      AllocationAllowed() ? vk.fn.CreateSampler(vk.device, &info, vk.allocator, &sampler->sampler_)
+                          : VK_ERROR_OUT_OF_HOST_MEMORY;
   if (result != VK_SUCCESS) {
     sampler->Release();
     return ToHresult(result);
@@ -111,7 +111,9 @@ SamplerState::SamplerState(std::shared_ptr<Core> core, const D3D11_SAMPLER_DESC&
 
 SamplerState::~SamplerState() {
   if (VkSampler sampler = sampler_)
-    core_->Retire([sampler](VkDevice device) { vkDestroySampler(device, sampler, nullptr); });
+    core_->Retire([sampler](const VulkanHandles& vk) {
+      vk.fn.DestroySampler(vk.device, sampler, vk.allocator);
+    });
 }
 
 void SamplerState::GetDesc(D3D11_SAMPLER_DESC* desc) {

@@ -32,7 +32,9 @@ ComputeShader::ComputeShader(std::shared_ptr<Core> core) : DeviceChild(std::move
 ComputeShader::~ComputeShader() {
   for (VkPipeline pipeline : {pipeline_, splitPipeline_})
     if (pipeline)
-      core_->Retire([pipeline](VkDevice device) { vkDestroyPipeline(device, pipeline, nullptr); });
+      core_->Retire([pipeline](const VulkanHandles& vk) {
+        vk.fn.DestroyPipeline(vk.device, pipeline, vk.allocator);
+      });
 }
 
 std::vector<VulkanObject> ComputeShader::VulkanObjects() const {
@@ -62,9 +64,10 @@ VkResult ComputeShader::CreatePipeline(const std::vector<uint32_t>& code, const 
   VkShaderModuleCreateInfo moduleInfo = {VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
   moduleInfo.codeSize = code.size() * sizeof(uint32_t);
   moduleInfo.pCode = code.data();
+  const VulkanHandles& vk = core_->vk();
   VkShaderModule module = VK_NULL_HANDLE;
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  VkResult result = vkCreateShaderModule(core_->device(), &moduleInfo, nullptr, &module);
+  VkResult result = vk.fn.CreateShaderModule(vk.device, &moduleInfo, vk.allocator, &module);
   if (result != VK_SUCCESS) return result;
 
   VkComputePipelineCreateInfo pipelineInfo = {VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO};
@@ -73,10 +76,10 @@ VkResult ComputeShader::CreatePipeline(const std::vector<uint32_t>& code, const 
   pipelineInfo.stage.module = module;
   pipelineInfo.stage.pName = entryPoint;
   pipelineInfo.layout = layout_;
-  result = AllocationAllowed() ? vkCreateComputePipelines(core_->device(), core_->pipelineCache(),
-                                                          1, &pipelineInfo, nullptr, out)
+  result = AllocationAllowed() ? vk.fn.CreateComputePipelines(vk.device, core_->pipelineCache(), 1,
+                                                              &pipelineInfo, vk.allocator, out)
                                : VK_ERROR_OUT_OF_HOST_MEMORY;
-  vkDestroyShaderModule(core_->device(), module, nullptr);  // the pipeline keeps what it needs
+  vk.fn.DestroyShaderModule(vk.device, module, vk.allocator);  // the pipeline keeps what it needs
   return result;
 }
 

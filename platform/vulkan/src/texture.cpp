@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "context.h"
 #include "desc_checks.h"
 #include "vk_result.h"
 
@@ -14,7 +15,7 @@ bool DeviceSupports(const VulkanHandles& vk, const D3D11_TEXTURE2D_DESC& desc,
                     const FormatInfo& format) {
   if (desc.Usage == D3D11_USAGE_STAGING) return true;  // a plain buffer
   VkFormatProperties properties;
-  vkGetPhysicalDeviceFormatProperties(vk.physicalDevice, format.vkFormat, &properties);
+  vk.fn.GetPhysicalDeviceFormatProperties(vk.physicalDevice, format.vkFormat, &properties);
   VkFormatFeatureFlags needed =
       VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
   if (desc.BindFlags & D3D11_BIND_SHADER_RESOURCE) needed |= VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT;
@@ -41,16 +42,46 @@ HRESULT Texture::Create(std::shared_ptr<Core> core, const D3D11_TEXTURE2D_DESC* 
   return S_OK;
 }
 
+HRESULT Texture::CreateBorrowed(std::shared_ptr<Core> core, const BorrowedImage& image,
+                                ID3D11Texture2D** out) {
+  *out = nullptr;
+  const DXGI_FORMAT dxgi = FindDxgiFormat(image.format);
+  if (dxgi == DXGI_FORMAT_UNKNOWN) return E_INVALIDARG;
+  D3D11_TEXTURE2D_DESC desc = {};
+  desc.Width = image.width;
+  desc.Height = image.height;
+  desc.MipLevels = 1;
+  desc.ArraySize = 1;
+  desc.Format = dxgi;
+  desc.SampleDesc = {1, 0};
+  desc.Usage = D3D11_USAGE_DEFAULT;
+  if (image.usage & VK_IMAGE_USAGE_SAMPLED_BIT) desc.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
+  if (image.usage & VK_IMAGE_USAGE_STORAGE_BIT) desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
+  auto* texture = new Texture(core, desc, *FindFormat(dxgi));
+  texture->image_.image = image.image;
+  texture->borrowed_ = image;
+  core->AddBorrowedTexture(texture);
+  *out = texture;
+  return S_OK;
+}
+
 Texture::Texture(std::shared_ptr<Core> core, const D3D11_TEXTURE2D_DESC& desc,
                  const FormatInfo& format)
     : DeviceChild(std::move(core)), desc_(desc), format_(format) {}
 
 Texture::~Texture() {
+  if (borrowed_) {
+    // Released within a frame that took its image over: hand it back now,
+    // since the end of the frame no longer sees it.
+    core_->d3dContext().HandBack(*this);
+    core_->RemoveBorrowedTexture(this);
+    return;  // the image is the renderer's
+  }
   ImageMemory image = image_;
   BufferMemory staging = staging_;
-  core_->Retire([image, staging](VkDevice device) mutable {
-    DestroyImageMemory(device, &image);
-    DestroyBufferMemory(device, &staging);
+  core_->Retire([image, staging](const VulkanHandles& vk) mutable {
+    DestroyImageMemory(vk, &image);
+    DestroyBufferMemory(vk, &staging);
   });
 }
 
@@ -103,29 +134,33 @@ HRESULT Texture::InitializeImage(const D3D11_SUBRESOURCE_DATA* initialData) {
 
   // Into GENERAL for good, then the initial contents or zeros (not promised
   // by D3D11, but every run then starts from the same bits).
-  result = core_->RunNow([&](VkCommandBuffer commands) {
+  const VulkanFunctions* fn = &core_->vk().fn;
+  const VkImage image = image_.image;
+  const VkBuffer uploadBuffer = upload.buffer;
+  const VkExtent3D extent = {desc_.Width, desc_.Height, 1};
+  result = core_->RunNow([fn, image, uploadBuffer, extent](VkCommandBuffer commands) {
     VkImageMemoryBarrier toGeneral = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
     toGeneral.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
     toGeneral.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     toGeneral.newLayout = VK_IMAGE_LAYOUT_GENERAL;
     toGeneral.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     toGeneral.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    toGeneral.image = image_.image;
+    toGeneral.image = image;
     toGeneral.subresourceRange = kWholeImage;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-                         VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toGeneral);
-    if (upload.buffer) {
+    fn->CmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                           VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1,
+                           &toGeneral);
+    if (uploadBuffer) {
       VkBufferImageCopy region = {};
       region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-      region.imageExtent = {desc_.Width, desc_.Height, 1};
-      vkCmdCopyBufferToImage(commands, upload.buffer, image_.image, VK_IMAGE_LAYOUT_GENERAL, 1,
-                             &region);
+      region.imageExtent = extent;
+      fn->CmdCopyBufferToImage(commands, uploadBuffer, image, VK_IMAGE_LAYOUT_GENERAL, 1, &region);
     } else {
       const VkClearColorValue zero = {};
-      vkCmdClearColorImage(commands, image_.image, VK_IMAGE_LAYOUT_GENERAL, &zero, 1, &kWholeImage);
+      fn->CmdClearColorImage(commands, image, VK_IMAGE_LAYOUT_GENERAL, &zero, 1, &kWholeImage);
     }
   });
-  DestroyBufferMemory(core_->device(), &upload);  // RunNow waited for the copy
+  core_->DestroyAfterRun(upload);
   return ToHresult(result);
 }
 

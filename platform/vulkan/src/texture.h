@@ -1,7 +1,8 @@
 // ID3D11Texture2D. Default and immutable textures are Vulkan images kept in
 // the GENERAL layout for their whole life, so sampling, storage and copies
 // need no layout tracking. Staging textures are host-visible buffers holding
-// the rows tightly packed.
+// the rows tightly packed. A borrowed texture stands for a renderer's image,
+// which is in GENERAL only within the frames that use it (borrowed_image.h).
 #pragma once
 
 #include <d3d11.h>
@@ -9,8 +10,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "borrowed_image.h"
 #include "device_child.h"
 #include "formats.h"
 #include "memory.h"
@@ -21,6 +24,11 @@ class Texture final : public DeviceChild<Texture, ID3D11Texture2D> {
  public:
   static HRESULT Create(std::shared_ptr<Core> core, const D3D11_TEXTURE2D_DESC* desc,
                         const D3D11_SUBRESOURCE_DATA* initialData, ID3D11Texture2D** out);
+  // A default texture with the image's size, with shader-resource binding
+  // for a sampled image and unordered-access binding for a storage one.
+  // E_INVALIDARG for a format the layer does not know.
+  static HRESULT CreateBorrowed(std::shared_ptr<Core> core, const BorrowedImage& image,
+                                ID3D11Texture2D** out);
   ~Texture();
 
   void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* dimension) override;
@@ -37,7 +45,12 @@ class Texture final : public DeviceChild<Texture, ID3D11Texture2D> {
   void* stagingMemory() const { return staging_.mapped; }
   uint32_t rowPitch() const { return desc_.Width * format_.bytesPerTexel; }
 
+  const BorrowedImage* borrowed() const { return borrowed_ ? &*borrowed_ : nullptr; }
+
   bool mapped = false;  // between Map and Unmap, kept by the context
+  // The epoch of the last frame a borrowed texture's image was taken into,
+  // kept by the context.
+  uint64_t frameEpoch = 0;
 
  private:
   Texture(std::shared_ptr<Core> core, const D3D11_TEXTURE2D_DESC& desc, const FormatInfo& format);
@@ -47,8 +60,9 @@ class Texture final : public DeviceChild<Texture, ID3D11Texture2D> {
 
   D3D11_TEXTURE2D_DESC desc_;
   FormatInfo format_;
-  ImageMemory image_;
+  ImageMemory image_;  // the renderer's image, not the texture's, when borrowed
   BufferMemory staging_;
+  std::optional<BorrowedImage> borrowed_;
 };
 
 // The layer's texture behind an interface it created.

@@ -39,7 +39,8 @@ VkResult CreateImageView(Core& core, Texture& texture, ViewTarget* target) {
   info.format = texture.format().vkFormat;
   info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
   if (!AllocationAllowed()) return VK_ERROR_OUT_OF_HOST_MEMORY;
-  return vkCreateImageView(core.device(), &info, nullptr, &target->imageView);
+  const VulkanHandles& vk = core.vk();
+  return vk.fn.CreateImageView(vk.device, &info, vk.allocator, &target->imageView);
 }
 
 std::vector<VulkanObject> ObjectsOf(const ViewTarget& target) {
@@ -48,15 +49,22 @@ std::vector<VulkanObject> ObjectsOf(const ViewTarget& target) {
   return objects;
 }
 
-void RetireImageView(Core& core, VkImageView view) {
-  if (view) core.Retire([view](VkDevice device) { vkDestroyImageView(device, view, nullptr); });
+void RetireImageView(Core& core, const ViewTarget& target) {
+  if (target.texture && target.texture->borrowed()) return;  // the renderer's
+  const VkImageView view = target.imageView;
+  if (view)
+    core.Retire(
+        [view](const VulkanHandles& vk) { vk.fn.DestroyImageView(vk.device, view, vk.allocator); });
 }
 
 // Gives a new view its image view, if it shows a texture, and hands it out;
 // releases it on failure.
 template <typename View, typename Interface>
 HRESULT Finish(View* view, Texture* texture, ViewTarget* target, Interface** out) {
-  if (texture) {
+  target->texture = texture;
+  if (texture && texture->borrowed()) {
+    target->imageView = texture->borrowed()->view;
+  } else if (texture) {
     const VkResult result = CreateImageView(view->core(), *texture, target);
     if (result != VK_SUCCESS) {
       view->Release();
@@ -117,7 +125,7 @@ ShaderResourceView::ShaderResourceView(std::shared_ptr<Core> core, ID3D11Resourc
     : DeviceChild(std::move(core)), resource_(resource), desc_(desc) {}
 
 ShaderResourceView::~ShaderResourceView() {
-  RetireImageView(*core_, target_.imageView);
+  RetireImageView(*core_, target_);
 }
 
 void ShaderResourceView::GetResource(ID3D11Resource** resource) {
@@ -181,7 +189,7 @@ UnorderedAccessView::UnorderedAccessView(std::shared_ptr<Core> core, ID3D11Resou
     : DeviceChild(std::move(core)), resource_(resource), desc_(desc) {}
 
 UnorderedAccessView::~UnorderedAccessView() {
-  RetireImageView(*core_, target_.imageView);
+  RetireImageView(*core_, target_);
 }
 
 void UnorderedAccessView::GetResource(ID3D11Resource** resource) {

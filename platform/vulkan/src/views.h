@@ -13,13 +13,16 @@
 namespace d3d11vk {
 
 class Buffer;
+class Texture;
 
 // What a view shows, in the form a descriptor takes.
 struct ViewTarget {
   Buffer* buffer = nullptr;  // structured buffer views
   VkDeviceSize offset = 0;
   VkDeviceSize range = 0;
-  VkImageView imageView = VK_NULL_HANDLE;  // texture views
+  Texture* texture = nullptr;  // texture views
+  // The view's own, or for a borrowed texture the renderer's.
+  VkImageView imageView = VK_NULL_HANDLE;
 };
 
 class ShaderResourceView final : public DeviceChild<ShaderResourceView, ID3D11ShaderResourceView> {
