@@ -1,6 +1,8 @@
 #include "cpu_engine.h"
 
-#include <stdlib.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <new>
@@ -16,18 +18,43 @@ namespace {
 // Columns of pixels spread together, so that the cells they write stay in cache.
 constexpr int kStripWidth = 16;
 
-// Zeroed memory whose pages the threads that first write them map.
+// A window's cells: aligned so that, on Linux, huge pages can back them; the
+// spreads' scattered additions would otherwise miss the TLB at almost every
+// cell. Not zeroed here: the threads that own the rows zero them (Zero), so
+// that each maps its own pages and no page is mapped to the zero page first
+// and written after, which costs every thread a TLB flush.
 template <typename Word>
-struct ZeroedWords {
-  struct Free {
-    void operator()(Word* allocated) const { free(allocated); }
-  };
-  std::unique_ptr<Word[], Free> words;
+class CellMemory {
+ public:
+  static constexpr size_t kAlignment = size_t{2} << 20;
+
+  CellMemory() = default;
+  CellMemory(const CellMemory&) = delete;
+  CellMemory& operator=(const CellMemory&) = delete;
+  ~CellMemory() {
+    if (words_) ::operator delete(words_, std::align_val_t(kAlignment));
+  }
 
   void Allocate(size_t count) {
-    words.reset(static_cast<Word*>(calloc(count, sizeof(Word))));
-    if (!words) throw std::bad_alloc();
+    const size_t bytes = count * sizeof(Word);
+    words_ = static_cast<Word*>(::operator new(bytes, std::align_val_t(kAlignment)));
+    count_ = count;
+#if defined(__linux__)
+    madvise(words_, bytes, MADV_HUGEPAGE);  // a hint: without it the cells work as well
+#endif
   }
+
+  // Zeroes part k of n.
+  void Zero(int k, int n) {
+    const size_t begin = count_ * size_t(k) / size_t(n), end = count_ * size_t(k + 1) / size_t(n);
+    std::fill(words_ + begin, words_ + end, Word{0});
+  }
+
+  Word* words() const { return words_; }
+
+ private:
+  Word* words_ = nullptr;
+  size_t count_ = 0;
 };
 
 // The rows [begin, end) of a window that band k of n takes.
@@ -88,7 +115,9 @@ class Storage {
   const Layout& layout() const { return layout_; }
   int gridHeight() const { return gridHeight_; }
   int windowRows() const { return windowRows_; }
-  Word* cells() { return cells_.words.get(); }
+  Word* cells() { return cells_.words(); }
+  // Zeroes the cells, part k of n, before the first frame.
+  void ZeroCells(int k, int n) { cells_.Zero(k, n); }
   size_t rowWords() const { return rowWords_; }
   Word* Totals(int k) { return totals_.data() + size_t(k) * lineWords_; }
   Word* Start(int k) { return starts_.data() + size_t(k) * lineWords_; }
@@ -134,7 +163,7 @@ class Storage {
   size_t lineWords_;
   size_t rowWords_;
   int windowRows_ = 0;
-  ZeroedWords<Word> cells_;
+  CellMemory<Word> cells_;
   std::vector<Word> totals_, starts_, carry_, nextCarry_;
   std::vector<std::unique_ptr<Sweep<Word>>> sweeps_;
   std::vector<int> keptSlot_;
@@ -251,6 +280,8 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   if (!storage || !(storage->key() == key)) {
     storage.reset();
     storage = std::make_unique<Storage<Word>>(key);
+    Storage<Word>& made = *storage;
+    team_.Run([&](int k) { made.ZeroCells(k, team_.size()); });
   }
   Storage<Word>& s = *storage;
   const Layout& layout = s.layout();
