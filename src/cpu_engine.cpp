@@ -99,8 +99,11 @@ class Storage {
                           key.width + 2 * padding_, padding_)),
         lineWords_(LineStateWords(layout_)),
         rowWords_(size_t(layout_.slots) * layout_.gridWidth * 4) {
+    // As few windows as the bytes allow, all of about the same height: a
+    // short last window would leave its threads bands of a row or two.
     const size_t fit = std::max<size_t>(1, key.windowBytes / (rowWords_ * sizeof(Word)));
-    windowRows_ = static_cast<int>(std::min<size_t>(size_t(gridHeight_), fit));
+    const size_t windows = (size_t(gridHeight_) + fit - 1) / fit;
+    windowRows_ = static_cast<int>((size_t(gridHeight_) + windows - 1) / windows);
     cells_.Allocate(size_t(windowRows_) * rowWords_);
     totals_.assign(size_t(key.threads) * lineWords_, 0);
     starts_.assign(size_t(key.threads) * lineWords_, 0);

@@ -31,7 +31,7 @@ class Storage;
 // The most the grids of one window take by default: windows hold fewer rows
 // when a row is wide or holds many grids, so that a frame's memory does not
 // grow with its height.
-inline constexpr size_t kWindowBytes = size_t{256} << 20;
+inline constexpr size_t kWindowBytes = size_t{160} << 20;
 
 class Engine {
  public:
