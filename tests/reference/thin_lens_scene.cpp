@@ -35,8 +35,8 @@ struct Plane {
   // Covers fromX <= x < toX, outside the hole and inside the extent.
   double fromX = -std::numeric_limits<double>::infinity();
   double toX = std::numeric_limits<double>::infinity();
-  Disc hole;  // radius 0 for none
-  Disc extent{0.0, 0.0, std::numeric_limits<double>::infinity()};
+  Disc hole;                                                       // radius 0 for none
+  Disc extent{0.0, 0.0, std::numeric_limits<double>::infinity()};  // a lamp's disc; all for a wall
   Texture texture;
   double cell = 1.0;
   std::vector<Spot> lights;
