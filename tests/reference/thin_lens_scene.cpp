@@ -10,25 +10,39 @@
 namespace reference::thin_lens {
 namespace {
 
+// A disc in the sharp image's pixels.
+struct Disc {
+  double x = 0.0;
+  double y = 0.0;
+  double radius = 0.0;
+
+  bool Contains(double px, double py) const {
+    const double dx = px - x;
+    const double dy = py - y;
+    return dx * dx + dy * dy < radius * radius;
+  }
+};
+
+// A light on a plane, in the sharp image's pixels.
+struct Spot {
+  Disc disc;
+  float radiance = 0.0f;
+};
+
 // One plane in the sharp image's pixel units.
 struct Plane {
   double distance = 0.0;
-  double edgeX = 0.0;  // covers x < edgeX
-  double holeX = 0.0;
-  double holeY = 0.0;
-  double holeRadius = 0.0;
+  // Covers fromX <= x < toX, outside the hole and inside the extent.
+  double fromX = -std::numeric_limits<double>::infinity();
+  double toX = std::numeric_limits<double>::infinity();
+  Disc hole;                                                       // radius 0 for none
+  Disc extent{0.0, 0.0, std::numeric_limits<double>::infinity()};  // a lamp's disc; all for a wall
   Texture texture;
   double cell = 1.0;
-  Highlight highlight;
-  double highlightX = 0.0;
-  double highlightY = 0.0;
-  double highlightRadius = 0.0;
+  std::vector<Spot> lights;
 
   bool Covers(double x, double y) const {
-    if (x >= edgeX) return false;
-    const double dx = x - holeX;
-    const double dy = y - holeY;
-    return dx * dx + dy * dy >= holeRadius * holeRadius;
+    return x >= fromX && x < toX && !hole.Contains(x, y) && extent.Contains(x, y);
   }
 };
 
@@ -40,6 +54,7 @@ struct Hit {
 
 // The scene as the tracer sees it: planes nearest first, and the optics.
 struct Setup {
+  Camera camera;
   std::vector<Plane> planes;
   double width = 0.0;
   double height = 0.0;
@@ -69,19 +84,23 @@ double Unit(uint32_t bits) {
 Plane PlaneInPixels(double distance, double edge, const Texture& texture, double width) {
   Plane plane;
   plane.distance = distance;
-  plane.edgeX = edge * width;
+  plane.toX = edge * width;
   plane.texture = texture;
   plane.cell = texture.cell * width;
   return plane;
 }
 
-Setup SetupFor(const Scene& scene) {
-  const Camera& camera = scene.camera;
+Spot SpotInPixels(const Light& light, double width, double height) {
+  return {{light.x * width, light.y * height, light.radius * width}, light.radiance};
+}
+
+// The camera and the optics every plane is traced with; no planes yet.
+Setup OpticsFor(const Camera& camera) {
   const double focal = camera.focalLengthMm * 1e-3;
-  if (camera.width == 0 || camera.height == 0 || !(camera.focusDistance > focal) ||
-      !(scene.foreground.distance > focal) || !(scene.far.distance > focal))
-    throw std::invalid_argument("thin lens scene: empty image or a plane within the focal length");
+  if (camera.width == 0 || camera.height == 0 || !(camera.focusDistance > focal))
+    throw std::invalid_argument("thin lens scene: empty image or focused within the focal length");
   Setup setup;
+  setup.camera = camera;
   setup.width = camera.width;
   setup.height = camera.height;
   setup.focus = camera.focusDistance;
@@ -89,23 +108,67 @@ Setup SetupFor(const Scene& scene) {
   setup.metresPerPixelAtFocus =
       camera.sensorWidthMm * 1e-3 / camera.width * (camera.focusDistance - focal) / focal;
   setup.apertureRadius = 0.5 * focal / camera.fNumber;
+  return setup;
+}
 
+// Sorts the planes nearest first, after checking that each lies beyond the focal length.
+void Arrange(Setup& setup) {
+  const double focal = setup.camera.focalLengthMm * 1e-3;
+  for (const Plane& plane : setup.planes)
+    if (!(plane.distance > focal))
+      throw std::invalid_argument("thin lens scene: a plane within the focal length");
+  std::stable_sort(setup.planes.begin(), setup.planes.end(),
+                   [](const Plane& a, const Plane& b) { return a.distance < b.distance; });
+}
+
+Setup SetupFor(const Scene& scene) {
+  Setup setup = OpticsFor(scene.camera);
   const double inf = std::numeric_limits<double>::infinity();
   Plane foreground = PlaneInPixels(scene.foreground.distance, scene.foreground.edge,
                                    scene.foreground.texture, setup.width);
-  foreground.holeX = scene.foreground.holeX * setup.width;
-  foreground.holeY = scene.foreground.holeY * setup.height;
-  foreground.holeRadius = scene.foreground.holeRadius * setup.width;
+  foreground.hole = {scene.foreground.holeX * setup.width, scene.foreground.holeY * setup.height,
+                     scene.foreground.holeRadius * setup.width};
   Plane far = PlaneInPixels(scene.far.distance, inf, scene.far.texture, setup.width);
-  far.highlight = scene.far.highlight;
-  far.highlightX = scene.far.highlight.x * setup.width;
-  far.highlightY = scene.far.highlight.y * setup.height;
-  far.highlightRadius = scene.far.highlight.radius * setup.width;
+  const Highlight& highlight = scene.far.highlight;
+  far.lights.push_back(SpotInPixels(
+      {highlight.x, highlight.y, highlight.radius, highlight.radiance}, setup.width, setup.height));
   setup.planes = {
       foreground,
-      PlaneInPixels(camera.focusDistance, scene.focus.edge, scene.focus.texture, setup.width), far};
-  std::stable_sort(setup.planes.begin(), setup.planes.end(),
-                   [](const Plane& a, const Plane& b) { return a.distance < b.distance; });
+      PlaneInPixels(scene.camera.focusDistance, scene.focus.edge, scene.focus.texture, setup.width),
+      far};
+  Arrange(setup);
+  return setup;
+}
+
+Plane WallInPixels(const Wall& wall, double width) {
+  Plane plane =
+      PlaneInPixels(wall.distance, std::numeric_limits<double>::infinity(), wall.texture, width);
+  (wall.side == Side::kLeft ? plane.toX : plane.fromX) = wall.edge * width;
+  return plane;
+}
+
+// A lamp is a plane of its own colour that covers its disc alone.
+Plane LampInPixels(const Lamp& lamp, double width, double height) {
+  const float radiance = lamp.light.radiance;
+  Plane plane;
+  plane.distance = lamp.distance;
+  plane.extent = SpotInPixels(lamp.light, width, height).disc;
+  plane.texture = {{radiance, radiance, radiance}, {radiance, radiance, radiance}, 1.0, 0};
+  plane.cell = width;
+  return plane;
+}
+
+Setup SetupFor(const LightsScene& scene) {
+  Setup setup = OpticsFor(scene.camera);
+  const double inf = std::numeric_limits<double>::infinity();
+  Plane far = PlaneInPixels(scene.farDistance, inf, scene.farTexture, setup.width);
+  for (const Light& light : scene.farLights)
+    far.lights.push_back(SpotInPixels(light, setup.width, setup.height));
+  setup.planes = {WallInPixels(scene.near, setup.width), WallInPixels(scene.focus, setup.width),
+                  far};
+  for (const Lamp& lamp : scene.lamps)
+    setup.planes.push_back(LampInPixels(lamp, setup.width, setup.height));
+  Arrange(setup);
   return setup;
 }
 
@@ -120,10 +183,9 @@ Rgb Shade(const Hit& hit) {
     const float t = static_cast<float>((bits >> (10 * c)) & 1023u) / 1023.0f;
     colour[c] = plane.texture.low[c] + (plane.texture.high[c] - plane.texture.low[c]) * t;
   }
-  const double dx = hit.x - plane.highlightX;
-  const double dy = hit.y - plane.highlightY;
-  if (dx * dx + dy * dy < plane.highlightRadius * plane.highlightRadius)
-    for (float& channel : colour) channel += plane.highlight.radiance;
+  for (const Spot& light : plane.lights)
+    if (light.disc.Contains(hit.x, hit.y))
+      for (float& channel : colour) channel += light.radiance;
   return colour;
 }
 
@@ -241,14 +303,14 @@ struct RgbSum {
   }
 };
 
-void RenderPixel(const Setup& setup, const Scene& scene, const RenderSettings& settings, uint32_t x,
-                 uint32_t y, Render& render) {
+void RenderPixel(const Setup& setup, const RenderSettings& settings, uint32_t x, uint32_t y,
+                 Render& render) {
   const size_t index = size_t{y} * render.sharp.width + x;
 
   const Hit centre = Trace(setup, x + 0.5, y + 0.5, 0.0, 0.0);
   render.depth.values[index] = static_cast<float>(centre.plane->distance);
   render.coc.values[index] =
-      static_cast<float>(CocRadiusPixels(scene.camera, centre.plane->distance));
+      static_cast<float>(CocRadiusPixels(setup.camera, centre.plane->distance));
 
   const uint32_t grid = settings.sharpSamplesPerAxis;
   RgbSum sharp;
@@ -277,26 +339,11 @@ Image Sized(uint32_t width, uint32_t height) {
   return image;
 }
 
-}  // namespace
-
-double CocRadiusPixels(const Camera& camera, double distance) {
-  const double focal = camera.focalLengthMm * 1e-3;
-  const double apertureDiameter = focal / camera.fNumber;
-  // A point at distance z focuses where its cone through the aperture, cut by
-  // the focus plane s, is a disc of diameter aperture * |1 - s / z|; the lens
-  // images that plane on the sensor at f / (s - f).
-  const double onFocusPlane = apertureDiameter * (1.0 - camera.focusDistance / distance);
-  const double onSensor = onFocusPlane * focal / (camera.focusDistance - focal);
-  const double pixelsPerMetre = camera.width / (camera.sensorWidthMm * 1e-3);
-  return 0.5 * onSensor * pixelsPerMetre;
-}
-
-Render RenderScene(const Scene& scene, const RenderSettings& settings) {
+Render RenderSetup(const Setup& setup, const RenderSettings& settings) {
   if (settings.samplesPerPixel == 0 || settings.sharpSamplesPerAxis == 0)
     throw std::invalid_argument("thin lens scene: no samples");
-  const Setup setup = SetupFor(scene);
-  const uint32_t width = scene.camera.width;
-  const uint32_t height = scene.camera.height;
+  const uint32_t width = setup.camera.width;
+  const uint32_t height = setup.camera.height;
   Render render{Sized<RgbImage>(width, height), Sized<ScalarImage>(width, height),
                 Sized<ScalarImage>(width, height), Sized<RgbImage>(width, height)};
   const size_t count = size_t{width} * height;
@@ -313,45 +360,43 @@ Render RenderScene(const Scene& scene, const RenderSettings& settings) {
   for (uint32_t t = 0; t < threads; ++t)
     workers.emplace_back([&, t] {
       for (uint32_t y = t; y < height; y += threads)
-        for (uint32_t x = 0; x < width; ++x) RenderPixel(setup, scene, settings, x, y, render);
+        for (uint32_t x = 0; x < width; ++x) RenderPixel(setup, settings, x, y, render);
     });
   workers.clear();  // joins
   return render;
 }
 
-Mask FullMask(uint32_t width, uint32_t height) {
-  Mask mask = Sized<Mask>(width, height);
-  mask.inside.assign(size_t{width} * height, 1);
+}  // namespace
+
+double CocRadiusPixels(const Camera& camera, double distance) {
+  const double focal = camera.focalLengthMm * 1e-3;
+  const double apertureDiameter = focal / camera.fNumber;
+  // A point at distance z focuses where its cone through the aperture, cut by
+  // the focus plane s, is a disc of diameter aperture * |1 - s / z|; the lens
+  // images that plane on the sensor at f / (s - f).
+  const double onFocusPlane = apertureDiameter * (1.0 - camera.focusDistance / distance);
+  const double onSensor = onFocusPlane * focal / (camera.focusDistance - focal);
+  const double pixelsPerMetre = camera.width / (camera.sensorWidthMm * 1e-3);
+  return 0.5 * onSensor * pixelsPerMetre;
+}
+
+Render RenderScene(const Scene& scene, const RenderSettings& settings) {
+  return RenderSetup(SetupFor(scene), settings);
+}
+
+Render RenderScene(const LightsScene& scene, const RenderSettings& settings) {
+  return RenderSetup(SetupFor(scene), settings);
+}
+
+Mask PlaneMask(const Render& render, double distance) {
+  Mask mask = Sized<Mask>(render.depth.width, render.depth.height);
+  const auto plane = static_cast<float>(distance);
+  for (float depth : render.depth.values) mask.inside.push_back(depth == plane ? 1 : 0);
   return mask;
 }
 
 Mask ForegroundMask(const Scene& scene, const Render& render) {
-  Mask mask = Sized<Mask>(render.depth.width, render.depth.height);
-  const auto foreground = static_cast<float>(scene.foreground.distance);
-  for (float depth : render.depth.values) mask.inside.push_back(depth == foreground ? 1 : 0);
-  return mask;
-}
-
-// A pixel lies within radius of the boundary when a pixel on the other side
-// does, less half a pixel: the boundary runs between the two centres.
-Mask BandAround(const Mask& region, double radius) {
-  Mask band = Sized<Mask>(region.width, region.height);
-  band.inside.assign(region.inside.size(), 0);
-  const double reach = radius + 0.5;
-  const auto window = static_cast<int64_t>(std::ceil(reach));
-  for (int64_t y = 0; y < region.height; ++y)
-    for (int64_t x = 0; x < region.width; ++x) {
-      const bool side = region.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-      bool near = false;
-      for (int64_t j = std::max<int64_t>(0, y - window);
-           !near && j <= std::min<int64_t>(region.height - 1, y + window); ++j)
-        for (int64_t i = std::max<int64_t>(0, x - window);
-             !near && i <= std::min<int64_t>(region.width - 1, x + window); ++i)
-          near = region.At(static_cast<uint32_t>(i), static_cast<uint32_t>(j)) != side &&
-                 static_cast<double>((i - x) * (i - x) + (j - y) * (j - y)) <= reach * reach;
-      band.inside[static_cast<size_t>(y) * region.width + static_cast<size_t>(x)] = near ? 1 : 0;
-    }
-  return band;
+  return PlaneMask(render, scene.foreground.distance);
 }
 
 Mask ForegroundBand(const Scene& scene, const Render& render) {
@@ -359,25 +404,9 @@ Mask ForegroundBand(const Scene& scene, const Render& render) {
                     std::abs(CocRadiusPixels(scene.camera, scene.foreground.distance)));
 }
 
-double DisplayPsnr(const RgbImage& a, const RgbImage& b, const Mask& mask) {
-  if (a.width != b.width || a.height != b.height || a.width != mask.width ||
-      a.height != mask.height)
-    throw std::invalid_argument("DisplayPsnr: images and mask differ in size");
-  const auto display = [](float linear) {
-    return std::pow(std::clamp(static_cast<double>(linear), 0.0, 1.0), 1.0 / 2.2);
-  };
-  double squared = 0.0;
-  size_t samples = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) {
-    if (!mask.inside[i]) continue;
-    for (uint32_t c = 0; c < 3; ++c) {
-      const double difference = display(a.pixels[i][c]) - display(b.pixels[i][c]);
-      squared += difference * difference;
-    }
-    samples += 3;
-  }
-  if (samples == 0) return std::numeric_limits<double>::quiet_NaN();
-  return 10.0 * std::log10(samples / squared);
+Mask SilhouetteBand(const LightsScene& scene, const Render& render) {
+  return BandAround(PlaneMask(render, scene.near.distance),
+                    std::abs(CocRadiusPixels(scene.camera, scene.near.distance)));
 }
 
 }  // namespace reference::thin_lens

@@ -5,38 +5,13 @@
 // deterministically, so tests can hold a blur against the physics.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "lens_images.h"
+#include "lens_scores.h"
+
 namespace reference::thin_lens {
-
-using Rgb = std::array<float, 3>;
-
-struct RgbImage {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<Rgb> pixels;  // row-major, linear radiance
-
-  const Rgb& At(uint32_t x, uint32_t y) const { return pixels[std::size_t{y} * width + x]; }
-};
-
-struct ScalarImage {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<float> values;  // row-major
-
-  float At(uint32_t x, uint32_t y) const { return values[std::size_t{y} * width + x]; }
-};
-
-struct Mask {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint8_t> inside;  // row-major, 1 inside, 0 outside
-
-  bool At(uint32_t x, uint32_t y) const { return inside[std::size_t{y} * width + x] != 0; }
-};
 
 // Distances are in metres along the view axis; the focal length and the sensor
 // width in millimetres. Pixels are square.
@@ -104,6 +79,62 @@ struct Scene {
   FarPlane far;
 };
 
+// The scene of lights at depth edges. A wall covers the image on one side of
+// a vertical edge.
+enum class Side { kLeft, kRight };
+
+struct Wall {
+  double distance = 1.0;
+  double edge = 0.5;
+  Side side = Side::kLeft;
+  Texture texture;
+};
+
+// A bright disc; on a wall its radiance is added to every channel of the
+// wall's texture.
+struct Light {
+  double x = 0.5;
+  double y = 0.5;
+  double radius = 1.5 / 256;
+  float radiance = 20.0f;
+};
+
+// A flat disc of light facing the camera, alone at its own distance: its
+// pinhole-sharp edge pixels mix it with what lies behind, whose depth their
+// centres see.
+struct Lamp {
+  double distance = 1.0;
+  Light light;
+};
+
+// Lights behind a near wall's edge, whose bokeh the edge cuts into a D, and
+// one behind the in-focus wall's edge; lamps floating before the far wall, in
+// focus, in front of the focus plane and behind it; and one light on the far
+// wall clear of every edge. The defaults give circles of confusion of about
+// -14.8 pixels on the near wall, 0 on the focus wall and +9.3 on the far wall
+// at 256 x 160; the near wall's edge lies at x = 76.8 and the focus wall's at
+// x = 179.2.
+struct LightsScene {
+  Camera camera{.width = 256, .height = 160};
+  Wall near{0.2, 0.3, Side::kLeft, {{0.3f, 0.18f, 0.1f}, {0.7f, 0.5f, 0.3f}, 6.0 / 256, 11}};
+  Wall focus{0.5, 0.7, Side::kRight, {{0.05f, 0.1f, 0.2f}, {0.6f, 0.7f, 0.9f}, 1.7 / 256, 12}};
+  // Covers everything behind the rest.
+  double farDistance = 8.0;
+  Texture farTexture{{0.04f, 0.06f, 0.04f}, {0.3f, 0.35f, 0.25f}, 9.0 / 256, 13};
+  // Behind the near edge at 3.5, 6, 9.5 and 14 pixels in the sharp image,
+  // behind the focus edge at 4 pixels, and clear of both.
+  std::vector<Light> farLights{
+      {80.3 / 256, 0.14, 3.0 / 256, 12.0f}, {82.8 / 256, 0.38, 3.2 / 256, 8.0f},
+      {86.3 / 256, 0.62, 3.4 / 256, 5.0f},  {90.8 / 256, 0.86, 2.8 / 256, 15.0f},
+      {175.2 / 256, 0.3, 2.8 / 256, 10.0f}, {152.3 / 256, 0.84, 3.2 / 256, 8.0f}};
+  // In focus, in front of the focus plane (coc about -6.6) and behind it
+  // (about +4.9).
+  std::vector<Lamp> lamps{{0.5, {113.4 / 256, 0.22, 1.7 / 256, 30.0f}},
+                          {0.5, {131.7 / 256, 0.76, 2.4 / 256, 12.0f}},
+                          {0.3, {124.6 / 256, 0.5, 3.5 / 256, 15.0f}},
+                          {1.0, {150.2 / 256, 0.27, 3.2 / 256, 9.0f}}};
+};
+
 struct RenderSettings {
   uint32_t samplesPerPixel = 1024;  // for the lens-blurred image
   uint32_t seed = 0;                // another seed gives another, equally good, sample set
@@ -127,23 +158,19 @@ double CocRadiusPixels(const Camera& camera, double distance);
 
 // Renders the scene; the planes may be at any distances beyond the focal length.
 Render RenderScene(const Scene& scene, const RenderSettings& settings = {});
+Render RenderScene(const LightsScene& scene, const RenderSettings& settings = {});
 
 // The pixels whose centre sees the foreground in the sharp image.
 Mask ForegroundMask(const Scene& scene, const Render& render);
-
-// The pixels within radius of the boundary of region, on either side of it.
-Mask BandAround(const Mask& region, double radius);
 
 // The pixels within the foreground's |coc| of its silhouette in the sharp image:
 // where its blur mixes with what lies behind it.
 Mask ForegroundBand(const Scene& scene, const Render& render);
 
-// The peak signal-to-noise ratio in dB over the pixels inside mask, on display
-// values: each channel clamped to 0..1 and encoded with gamma 1/2.2, as the
-// library's output is; infinite for identical images, NaN for an empty mask.
-double DisplayPsnr(const RgbImage& a, const RgbImage& b, const Mask& mask);
+// The pixels whose centre sees the plane at distance in the sharp image.
+Mask PlaneMask(const Render& render, double distance);
 
-// A mask of the whole image.
-Mask FullMask(uint32_t width, uint32_t height);
+// The pixels within the near wall's |coc| of its edge in the sharp image.
+Mask SilhouetteBand(const LightsScene& scene, const Render& render);
 
 }  // namespace reference::thin_lens

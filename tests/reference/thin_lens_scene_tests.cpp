@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "thin_lens_scene.h"
 
@@ -31,12 +32,29 @@ bool SameBytes(const Pixels& a, const Pixels& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(a[0]) * a.size()) == 0;
 }
 
-TEST(ThinLensSceneRender, IsTheSameBytesOnAnyNumberOfThreads) {
+// Both scenes, each with its defaults.
+template <typename SceneType>
+class EveryScene : public testing::Test {
+ protected:
+  static inline const SceneType scene_{};
+};
+
+struct SceneNames {
+  template <typename SceneType>
+  static std::string GetName(int) {
+    return std::is_same_v<SceneType, Scene> ? "Scene" : "LightsScene";
+  }
+};
+
+using Scenes = testing::Types<Scene, LightsScene>;
+TYPED_TEST_SUITE(EveryScene, Scenes, SceneNames);
+
+TYPED_TEST(EveryScene, IsTheSameBytesOnAnyNumberOfThreads) {
   RenderSettings one{.samplesPerPixel = 64, .seed = 7, .sharpSamplesPerAxis = 4, .threads = 1};
   RenderSettings many = one;
   many.threads = 5;
-  const Render a = RenderScene(Scene{}, one);
-  const Render b = RenderScene(Scene{}, many);
+  const Render a = RenderScene(this->scene_, one);
+  const Render b = RenderScene(this->scene_, many);
   EXPECT_TRUE(SameBytes(a.sharp.pixels, b.sharp.pixels));
   EXPECT_TRUE(SameBytes(a.blurred.pixels, b.blurred.pixels));
   EXPECT_TRUE(SameBytes(a.depth.values, b.depth.values));
