@@ -92,6 +92,21 @@ enum LUMISK_FIELDS : uint32_t {
   LUMISK_FIELDS_NEAR_AND_FAR = 1,
 };
 
+// Occlusion at depth edges, in near and far fields; one field has none.
+enum LUMISK_OCCLUSION : uint32_t {
+  LUMISK_OCCLUSION_OFF = 0,
+  // Closer to a real lens where depth changes. A bright pixel (a channel
+  // above 1) takes the signed coc of the nearest of its 3 x 3 neighbours when
+  // that is more than 1 smaller, so a light's edge blurs with the light and
+  // not with the wall behind it. The octagon's and the box's far footprints
+  // are cut by the near and in-focus pixels in front of them, found by scans
+  // along each row and column at a constant cost per pixel: a light behind a
+  // near edge comes out cut, as a lens shows it; the light cut off is dropped,
+  // and the fill behind near pixels takes each channel at most 1. The tent
+  // and the block take the first change only. Needs a resize with this option.
+  LUMISK_OCCLUSION_ON = 1,
+};
+
 // Options of Lumisk_ResizeWithOptions and Lumisk_RenderWithOptions. Fields are
 // only ever added at the end; structSize tells the library which ones the
 // caller knows, and larger sizes, from newer headers, are accepted with the
@@ -104,6 +119,8 @@ struct LUMISK_OPTIONS {
   LUMISK_ENCODING encoding = LUMISK_ENCODING_GAMMA;
   // Since the second version (structSize 20); FIELDS_SINGLE for a smaller structSize.
   LUMISK_FIELDS fields = LUMISK_FIELDS_SINGLE;
+  // Since the third version (structSize 24); OCCLUSION_OFF for a smaller structSize.
+  LUMISK_OCCLUSION occlusion = LUMISK_OCCLUSION_OFF;
 };
 
 struct LUMISK_DESC {

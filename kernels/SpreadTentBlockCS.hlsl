@@ -13,7 +13,14 @@ SamplerState pointSampler : register(s0);
   // left, lower right, upper right, upper left; clamp addressing repeats the
   // last column or row where the image is odd-sized.
   float2 corner = (float2(topLeft) + 1.0f) * invSourceResolution;
+#ifdef LUMISK_OCCLUSION
+  // The same four pixels, clamped at the image's last column and row.
+  int2 last = sourceResolution - 1;
+  float4 coc = float4(CocAt(min(topLeft + int2(0, 1), last)), CocAt(min(topLeft + int2(1, 1), last)),
+                      CocAt(min(topLeft + int2(1, 0), last)), CocAt(topLeft));
+#else
   float4 coc = tCoc.GatherRed(pointSampler, corner);
+#endif
   float4 red = tColor.GatherRed(pointSampler, corner);
   float4 green = tColor.GatherGreen(pointSampler, corner);
   float4 blue = tColor.GatherBlue(pointSampler, corner);

@@ -4,7 +4,7 @@
 [numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {
   int2 pixel = int2(id.xy);
   if (!InsideImage(pixel)) return;
-  float coc = tCoc.Load(int3(pixel, 0));
+  float coc = CocAt(pixel);
   float3 color = tColor.Load(int3(pixel, 0)).rgb;
   bool near = IsNear(coc);
   SpreadTent(pixel, ClampedRadius(coc), color, near);

@@ -15,4 +15,24 @@ cbuffer Params : register(b0) {
 // One accumulation element: red, green, blue and weight sums, wrapping int32.
 typedef int4 AccumElement;
 
+// The radius the grid was padded for. Clamping to it keeps every tap of every
+// kernel inside its grid row and inside the grid.
+int MaxRadius() { return padding - 2; }
+
+// |coc| truncated and clamped to MaxRadius(). The clamp is done in float and a
+// NaN is caught by its bits, so no out-of-range float reaches the conversion,
+// whose result differs between platforms.
+int ClampedRadius(float coc) {
+  uint magnitude = asuint(coc) & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) return 0;
+  return int(min(asfloat(magnitude), float(MaxRadius())));
+}
+
+// |coc| clamped to MaxRadius() with its fraction kept; a NaN is 0.
+float ClampedFractionalRadius(float coc) {
+  uint magnitude = asuint(coc) & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) return 0.0f;
+  return min(asfloat(magnitude), float(MaxRadius()));
+}
+
 #endif

@@ -9,25 +9,26 @@ Texture2D<float4> tColor : register(t0);
 Texture2D<float> tCoc : register(t1);
 RWStructuredBuffer<GridElement> intermediate : register(u0);
 
-// The radius the grid was padded for. Clamping to it keeps every tap of every
-// kernel inside its grid row and inside the grid.
-int MaxRadius() { return padding - 2; }
+#ifdef LUMISK_OCCLUSION
+#include "occlusion.hlsli"
 
-// |coc| truncated and clamped to MaxRadius(). The clamp is done in float and a
-// NaN is caught by its bits, so no out-of-range float reaches the conversion,
-// whose result differs between platforms.
-int ClampedRadius(float coc) {
-  uint magnitude = asuint(coc) & 0x7FFFFFFFu;
-  if (magnitude > 0x7F800000u) return 0;
-  return int(min(asfloat(magnitude), float(MaxRadius())));
-}
+// The signed coc a pixel is spread with: a light's edge given the light's.
+float CocAt(int2 pixel) { return AdjustedCoc(pixel); }
 
-// |coc| clamped to MaxRadius() with its fraction kept; a NaN is 0.
-float ClampedFractionalRadius(float coc) {
-  uint magnitude = asuint(coc) & 0x7FFFFFFFu;
-  if (magnitude > 0x7F800000u) return 0.0f;
-  return min(asfloat(magnitude), float(MaxRadius()));
+// The extents, right, left, down and up, of a footprint of the given extent
+// on each side, as its cuts leave them; a near pixel is never cut.
+int4 CutExtents(int2 pixel, int extent, bool near) {
+#ifdef LUMISK_CUTS
+  if (!near) {
+    float4 cuts = occlusion[PixelIndex(pixel)];
+    return min(int4(extent, extent, extent, extent), int4(round(cuts)));
+  }
+#endif
+  return int4(extent, extent, extent, extent);
 }
+#else
+float CocAt(int2 pixel) { return tCoc.Load(int3(pixel, 0)); }
+#endif
 
 #ifdef LUMISK_SUMS64
 
@@ -151,6 +152,10 @@ void SpreadFill(int2 pixel, float3 color, bool near) {
   if (near) return;
   int c = MaxRadius();
   float side = float(2 * c + 1);
+#ifdef LUMISK_CUTS
+  // Where cuts leave the fill in view, a light must not spread into it.
+  color = min(color, float3(1.0f, 1.0f, 1.0f));
+#endif
   FixedPoint value = FixedPointValue(color, scale_factor / (side * side));
   int2 origin = pixel + padding;
   for (int t = 0; t < 4; ++t) {
@@ -204,6 +209,19 @@ void SpreadBox(int2 pixel, int c, float3 color, bool near) {
     AddDelta(near, origin + tap.xy * c + int2(tap.xy > 0), tap.z, value);
   }
 }
+
+#ifdef LUMISK_CUTS
+// The box of half-width c cut to the extents (right, left, down, up).
+void SpreadCutBox(int2 pixel, int c, float3 color, bool near, int4 extents) {
+  float side = float(2 * c + 1);
+  FixedPoint value = FixedPointValue(color, scale_factor / side);
+  int2 origin = pixel + padding;
+  AddDelta(near, origin + int2(-extents.y, -extents.w), 1, value);
+  AddDelta(near, origin + int2(extents.x + 1, -extents.w), -1, value);
+  AddDelta(near, origin + int2(-extents.y, extents.z + 1), -1, value);
+  AddDelta(near, origin + int2(extents.x + 1, extents.z + 1), 1, value);
+}
+#endif
 
 bool InsideImage(int2 pixel) {
   return pixel.x < sourceResolution.x && pixel.y < sourceResolution.y;

@@ -76,12 +76,14 @@ ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& 
 }
 
 ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
-                                 ORBIQ::LUMISK_ENCODING encoding, ORBIQ::LUMISK_FIELDS fields) {
+                                 ORBIQ::LUMISK_ENCODING encoding, ORBIQ::LUMISK_FIELDS fields,
+                                 ORBIQ::LUMISK_OCCLUSION occlusion) {
   ORBIQ::LUMISK_OPTIONS options;
   options.footprint = footprint;
   options.precision = precision;
   options.encoding = encoding;
   options.fields = fields;
+  options.occlusion = occlusion;
   return options;
 }
 
@@ -89,7 +91,7 @@ ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision
                                                ORBIQ::LUMISK_FIELDS fields) {
   // The octagon binds the most grids.
   return OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision, ORBIQ::LUMISK_ENCODING_GAMMA,
-                    fields);
+                    fields, ORBIQ::LUMISK_OCCLUSION_ON);
 }
 
 ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "cpu_occlusion.h"
 #include "cpu_resolve.h"
 #include "cpu_sweep.h"
 #include "precision.h"
@@ -77,6 +78,7 @@ class Storage {
   struct Key {
     int width, height, maxRadius, threads;
     size_t windowBytes;
+    bool occluded;
     LUMISK_FIELDS fields;
     CpuIntegration integration;
 
@@ -86,6 +88,7 @@ class Storage {
       for (int g = 0; sameLines && g < a.grids; ++g) sameLines = a.lines[g] == b.lines[g];
       return width == other.width && height == other.height && maxRadius == other.maxRadius &&
              threads == other.threads && windowBytes == other.windowBytes &&
+             occluded == other.occluded &&
              fields == other.fields && sameLines &&
              a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder;
     }
@@ -112,6 +115,10 @@ class Storage {
     for (int k = 0; k < key.threads; ++k)
       sweeps_.push_back(std::make_unique<Sweep<Word>>(layout_, key.integration.rowOrder));
     if (layout_.layered) KeepFoldedRows();
+    if (key.occluded) {
+      adjustedCoc_.resize(size_t(key.width) * key.height);
+      cuts_.resize(size_t(key.width) * key.height * 4);
+    }
   }
 
   const Key& key() const { return key_; }
@@ -141,6 +148,10 @@ class Storage {
     const int slot = keptSlot_[size_t(gridRow)];
     return slot < 0 ? nullptr : keptBackground_.data() + size_t(slot) * key_.width * 4;
   }
+  // With occlusion, the adjusted coc and the cuts of every pixel (cpu_occlusion.h).
+  float* adjustedCoc() { return adjustedCoc_.data(); }
+  uint8_t* cuts() { return cuts_.data(); }
+
   // A thread's near sums and backgrounds of the row it resolves.
   float* NearRow(int k) { return rowNear_.data() + size_t(k) * layout_.gridWidth * 4; }
   float* BackgroundRow(int k) { return rowBackground_.data() + size_t(k) * key_.width * 4; }
@@ -171,6 +182,8 @@ class Storage {
   std::vector<std::unique_ptr<Sweep<Word>>> sweeps_;
   std::vector<int> keptSlot_;
   std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
+  std::vector<float> adjustedCoc_;
+  std::vector<uint8_t> cuts_;
 };
 
 namespace {
@@ -269,6 +282,18 @@ void Engine::Render(const Frame& frame, const FrameRequest& request) {
   }
 }
 
+void Engine::FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_t* cuts) {
+  const int threads = team_.size();
+  team_.Run([&](int k) {
+    const Rows rows = BandOf(0, image.height, k, threads);
+    AdjustCocs(image, rows.begin, rows.end, coc);
+    team_.Meet();
+    ScanRows(coc, image.width, maxRadius, rows.begin, rows.end, cuts);
+    const Rows columns = BandOf(0, image.width, k, threads);
+    ScanColumns(coc, image.width, image.height, maxRadius, columns.begin, columns.end, cuts);
+  });
+}
+
 template <typename Word>
 void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
                       std::unique_ptr<Storage<Word>>& storage) {
@@ -278,6 +303,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
                                         frame.maxRadius,
                                         team_.size(),
                                         windowBytes_,
+                                        request.occluded,
                                         request.fields,
                                         footprint.cpu.integration};
   if (!storage || !(storage->key() == key)) {
@@ -288,6 +314,12 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   }
   Storage<Word>& s = *storage;
   const Layout& layout = s.layout();
+  Frame spread = frame;
+  if (request.occluded) {
+    FindOcclusion(frame.image, frame.maxRadius, s.adjustedCoc(), s.cuts());
+    spread.image.adjustedCoc = s.adjustedCoc();
+    spread.image.cuts = s.cuts();
+  }
   const float scaleFactor = ScaleFactor(frame.scaleExponent, request.precision);
   const int threads = team_.size();
   std::fill(s.carry().begin(), s.carry().end(), Word{0});
@@ -300,7 +332,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
       std::fill(totals, totals + s.lineWords(), Word{0});
       Sink<Word> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
                       band.end, totals);
-      if (band.end > band.begin) Spread(frame, footprint, sink, band);
+      if (band.end > band.begin) Spread(spread, footprint, sink, band);
       team_.Meet();
 
       // The line sums entering the band: the window's, moved over the bands above.

@@ -45,6 +45,9 @@ class Engine {
   void Render(const Frame& frame, const FrameRequest& request);
 
  private:
+  // The adjusted coc and the cuts of the image's pixels, on the team.
+  void FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_t* cuts);
+
   template <typename Word>
   void RenderAt(const Frame& frame, const FrameRequest& request,
                 std::unique_ptr<Storage<Word>>& storage);

@@ -24,6 +24,11 @@ struct Image {
   size_t colorRowBytes = 0;
   const float* coc = nullptr;  // one float a pixel
   size_t cocRowBytes = 0;
+  // With occlusion at depth edges (cpu_occlusion.h), row-major, a row of
+  // width: each pixel's signed coc with a light's edge given the light's,
+  // and its cuts (right, left, down, up). Null without.
+  const float* adjustedCoc = nullptr;
+  const uint8_t* cuts = nullptr;
 
   const float* Color(int x, int y) const {
     return reinterpret_cast<const float*>(reinterpret_cast<const char*>(color) +
@@ -33,6 +38,14 @@ struct Image {
   float Coc(int x, int y) const {
     return reinterpret_cast<const float*>(reinterpret_cast<const char*>(coc) +
                                           static_cast<size_t>(y) * cocRowBytes)[x];
+  }
+  // The signed coc the spreads take: the adjusted one with occlusion.
+  float SpreadCoc(int x, int y) const {
+    return adjustedCoc ? adjustedCoc[static_cast<size_t>(y) * width + x] : Coc(x, y);
+  }
+  // The pixel's cuts, or null without occlusion.
+  const uint8_t* CutsOf(int x, int y) const {
+    return cuts ? cuts + (static_cast<size_t>(y) * width + x) * 4 : nullptr;
   }
 };
 
@@ -112,6 +125,10 @@ class Sink {
   bool layered() const { return layout_.layered; }
 
   bool Owns(int row) const { return static_cast<unsigned>(row - rowBegin_) < bandRows_; }
+  // Whether any of the rows first to last is the band's.
+  bool OwnsAnyOf(int first, int last) const {
+    return first < rowBegin_ + int(bandRows_) && last >= rowBegin_;
+  }
   // The near field's pixels only in near and far fields.
   bool IsNear(float coc) const { return layout_.layered && cpu::IsNear(coc); }
   // The slot of a footprint grid for a pixel in the near field or not.

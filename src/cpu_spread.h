@@ -2,6 +2,9 @@
 // defines them: each pixel's deltas, offered to a band's sink.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "cpu_sink.h"
 
 namespace ORBIQ::cpu {
@@ -53,16 +56,46 @@ void SpreadBox(Sink<Word>& sink, int x, int y, int c, const float* rgb, bool nea
 }
 
 // SpreadFill: in near and far fields, a flat box of maxRadius around every far
-// pixel, which the resolve reads where the far field has no weight.
+// pixel, which the resolve reads where the far field has no weight. Where
+// cuts leave it in view (clampToOne) a light must not spread into it.
 template <typename Word>
-void SpreadFill(Sink<Word>& sink, int x, int y, const float* rgb, bool near) {
+void SpreadFill(Sink<Word>& sink, int x, int y, const float* rgb, bool near,
+                bool clampToOne = false) {
   if (!sink.layered() || near) return;
   const int c = sink.maxRadius();
   const int oy = y + sink.padding();
   if (!sink.Owns(oy - c) && !sink.Owns(oy + c + 1)) return;
   const float side = static_cast<float>(2 * c + 1);
+  const float clamped[3] = {std::fmin(rgb[0], 1.0f), std::fmin(rgb[1], 1.0f),
+                            std::fmin(rgb[2], 1.0f)};
   AddBoxDeltas(sink, sink.FillSlot(), x, y, c,
-               sink.MakeValue(rgb, sink.scaleFactor() / (side * side)));
+               sink.MakeValue(clampToOne ? clamped : rgb, sink.scaleFactor() / (side * side)));
+}
+
+// The extents, right, left, down and up, of a footprint of the given extent
+// on each side, as the pixel's cuts leave them (CutExtents of the kernels).
+struct Extents {
+  int right, left, down, up;
+};
+
+inline Extents CutExtents(const uint8_t* cuts, int extent, bool near) {
+  if (!cuts || near) return {extent, extent, extent, extent};
+  return {std::min(extent, int(cuts[0])), std::min(extent, int(cuts[1])),
+          std::min(extent, int(cuts[2])), std::min(extent, int(cuts[3]))};
+}
+
+// SpreadCutBox: the far box of half-width c cut to the extents.
+template <typename Word>
+void SpreadCutBox(Sink<Word>& sink, int x, int y, int c, const float* rgb, const Extents& cut) {
+  const int ox = x + sink.padding(), oy = y + sink.padding();
+  if (!sink.Owns(oy - cut.up) && !sink.Owns(oy + cut.down + 1)) return;  // its only rows
+  const float side = static_cast<float>(2 * c + 1);
+  const Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() / side);
+  Value<Word> minus;
+  for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
+  const int s = sink.SlotOf(0, false);
+  sink.AddEdge(s, ox - cut.left, oy - cut.up, ox - cut.left, oy + cut.down + 1, value);
+  sink.AddEdge(s, ox + cut.right + 1, oy - cut.up, ox + cut.right + 1, oy + cut.down + 1, minus);
 }
 
 }  // namespace ORBIQ::cpu

@@ -27,6 +27,8 @@ enum class Coverage {
   kBlocks,     // one 2 x 2 block of pixels (rounded up at odd sizes), in groups of 8 x 8
   kGridLines,  // one column of the grid as the pass sees it, in groups of 64
   kGridRows,   // one row of the grid as the pass sees it, in groups of 64
+  kImageRows,     // one row of the image, in groups of 64
+  kImageColumns,  // one column of the image, in groups of 64
 };
 
 // How a pass sees the grid: bufferResolution in the constant block is
@@ -38,7 +40,8 @@ enum class Orientation { kNormal, kTransposed };
 inline constexpr int kMaxUavSlots = 8;
 // What a UAV slot of a pass holds besides a GridId.
 inline constexpr int kNoGrid = -1;
-inline constexpr int kOutputView = -2;  // the caller's resultView
+inline constexpr int kOutputView = -2;     // the caller's resultView
+inline constexpr int kOcclusionView = -3;  // the occlusion buffer (kernels/occlusion.hlsli)
 
 // A footprint binds at most the grids A, B and C. In near and far fields its
 // layered spread binds the far grids from u0, the near field's three slots up
@@ -67,7 +70,7 @@ struct Pass {
   KernelId kernels[kPrecisionCount];  // for 32-bit sums and for 64-bit ones
   Coverage coverage;
   Orientation orientation;
-  UavSlots uavs;  // from u0 up: a GridId, kNoGrid or kOutputView
+  UavSlots uavs;  // from u0 up: a GridId, kNoGrid, kOutputView or kOcclusionView
   int written;    // the grid the pass leaves its sums in
 };
 
@@ -117,6 +120,9 @@ struct Footprint {
   // for 32-bit sums and for 64-bit ones: it binds the far grids as the
   // spread binds them, the near grids three slots up and the fill at u6.
   KernelId layeredSpread[kPrecisionCount];
+  // The layered spread with occlusion at depth edges (LUMISK_OCCLUSION), which
+  // also binds the occlusion buffer at u7.
+  KernelId occludedSpread[kPrecisionCount];
 
   // The bounds, for channels of magnitude `scaled` / 2^scaleExponent and any
   // of the radii, rounding included:

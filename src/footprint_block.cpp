@@ -18,7 +18,7 @@ void SpreadBlock(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
   for (int i = 0; i < 4; ++i) {
     const int px = std::min(x + kOffsets[i][0], image.width - 1);
     const int py = std::min(y + kOffsets[i][1], image.height - 1);
-    coc[i] = image.Coc(px, py);
+    coc[i] = image.SpreadCoc(px, py);
     rgb[i] = image.Color(px, py);
   }
   float count = 0.0f;

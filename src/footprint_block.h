@@ -30,6 +30,7 @@ inline constexpr Footprint kBlockFootprint = {
     .passes = kBlockPasses,
     .cleared = kTentCleared,
     .layeredSpread = {kSpreadTentBlockLayeredCS, kSpreadTentBlockLayered64CS},
+    .occludedSpread = {kSpreadTentBlockOccludedCS, kSpreadTentBlockOccluded64CS},
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,

@@ -8,11 +8,17 @@ namespace ORBIQ {
 
 template <typename Word>
 void SpreadBoxPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
-  const float coc = image.Coc(x, y);
+  const float coc = image.SpreadCoc(x, y);
   const float* rgb = image.Color(x, y);
   const bool near = sink.IsNear(coc);
-  cpu::SpreadBox(sink, x, y, cpu::ClampedRadius(coc, sink.maxRadius()), rgb, near);
-  cpu::SpreadFill(sink, x, y, rgb, near);
+  const int c = cpu::ClampedRadius(coc, sink.maxRadius());
+  const uint8_t* cuts = image.CutsOf(x, y);
+  // With occlusion a far box is cut, and the fill behind near pixels is clamped.
+  if (cuts && !near)
+    cpu::SpreadCutBox(sink, x, y, c, rgb, cpu::CutExtents(cuts, c, near));
+  else
+    cpu::SpreadBox(sink, x, y, c, rgb, near);
+  cpu::SpreadFill(sink, x, y, rgb, near, cuts != nullptr);
 }
 template void SpreadBoxPixel(const cpu::Image&, int, int, cpu::Sink<uint32_t>&);
 template void SpreadBoxPixel(const cpu::Image&, int, int, cpu::Sink<uint64_t>&);

@@ -47,6 +47,7 @@ inline constexpr Footprint kBoxFootprint = {
     .passes = kBoxPasses,
     .cleared = kBoxCleared,
     .layeredSpread = {kSpreadBoxLayeredCS, kSpreadBoxLayered64CS},
+    .occludedSpread = {kSpreadBoxOccludedCS, kSpreadBoxOccluded64CS},
     .mostAddedAt = MostBoxAddsAt,
     .largestValue = LargestBoxValue,
     .rimWeight = BoxRimWeight,

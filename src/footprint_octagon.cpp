@@ -39,18 +39,74 @@ void SpreadOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, co
   sink.AddEdge(downLeft, cx + b, cy + a + 1, cx + a, cy + b + 1, minus);
 }
 
+// One straight piece of a cut octagon's boundary (AddBoundary of
+// kernels/SpreadOctagonCS.hlsl): rows first to last of the line through
+// (x, first) moving dir columns a row, as an edge of its direction's grid.
+template <typename Word>
+void AddBoundary(cpu::Sink<Word>& sink, bool near, int cx, int cy, int x, int first, int last,
+                 int dir, const cpu::Value<Word>& value) {
+  if (first > last) return;
+  const int s = sink.SlotOf(dir == 0 ? 0 : dir > 0 ? 1 : 2, near);
+  sink.AddEdge(s, cx + x, cy + first, cx + x + dir * (last - first + 1), cy + last + 1, value);
+}
+
+// SpreadCutOctagon: the octagon of radius n with its extents clamped, its
+// diagonal edges kept, share of the uncut octagon's weight on each pixel.
+template <typename Word>
+void SpreadCutOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, const float* rgb,
+                      bool near, const cpu::Extents& cut) {
+  const OctagonExtent extent = OctagonFor(static_cast<uint32_t>(n));
+  const int a = static_cast<int>(extent.a), b = static_cast<int>(extent.b), slant = b - a;
+  const int top = -cut.up, bottom = cut.down;
+  // Every piece starts and ends within the rows the cut octagon covers.
+  if (!sink.OwnsAnyOf(cy + top, cy + bottom + 1)) return;
+  const int side = 2 * b + 1;
+  const int pixels = side * side - 2 * slant * (slant + 1);
+  const cpu::Value<Word> value =
+      sink.MakeValue(rgb, sink.scaleFactor() * share / static_cast<float>(pixels));
+  cpu::Value<Word> minus;
+  for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
+  // The left side: rows within a + b - left of the centre upright at -left.
+  int upright = a + b - cut.left;
+  AddBoundary(sink, near, cx, cy, -(a + b + std::max(-b, top)), std::max(-b, top),
+              std::min(-upright - 1, bottom), -1, value);
+  AddBoundary(sink, near, cx, cy, -cut.left, std::max(-upright, top), std::min(upright, bottom), 0,
+              value);
+  AddBoundary(sink, near, cx, cy, -(a + b - std::max(upright + 1, top)),
+              std::max(upright + 1, top), std::min(b, bottom), 1, value);
+  // The right side, one past where each row ends.
+  upright = a + b - cut.right;
+  AddBoundary(sink, near, cx, cy, a + b + std::max(-b, top) + 1, std::max(-b, top),
+              std::min(-upright - 1, bottom), 1, minus);
+  AddBoundary(sink, near, cx, cy, cut.right + 1, std::max(-upright, top), std::min(upright, bottom),
+              0, minus);
+  AddBoundary(sink, near, cx, cy, a + b - std::max(upright + 1, top) + 1,
+              std::max(upright + 1, top), std::min(b, bottom), -1, minus);
+}
+
 }  // namespace
 
 // A radius n + t blends the octagons of n and n + 1.
 template <typename Word>
 void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
-  const float coc = image.Coc(x, y);
+  const float coc = image.SpreadCoc(x, y);
   const float radius = cpu::ClampedFractionalRadius(coc, sink.maxRadius());
   const int n = static_cast<int>(radius);
   const float t = radius - static_cast<float>(n);
   const float* rgb = image.Color(x, y);
   const int cx = x + sink.padding(), cy = y + sink.padding();
   const bool near = sink.IsNear(coc);
+  if (const uint8_t* cuts = image.CutsOf(x, y)) {
+    // Both octagons of the blend take the same cuts.
+    const auto extentOf = [](int whole) { return int(OctagonFor(uint32_t(whole)).b); };
+    SpreadCutOctagon(sink, cx, cy, n, 1.0f - t, rgb, near,
+                     cpu::CutExtents(cuts, extentOf(n), near));
+    if (t > 0.0f)
+      SpreadCutOctagon(sink, cx, cy, n + 1, t, rgb, near,
+                       cpu::CutExtents(cuts, extentOf(n + 1), near));
+    cpu::SpreadFill(sink, x, y, rgb, near, true);
+    return;
+  }
   SpreadOctagon(sink, cx, cy, n, 1.0f - t, rgb, near);
   if (t > 0.0f) SpreadOctagon(sink, cx, cy, n + 1, t, rgb, near);
   cpu::SpreadFill(sink, x, y, rgb, near);

@@ -68,6 +68,7 @@ inline constexpr Footprint kOctagonFootprint = {
     .passes = kOctagonPasses,
     .cleared = kOctagonCleared,
     .layeredSpread = {kSpreadOctagonLayeredCS, kSpreadOctagonLayered64CS},
+    .occludedSpread = {kSpreadOctagonOccludedCS, kSpreadOctagonOccluded64CS},
     .mostAddedAt = MostOctagonAddsAt,
     .largestValue = LargestOctagonValue,
     .rimWeight = OctagonRimWeight,

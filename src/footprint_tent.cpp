@@ -8,7 +8,7 @@ namespace ORBIQ {
 
 template <typename Word>
 void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
-  const float coc = image.Coc(x, y);
+  const float coc = image.SpreadCoc(x, y);
   const float* rgb = image.Color(x, y);
   const bool near = sink.IsNear(coc);
   cpu::SpreadTent(sink, x, y, cpu::ClampedRadius(coc, sink.maxRadius()), rgb, near);

@@ -51,6 +51,7 @@ inline constexpr Footprint kTentFootprint = {
     .passes = kTentPasses,
     .cleared = kTentCleared,
     .layeredSpread = {kSpreadTentLayeredCS, kSpreadTentLayered64CS},
+    .occludedSpread = {kSpreadTentOccludedCS, kSpreadTentOccluded64CS},
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,

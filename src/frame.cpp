@@ -16,12 +16,15 @@ Groups GroupsFor(Coverage coverage, const LUMISK_DESC& desc, uint32_t columns, u
               1};
     case Coverage::kGridLines: return {(columns + 63) >> 6, 1, 1};
     case Coverage::kGridRows: return {(rows + 63) >> 6, 1, 1};
+    case Coverage::kImageRows: return {(desc.sourceHeight + 63) >> 6, 1, 1};
+    case Coverage::kImageColumns: return {(desc.sourceWidth + 63) >> 6, 1, 1};
   }
   return {0, 0, 0};
 }
 
 ID3D11UnorderedAccessView* ViewFor(const LumiskState& state, const LUMISK_DESC& desc, int slot) {
   if (slot == kOutputView) return desc.resultView;
+  if (slot == kOcclusionView) return state.occlusionView;
   return slot == kNoGrid ? nullptr : state.gridViews[slot];
 }
 
@@ -100,6 +103,10 @@ bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FramePas
   const GridSet grids = GridsOf(passes);
   for (int grid = 0; grid < kGridCount; ++grid)
     if (grids[grid] && !state.gridViews[grid]) return false;
+  if (NeedsOcclusion(passes) &&
+      (!state.occlusionView ||
+       uint64_t{desc.sourceWidth} * desc.sourceHeight > state.occlusionPixels))
+    return false;
   const uint64_t padding = state.padding;
   return uint64_t{desc.maxRadius} + 2 <= padding &&
          desc.sourceWidth + 2 * padding <= state.bufferWidth &&

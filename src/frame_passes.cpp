@@ -20,15 +20,35 @@ constexpr int kFillSlot = 6;
 // the box footprint integrates.
 constexpr const Footprint& kFillFootprint = kBoxFootprint;
 
+// Occlusion at depth edges runs before the spread: the light edges' coc,
+// then the scans along the rows and down the columns, all on the occlusion
+// buffer at u7, the slot the layered spread leaves free.
+constexpr int kOcclusionSlot = 7;
+
+constexpr UavSlots OcclusionOnly() {
+  UavSlots slots = Uavs({});
+  slots[kOcclusionSlot] = kOcclusionView;
+  return slots;
+}
+
+constexpr Pass kOcclusionPasses[] = {
+    {{kAdjustCocCS, kAdjustCocCS}, Coverage::kPixels, Orientation::kNormal, OcclusionOnly(), kNoGrid},
+    {{kScanRowsCS, kScanRowsCS}, Coverage::kImageRows, Orientation::kNormal, OcclusionOnly(),
+     kNoGrid},
+    {{kScanColumnsCS, kScanColumnsCS}, Coverage::kImageColumns, Orientation::kNormal,
+     OcclusionOnly(), kNoGrid},
+};
+
 // What the frames of a footprint add to a plan: one field runs its passes and
-// the resolve; near and far fields the layered spread, every integration
-// twice, the fill's integrations and the layered resolve.
+// the resolve; near and far fields the occlusion passes, the layered spread,
+// every integration twice, the fill's integrations and the layered resolve.
 constexpr bool FitsThePlan(const Footprint& footprint) {
   const int passes = static_cast<int>(footprint.passes.size());
   const int fillIntegrations = static_cast<int>(kFillFootprint.passes.size()) - 1;
+  const int occlusion = static_cast<int>(std::size(kOcclusionPasses));
   const int cleared = static_cast<int>(footprint.cleared.size());
   return passes + 1 <= FramePasses::kMaxPasses &&
-         1 + 2 * (passes - 1) + fillIntegrations + 1 <= FramePasses::kMaxPasses &&
+         occlusion + 1 + 2 * (passes - 1) + fillIntegrations + 1 <= FramePasses::kMaxPasses &&
          2 * cleared + static_cast<int>(kFillFootprint.cleared.size()) <= kGridCount;
 }
 static_assert(std::all_of(std::begin(kFootprints), std::end(kFootprints),
@@ -93,12 +113,17 @@ FramePasses NearAndFarFields(const FrameRequest& request) {
   Clear(frame, footprint.cleared, kNearGrids);
   Clear(frame, fill.cleared, kFillGrids);
 
+  if (request.occluded)
+    for (const Pass& pass : kOcclusionPasses) Add(frame, pass);
+
   Pass spread = footprint.passes.front();
-  std::copy(std::begin(footprint.layeredSpread), std::end(footprint.layeredSpread),
-            std::begin(spread.kernels));
+  const KernelId(&kernels)[kPrecisionCount] =
+      request.occluded ? footprint.occludedSpread : footprint.layeredSpread;
+  std::copy(std::begin(kernels), std::end(kernels), std::begin(spread.kernels));
   for (int slot = 0; slot < kNearSlots; ++slot)
     spread.uavs[slot + kNearSlots] = Moved(spread.uavs[slot], kNearGrids);
   spread.uavs[kFillSlot] = Moved(fill.passes.front().uavs[0], kFillGrids);
+  if (request.occluded) spread.uavs[kOcclusionSlot] = kOcclusionView;
   Add(frame, spread);
 
   for (const Pass& pass : footprint.passes.subspan(1)) {
@@ -134,16 +159,26 @@ KernelSet KernelsOf(const FramePasses& frame, LUMISK_PRECISION precision) {
 
 KernelSet KernelsOfFramesOn(const FrameRequest& request) {
   const GridSet grids = GridsOf(request);
+  const bool occlusion = NeedsOcclusion(PassesOf(request));
   const LUMISK_FIELDS fieldSettings[] = {LUMISK_FIELDS_SINGLE, request.fields};
   const LUMISK_ENCODING encodings[] = {LUMISK_ENCODING_GAMMA, LUMISK_ENCODING_LINEAR};
   KernelSet kernels;
   for (const Footprint* footprint : kFootprints)
     for (LUMISK_FIELDS fields : fieldSettings)
-      for (LUMISK_ENCODING encoding : encodings) {
-        const FramePasses passes = PassesOf({footprint, request.precision, encoding, fields});
-        if ((GridsOf(passes) & ~grids).none()) kernels |= KernelsOf(passes, request.precision);
-      }
+      for (LUMISK_ENCODING encoding : encodings)
+        for (bool occluded : {false, occlusion && fields == LUMISK_FIELDS_NEAR_AND_FAR}) {
+          const FramePasses passes =
+              PassesOf({footprint, request.precision, encoding, fields, occluded});
+          if ((GridsOf(passes) & ~grids).none()) kernels |= KernelsOf(passes, request.precision);
+        }
   return kernels;
+}
+
+bool NeedsOcclusion(const FramePasses& frame) {
+  for (int i = 0; i < frame.passCount; ++i)
+    for (int slot : frame.passes[i].uavs)
+      if (slot == kOcclusionView) return true;
+  return false;
 }
 
 GridSet GridsOf(const FramePasses& frame) {

@@ -15,6 +15,7 @@ struct FrameRequest {
   LUMISK_PRECISION precision;
   LUMISK_ENCODING encoding;
   LUMISK_FIELDS fields;
+  bool occluded = false;  // occlusion at depth edges: only ever in near and far fields
 };
 
 struct FramePasses {
@@ -22,7 +23,7 @@ struct FramePasses {
   // and far fields: the footprint's layered spread, which also spreads the
   // far field's fill; each integration on the far grids, then on the near
   // grids; the box's integrations on the fill grids; the layered resolve.
-  static constexpr int kMaxPasses = 12;
+  static constexpr int kMaxPasses = 12;  // with occlusion, three passes before the spread
 
   Pass passes[kMaxPasses];
   int passCount;
@@ -35,6 +36,9 @@ FramePasses PassesOf(const FrameRequest& request);
 // Every grid the passes bind: what a resize for the request creates.
 GridSet GridsOf(const FramePasses& passes);
 GridSet GridsOf(const FrameRequest& request);
+
+// True when the passes bind the occlusion buffer, which a resize for them creates.
+bool NeedsOcclusion(const FramePasses& passes);
 
 // Every kernel the passes dispatch at that precision.
 KernelSet KernelsOf(const FramePasses& passes, LUMISK_PRECISION precision);

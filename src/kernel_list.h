@@ -5,7 +5,8 @@
 // The order is that of the ids, in which Lumisk_Release releases the kernels.
 // No include guard: each reader defines LUMISK_KERNEL and includes this file.
 //
-// LUMISK_KERNEL(name, source, definitions...)
+// LUMISK_KERNEL(name, source, definitions...), one to a line.
+// clang-format off
 LUMISK_KERNEL(SpreadTentCS, SpreadTentCS.hlsl)
 LUMISK_KERNEL(SpreadTentBlockCS, SpreadTentBlockCS.hlsl)
 LUMISK_KERNEL(SpreadBoxCS, SpreadBoxCS.hlsl)
@@ -23,6 +24,14 @@ LUMISK_KERNEL(SpreadBoxLayeredCS, SpreadBoxCS.hlsl, LUMISK_LAYERED)
 LUMISK_KERNEL(SpreadOctagonLayeredCS, SpreadOctagonCS.hlsl, LUMISK_LAYERED)
 LUMISK_KERNEL(ResolveLayeredCS, ResolveLayeredCS.hlsl)
 LUMISK_KERNEL(ResolveLayeredLinearCS, ResolveLayeredCS.hlsl, LUMISK_LINEAR)
+// Occlusion at depth edges, in near and far fields
+LUMISK_KERNEL(AdjustCocCS, AdjustCocCS.hlsl)
+LUMISK_KERNEL(ScanRowsCS, ScanRowsCS.hlsl)
+LUMISK_KERNEL(ScanColumnsCS, ScanColumnsCS.hlsl)
+LUMISK_KERNEL(SpreadTentOccludedCS, SpreadTentCS.hlsl, LUMISK_LAYERED, LUMISK_OCCLUSION)
+LUMISK_KERNEL(SpreadTentBlockOccludedCS, SpreadTentBlockCS.hlsl, LUMISK_LAYERED, LUMISK_OCCLUSION)
+LUMISK_KERNEL(SpreadBoxOccludedCS, SpreadBoxCS.hlsl, LUMISK_LAYERED, LUMISK_OCCLUSION, LUMISK_CUTS)
+LUMISK_KERNEL(SpreadOctagonOccludedCS, SpreadOctagonCS.hlsl, LUMISK_LAYERED, LUMISK_OCCLUSION, LUMISK_CUTS)
 // 64-bit sums
 LUMISK_KERNEL(SpreadTent64CS, SpreadTentCS.hlsl, LUMISK_SUMS64)
 LUMISK_KERNEL(SpreadTentBlock64CS, SpreadTentBlockCS.hlsl, LUMISK_SUMS64)
@@ -40,3 +49,7 @@ LUMISK_KERNEL(SpreadBoxLayered64CS, SpreadBoxCS.hlsl, LUMISK_SUMS64, LUMISK_LAYE
 LUMISK_KERNEL(SpreadOctagonLayered64CS, SpreadOctagonCS.hlsl, LUMISK_SUMS64, LUMISK_LAYERED)
 LUMISK_KERNEL(ResolveLayered64CS, ResolveLayeredCS.hlsl, LUMISK_SUMS64)
 LUMISK_KERNEL(ResolveLayeredLinear64CS, ResolveLayeredCS.hlsl, LUMISK_SUMS64, LUMISK_LINEAR)
+LUMISK_KERNEL(SpreadTentOccluded64CS, SpreadTentCS.hlsl, LUMISK_SUMS64, LUMISK_LAYERED, LUMISK_OCCLUSION)
+LUMISK_KERNEL(SpreadTentBlockOccluded64CS, SpreadTentBlockCS.hlsl, LUMISK_SUMS64, LUMISK_LAYERED, LUMISK_OCCLUSION)
+LUMISK_KERNEL(SpreadBoxOccluded64CS, SpreadBoxCS.hlsl, LUMISK_SUMS64, LUMISK_LAYERED, LUMISK_OCCLUSION, LUMISK_CUTS)
+LUMISK_KERNEL(SpreadOctagonOccluded64CS, SpreadOctagonCS.hlsl, LUMISK_SUMS64, LUMISK_LAYERED, LUMISK_OCCLUSION, LUMISK_CUTS)

@@ -19,7 +19,9 @@ LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) 
   // The kernels first: when one is refused, the effect keeps its grids.
   if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request)) != 0)
     return LUMISK_RETURN_CODE_FAIL;
-  return ResizeState(*desc.state, desc, request.precision, GridsOf(request)) == 0
+  const FramePasses passes = PassesOf(request);
+  return ResizeState(*desc.state, desc, request.precision, GridsOf(passes),
+                     NeedsOcclusion(passes)) == 0
              ? LUMISK_RETURN_CODE_SUCCESS
              : LUMISK_RETURN_CODE_FAIL;
 }

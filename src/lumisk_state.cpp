@@ -1,5 +1,7 @@
 #include "lumisk_state.h"
 
+#include <algorithm>
+
 #include "debug_name.h"
 #include "grid_geometry.h"
 #include "params.h"
@@ -30,8 +32,10 @@ void ReleaseKernelSet(LumiskState& state) {
 }
 
 // A grid of `elements` 16-byte elements and its view, named after the grid.
-HRESULT CreateGrid(ID3D11Device* device, GridId grid, uint32_t elements, ID3D11Buffer** buffer,
-                   ID3D11UnorderedAccessView** view) {
+// A structured buffer of `elements` 16-byte elements and its view, named.
+HRESULT CreateStructured(ID3D11Device* device, uint32_t elements, const char* name,
+                         const char* viewName, ID3D11Buffer** buffer,
+                         ID3D11UnorderedAccessView** view) {
   D3D11_BUFFER_DESC bufferDesc = {};
   bufferDesc.ByteWidth = elements * kElementBytes;
   bufferDesc.Usage = D3D11_USAGE_DEFAULT;
@@ -40,7 +44,7 @@ HRESULT CreateGrid(ID3D11Device* device, GridId grid, uint32_t elements, ID3D11B
   bufferDesc.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
   bufferDesc.StructureByteStride = kElementBytes;
   HRESULT bufferResult = device->CreateBuffer(&bufferDesc, nullptr, buffer);
-  NameObject(*buffer, GridName(grid));
+  NameObject(*buffer, name);
 
   // The view is attempted even when the buffer failed: every creation of a resize
   // runs, and the device refuses a view of a null resource.
@@ -51,7 +55,7 @@ HRESULT CreateGrid(ID3D11Device* device, GridId grid, uint32_t elements, ID3D11B
   viewDesc.Buffer.NumElements = elements;
   viewDesc.Buffer.Flags = 0;
   HRESULT viewResult = device->CreateUnorderedAccessView(*buffer, &viewDesc, view);
-  NameObject(*view, GridViewName(grid));
+  NameObject(*view, viewName);
   return bufferResult != S_OK ? bufferResult : viewResult;
 }
 
@@ -135,7 +139,7 @@ int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet&
 }
 
 int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION precision,
-                const GridSet& grids) {
+                const GridSet& grids, bool occlusion) {
   const GridGeometry grid = GridFor(desc.sourceWidth, desc.sourceHeight, desc.maxRadius);
   state.padding = grid.padding;
   state.bufferWidth = grid.width;
@@ -144,6 +148,9 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
 
   for (ID3D11UnorderedAccessView*& view : state.gridViews) SafeRelease(view);
   for (ID3D11Buffer*& buffer : state.grids) SafeRelease(buffer);
+  SafeRelease(state.occlusionView);
+  SafeRelease(state.occlusion);
+  state.occlusionPixels = 0;
 
   // Byte widths are 32-bit: a grid that does not fit one is refused outright.
   const uint64_t bytes = GridBytes(grid, CellBytes(precision));
@@ -153,15 +160,28 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
   // Every creation is attempted, whatever the others gave.
   int result = 0;
   for (int id = 0; id < kGridCount; ++id)
-    if (grids[id] && CreateGrid(desc.device, static_cast<GridId>(id), elements, &state.grids[id],
-                                &state.gridViews[id]) != S_OK)
+    if (grids[id] && CreateStructured(desc.device, elements, GridName(GridId(id)),
+                                      GridViewName(GridId(id)), &state.grids[id],
+                                      &state.gridViews[id]) != S_OK)
       result = 1;
+  if (!occlusion) return result;
+  // Two elements a pixel: its cuts, and its coc (kernels/occlusion.hlsli);
+  // no larger than a grid, which pads the image.
+  const uint64_t pixels = uint64_t{desc.sourceWidth} * desc.sourceHeight;
+  if (CreateStructured(desc.device, static_cast<uint32_t>(std::max<uint64_t>(2 * pixels, 1)),
+                       "occlusion", "occlusion view", &state.occlusion,
+                       &state.occlusionView) != S_OK)
+    return 1;
+  state.occlusionPixels = pixels;
   return result;
 }
 
 void ReleaseState(LumiskState& state) {
   for (ID3D11Buffer*& buffer : state.grids) SafeRelease(buffer);
   for (ID3D11UnorderedAccessView*& view : state.gridViews) SafeRelease(view);
+  SafeRelease(state.occlusion);
+  SafeRelease(state.occlusionView);
+  state.occlusionPixels = 0;
   ReleaseKernelSet(state);
   state.prepared.reset();
   state.initialized = false;

@@ -19,6 +19,11 @@ struct LumiskState {
   LUMISK_PRECISION precision;  // of the grids' sums at the last resize
   ID3D11Buffer* grids[kGridCount];
   ID3D11UnorderedAccessView* gridViews[kGridCount];
+  // Occlusion at depth edges: two float4 elements an image pixel, for frames
+  // of up to occlusionPixels pixels.
+  ID3D11Buffer* occlusion;
+  ID3D11UnorderedAccessView* occlusionView;
+  uint64_t occlusionPixels;
   ID3D11Buffer* paramsBuffer;
   ID3D11SamplerState* clampSampler;
   ID3D11ComputeShader* kernels[kKernelCount];
@@ -40,9 +45,9 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc);
 // if the device refused one, and then the state is as it was.
 int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet& kernels);
 // Creates the grids of the set, in the order of their ids, with cells of that
-// precision; the others stay null.
+// precision, then the occlusion buffer if asked for; the others stay null.
 int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION precision,
-                const GridSet& grids);
+                const GridSet& grids, bool occlusion);
 void ReleaseState(LumiskState& state);
 
 // True after an initialise that succeeded, until a release or the next

@@ -8,11 +8,13 @@ namespace ORBIQ {
 namespace {
 
 // The first version of LUMISK_OPTIONS ends after its encoding, the second
-// after its fields; later versions only add fields after them.
+// after its fields, the third after its occlusion; later versions only add
+// fields after them.
 constexpr uint32_t kFirstVersionSize = offsetof(LUMISK_OPTIONS, encoding) + sizeof(uint32_t);
 constexpr uint32_t kSecondVersionSize = offsetof(LUMISK_OPTIONS, fields) + sizeof(uint32_t);
-static_assert(kFirstVersionSize == 16 && kSecondVersionSize == 20 &&
-              sizeof(LUMISK_OPTIONS) == kSecondVersionSize);
+constexpr uint32_t kThirdVersionSize = offsetof(LUMISK_OPTIONS, occlusion) + sizeof(uint32_t);
+static_assert(kFirstVersionSize == 16 && kSecondVersionSize == 20 && kThirdVersionSize == 24 &&
+              sizeof(LUMISK_OPTIONS) == kThirdVersionSize);
 
 bool KnownPrecision(LUMISK_PRECISION precision) {
   return precision == LUMISK_PRECISION_32 || precision == LUMISK_PRECISION_64;
@@ -26,6 +28,10 @@ bool KnownFields(LUMISK_FIELDS fields) {
   return fields == LUMISK_FIELDS_SINGLE || fields == LUMISK_FIELDS_NEAR_AND_FAR;
 }
 
+bool KnownOcclusion(LUMISK_OCCLUSION occlusion) {
+  return occlusion == LUMISK_OCCLUSION_OFF || occlusion == LUMISK_OCCLUSION_ON;
+}
+
 }  // namespace
 
 LUMISK_RETURN_CODE ReadOptions(const LUMISK_OPTIONS& options, FrameRequest& request) {
@@ -34,10 +40,15 @@ LUMISK_RETURN_CODE ReadOptions(const LUMISK_OPTIONS& options, FrameRequest& requ
   // A caller of the first version knows nothing of fields, and gets one.
   const LUMISK_FIELDS fields =
       options.structSize >= kSecondVersionSize ? options.fields : LUMISK_FIELDS_SINGLE;
+  // Nor one of the first two of occlusion.
+  const LUMISK_OCCLUSION occlusion =
+      options.structSize >= kThirdVersionSize ? options.occlusion : LUMISK_OCCLUSION_OFF;
   if (!KnownPrecision(options.precision) || !footprint || !KnownEncoding(options.encoding) ||
-      !KnownFields(fields))
+      !KnownFields(fields) || !KnownOcclusion(occlusion))
     return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
-  request = {footprint, options.precision, options.encoding, fields};
+  // One field has no depth edges to occlude at.
+  request = {footprint, options.precision, options.encoding, fields,
+             fields == LUMISK_FIELDS_NEAR_AND_FAR && occlusion == LUMISK_OCCLUSION_ON};
   return LUMISK_RETURN_CODE_SUCCESS;
 }
 

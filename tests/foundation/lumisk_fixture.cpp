@@ -100,6 +100,8 @@ void LumiskTest::NameLibraryObjects() {
     Name(device, state.grids[grid], name);
     Name(device, state.gridViews[grid], name + "View");
   }
+  Name(device, state.occlusion, "occlusion");
+  Name(device, state.occlusionView, "occlusionView");
 }
 
 std::vector<std::string> LumiskTest::CallLines() const {
@@ -121,6 +123,8 @@ std::vector<const void*> LumiskTest::Created() const {
 std::vector<const void*> LumiskTest::HeldByState() const {
   std::vector<const void*> fields(std::begin(state.grids), std::end(state.grids));
   fields.insert(fields.end(), std::begin(state.gridViews), std::end(state.gridViews));
+  fields.push_back(state.occlusion);
+  fields.push_back(state.occlusionView);
   fields.push_back(state.paramsBuffer);
   fields.push_back(state.clampSampler);
   fields.insert(fields.end(), std::begin(state.kernels), std::end(state.kernels));

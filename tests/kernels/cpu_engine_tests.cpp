@@ -73,7 +73,7 @@ std::vector<Rgba> GpuBlur(const reference::Image& image, const reference::Settin
                           const ORBIQ::LUMISK_OPTIONS& options) {
   gpu::Frame frame;
   frame.Load(image, settings, options.precision);
-  EXPECT_EQ(frame.Render(options.footprint, options.encoding, options.fields),
+  EXPECT_EQ(frame.Render(options.footprint, options.encoding, options.fields, options.occlusion),
             ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadOutput();
 }
@@ -128,13 +128,26 @@ std::string Differences(const std::vector<Rgba>& cpu, const std::vector<Rgba>& g
   return count ? std::to_string(count) + " channels differ;" + first : "";
 }
 
-using Setting = std::tuple<kit::Footprint, ORBIQ::LUMISK_PRECISION, ORBIQ::LUMISK_FIELDS>;
+// One field, near and far fields, and near and far fields with occlusion.
+enum class Fields { kSingle, kNearAndFar, kOccluded };
+
+using Setting = std::tuple<kit::Footprint, ORBIQ::LUMISK_PRECISION, Fields>;
 
 std::string SettingName(const testing::TestParamInfo<Setting>& info) {
   const auto& [footprint, precision, fields] = info.param;
   return std::string(kit::NameOf(footprint)) +
          (precision == ORBIQ::LUMISK_PRECISION_64 ? "64" : "32") +
-         (fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR ? "InFields" : "");
+         (fields == Fields::kNearAndFar ? "InFields"
+          : fields == Fields::kOccluded ? "Occluded"
+                                        : "");
+}
+
+ORBIQ::LUMISK_OPTIONS OptionsOf(const Setting& setting, ORBIQ::LUMISK_ENCODING encoding) {
+  const auto& [footprint, precision, fields] = setting;
+  return kit::OptionsFor(
+      footprint, precision, encoding,
+      fields == Fields::kSingle ? ORBIQ::LUMISK_FIELDS_SINGLE : ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
+      fields == Fields::kOccluded ? ORBIQ::LUMISK_OCCLUSION_ON : ORBIQ::LUMISK_OCCLUSION_OFF);
 }
 
 class CpuEngineTest : public testing::TestWithParam<Setting> {};
@@ -144,12 +157,12 @@ int32_t ExponentFor(ORBIQ::LUMISK_PRECISION precision) {
 }
 
 TEST_P(CpuEngineTest, AgreesWithTheVulkanPathOnEveryThreadCount) {
-  const auto& [footprint, precision, fields] = GetParam();
+  const ORBIQ::LUMISK_PRECISION precision = std::get<1>(GetParam());
   for (const FrameCase& frame : Frames()) {
     const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
     for (ORBIQ::LUMISK_ENCODING encoding :
          {ORBIQ::LUMISK_ENCODING_LINEAR, ORBIQ::LUMISK_ENCODING_GAMMA}) {
-      const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, precision, encoding, fields);
+      const ORBIQ::LUMISK_OPTIONS options = OptionsOf(GetParam(), encoding);
       const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
       const bool linear = encoding == ORBIQ::LUMISK_ENCODING_LINEAR;
       for (uint32_t threads : {1u, 2u, 7u, 0u}) {
@@ -168,8 +181,7 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInWindowsOfFewRows) {
   const auto& [footprint, precision, fields] = GetParam();
   const FrameCase& frame = Frames().front();
   const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
-  const ORBIQ::LUMISK_OPTIONS options =
-      kit::OptionsFor(footprint, precision, ORBIQ::LUMISK_ENCODING_LINEAR, fields);
+  const ORBIQ::LUMISK_OPTIONS options = OptionsOf(GetParam(), ORBIQ::LUMISK_ENCODING_LINEAR);
   const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
   const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(footprint);
   for (int threads : {1, 3}) {
@@ -187,7 +199,8 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInWindowsOfFewRows) {
     cpuFrame.outputRowBytes = 37 * sizeof(Rgba);
     cpuFrame.maxRadius = int(settings.maxRadius);
     cpuFrame.scaleExponent = settings.scaleExponent;
-    engine.Render(cpuFrame, {&library, precision, ORBIQ::LUMISK_ENCODING_LINEAR, fields});
+    engine.Render(cpuFrame, {&library, precision, ORBIQ::LUMISK_ENCODING_LINEAR, options.fields,
+                             fields == Fields::kOccluded});
     EXPECT_EQ(Differences(cpu, gpu, true, 37), "") << threads << " threads";
   }
 }
@@ -196,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Everything, CpuEngineTest,
                          testing::Combine(testing::ValuesIn(kit::AllFootprints()),
                                           testing::Values(ORBIQ::LUMISK_PRECISION_32,
                                                           ORBIQ::LUMISK_PRECISION_64),
-                                          testing::Values(ORBIQ::LUMISK_FIELDS_SINGLE,
-                                                          ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR)),
+                                          testing::Values(Fields::kSingle, Fields::kNearAndFar,
+                                                          Fields::kOccluded)),
                          SettingName);
 
 }  // namespace

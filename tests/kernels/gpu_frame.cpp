@@ -38,9 +38,10 @@ ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint) {
 }
 
 ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
-                                        ORBIQ::LUMISK_FIELDS fields) {
-  return ORBIQ::Lumisk_RenderWithOptions(desc,
-                                         kit::OptionsFor(footprint, precision_, encoding, fields));
+                                        ORBIQ::LUMISK_FIELDS fields,
+                                        ORBIQ::LUMISK_OCCLUSION occlusion) {
+  return ORBIQ::Lumisk_RenderWithOptions(
+      desc, kit::OptionsFor(footprint, precision_, encoding, fields, occlusion));
 }
 
 std::vector<Sums> Frame::ReadAccumulation(ORBIQ::GridId grid) {

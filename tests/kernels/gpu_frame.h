@@ -33,7 +33,8 @@ class Frame {
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint);
   // Lumisk_RenderWithOptions at the precision of the last Load.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
-                                   ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE);
+                                   ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE,
+                                   ORBIQ::LUMISK_OCCLUSION occlusion = ORBIQ::LUMISK_OCCLUSION_OFF);
 
   // A grid, the first by default, row-major; of a 64-bit grid a cell each.
   std::vector<Sums> ReadAccumulation(ORBIQ::GridId grid = ORBIQ::kGridA);
