@@ -145,6 +145,28 @@ std::vector<Rgba> ReadTexture(ID3D11Device* device, ID3D11DeviceContext* context
   return ReadTexture(context, texture, staging.Get());
 }
 
+Status WriteBuffer(ID3D11Device* device, ID3D11DeviceContext* context, ID3D11Buffer* buffer,
+                   const void* bytes) {
+  D3D11_BUFFER_DESC desc;
+  buffer->GetDesc(&desc);
+  desc.Usage = D3D11_USAGE_STAGING;
+  desc.BindFlags = 0;
+  desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+  desc.MiscFlags = 0;
+  desc.StructureByteStride = 0;
+  OwnedRef<ID3D11Buffer> staging;
+  if (HRESULT result = device->CreateBuffer(&desc, nullptr, staging.Put()); result != S_OK)
+    return {result, "creating a staging buffer to write through"};
+  D3D11_MAPPED_SUBRESOURCE mapped = {};
+  if (HRESULT result = context->Map(staging.Get(), 0, D3D11_MAP_WRITE, 0, &mapped);
+      result != S_OK || !mapped.pData)
+    return {result != S_OK ? result : E_FAIL, "mapping the staging buffer"};
+  std::memcpy(mapped.pData, bytes, desc.ByteWidth);
+  context->Unmap(staging.Get(), 0);
+  context->CopyResource(buffer, staging.Get());
+  return {};
+}
+
 std::vector<uint8_t> ReadBuffer(ID3D11Device* device, ID3D11DeviceContext* context,
                                 ID3D11Buffer* buffer) {
   D3D11_BUFFER_DESC desc;

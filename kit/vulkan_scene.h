@@ -84,6 +84,11 @@ std::vector<Rgba> ReadTexture(ID3D11DeviceContext* context, ID3D11Texture2D* tex
 std::vector<Rgba> ReadTexture(ID3D11Device* device, ID3D11DeviceContext* context,
                               ID3D11Texture2D* texture);
 
+// Writes bytes, as many as the buffer holds, into a buffer through a staging
+// buffer made for the write; later commands see them.
+Status WriteBuffer(ID3D11Device* device, ID3D11DeviceContext* context, ID3D11Buffer* buffer,
+                   const void* bytes);
+
 // The bytes of a buffer, through a staging buffer made for the read; empty on
 // any failure.
 std::vector<uint8_t> ReadBuffer(ID3D11Device* device, ID3D11DeviceContext* context,
