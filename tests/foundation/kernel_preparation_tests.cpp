@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,19 @@ const PreparationCase kCases[] = {
       "IntegrateEdges64CS", "IntegrateAcross64CS", "SpreadTentLayered64CS",
       "SpreadTentBlockLayered64CS", "SpreadBoxLayered64CS", "SpreadOctagonLayered64CS",
       "ResolveLayered64CS", "ResolveLayeredLinear64CS"}},
+    {"OctagonOccluded32",
+     [] {
+       ORBIQ::LUMISK_OPTIONS options =
+           Options(ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FOOTPRINT_OCTAGON,
+                   ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR);
+       options.occlusion = ORBIQ::LUMISK_OCCLUSION_ON;
+       return options;
+     }(),
+     {"ResolveLinearCS", "SpreadOctagonCS", "IntegrateEdgesCS", "IntegrateAcrossCS",
+      "SpreadTentLayeredCS", "SpreadTentBlockLayeredCS", "SpreadBoxLayeredCS",
+      "SpreadOctagonLayeredCS", "ResolveLayeredCS", "ResolveLayeredLinearCS", "AdjustCocCS",
+      "ScanRowsCS", "ScanColumnsCS", "SpreadTentOccludedCS", "SpreadTentBlockOccludedCS",
+      "SpreadBoxOccludedCS", "SpreadOctagonOccludedCS"}},
 };
 
 class KernelPreparationTest : public LumiskTest {
@@ -135,7 +149,10 @@ TEST_P(PreparationTest, AnInitialiseAfterTheResizeCreatesItsKernelsToo) {
 INSTANTIATE_TEST_SUITE_P(Options, PreparationTest, ::testing::ValuesIn(kCases), CaseName());
 
 TEST_F(KernelPreparationTest, ARefusedKernelLeavesTheEffectAsItWas) {
-  const PreparationCase& widest = kCases[std::size(kCases) - 1];
+  // The most kernels at another precision than the effect's.
+  const PreparationCase& widest = *std::find_if(std::begin(kCases), std::end(kCases), [](auto& c) {
+    return std::string(c.name) == "OctagonInFields64";
+  });
   for (int nth = 1; nth <= static_cast<int>(widest.kernels.size()); ++nth) {
     SCOPED_TRACE(nth);
     MakeReady();

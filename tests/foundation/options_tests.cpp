@@ -210,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionsCase{"FootprintHundred", With(8, 100), kUnknown},
                       BadOptionsCase{"FootprintAllOnes", With(8, 0xFFFFFFFFu), kUnknown},
                       BadOptionsCase{"EncodingTwo", With(12, 2), kUnknown},
-                      BadOptionsCase{"FieldsTwo", With(16, 2), kUnknown}),
+                      BadOptionsCase{"FieldsTwo", With(16, 2), kUnknown},
+                      BadOptionsCase{"OcclusionTwo", With(20, 2), kUnknown}),
     CaseName());
 
 TEST_F(OptionsTest, ALargerStructFromANewerHeaderIsRead) {
@@ -262,6 +263,68 @@ TEST_F(OptionsTest, NearAndFarFieldsNeedTheirOwnResize) {
   EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, layered), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(SpreadTentLayeredCS, null, 0)"));
   EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(ResolveLayeredCS, null, 0)"));
+}
+
+// A caller of the second version knows no occlusion: its 20 bytes are read
+// and its frames in near and far fields have none.
+TEST_F(OptionsTest, TheSecondVersionHasNoOcclusion) {
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ORBIQ::LUMISK_OPTIONS second;
+  second.structSize = 20;
+  second.fields = ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR;
+  second.occlusion = static_cast<ORBIQ::LUMISK_OCCLUSION>(0xDEADBEEFu);
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, second), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(state.occlusion, nullptr);
+  NameLibraryObjects();
+  device.ClearCalls();
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, second), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(SpreadTentLayeredCS, null, 0)"));
+  EXPECT_THAT(CallLines(),
+              ::testing::Not(::testing::Contains("CSSetShader(AdjustCocCS, null, 0)")));
+}
+
+// Occlusion needs its buffer: after a resize without it the frame is refused
+// and records nothing; with it, the frame runs the light edges' coc and the
+// two scans before its spread, the occluded one, all on the buffer at u7. In
+// one field the option changes nothing.
+TEST_F(OptionsTest, OcclusionRunsItsPassesOnItsOwnBuffer) {
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ORBIQ::LUMISK_OPTIONS occluded;
+  occluded.footprint = ORBIQ::LUMISK_FOOTPRINT_OCTAGON;
+  occluded.fields = ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR;
+  occluded.occlusion = ORBIQ::LUMISK_OCCLUSION_ON;
+  ORBIQ::LUMISK_OPTIONS plain = occluded;
+  plain.occlusion = ORBIQ::LUMISK_OCCLUSION_OFF;
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, plain), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, occluded),
+            ORBIQ::LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL);
+  EXPECT_THAT(CallLines(), IsEmpty());
+
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, occluded), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_NE(state.occlusionView, nullptr);
+  NameLibraryObjects();
+  device.ClearCalls();
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, occluded), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  std::vector<std::string> kernels;
+  for (const std::string& line : CallLines())
+    if (line.starts_with("CSSetShader(")) kernels.push_back(line.substr(12, line.find(',') - 12));
+  ASSERT_GE(kernels.size(), 4u);
+  EXPECT_THAT(
+      std::vector(kernels.begin(), kernels.begin() + 4),
+      ElementsAreArray({"AdjustCocCS", "ScanRowsCS", "ScanColumnsCS", "SpreadOctagonOccludedCS"}));
+  EXPECT_THAT(CallLines(),
+              ::testing::Contains(::testing::HasSubstr("CSSetUnorderedAccessViews(0, 8, [")));
+  EXPECT_THAT(CallLines(), ::testing::Contains(::testing::HasSubstr("occlusionView]")));
+
+  // One field takes none of it.
+  occluded.fields = plain.fields = ORBIQ::LUMISK_FIELDS_SINGLE;
+  device.ClearCalls();
+  ASSERT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, plain), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  const std::vector<std::string> single = CallLines();
+  device.ClearCalls();
+  ASSERT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, occluded), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(CallLines(), single);
 }
 
 // A frame at another precision than the last resize records nothing.
