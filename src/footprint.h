@@ -136,6 +136,11 @@ struct Footprint {
   double (*rimWeight)(uint32_t maxRadius, int32_t scaleExponent);
 
   CpuSide cpu;
+
+  // With occlusion, the extent on each side that a cut of a pixel of the
+  // radius clamps: the octagon's half-width, the box's; null for a footprint
+  // that occlusion does not cut.
+  int (*cutExtent)(float radius);
 };
 
 // True when every pass of the footprint binds only its own grids, A to C, or

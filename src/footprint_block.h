@@ -35,6 +35,7 @@ inline constexpr Footprint kBlockFootprint = {
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
     .cpu = {kTentIntegration, SpreadBlock<uint32_t>, SpreadBlock<uint64_t>},
+    .cutExtent = nullptr,
 };
 
 }  // namespace ORBIQ

@@ -34,6 +34,10 @@ double LargestBoxValue(const Radii& radii, double scaled) {
   return MostBoxAddsAt(0, 0, radii, scaled);
 }
 
+int BoxCutExtent(float radius) {
+  return static_cast<int>(radius);
+}
+
 double BoxRimWeight(uint32_t maxRadius, int32_t scaleExponent) {
   // In single precision, like the kernels: f = 2^e / (2c + 1).
   return std::nearbyint(std::ldexp(1.0f, scaleExponent) / static_cast<float>(2 * maxRadius + 1));

@@ -20,6 +20,9 @@ double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
 double LargestBoxValue(const Radii& radii, double scaled);
 double BoxRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 
+// The half-width a cut of a pixel of that radius clamps.
+int BoxCutExtent(float radius);
+
 inline constexpr Pass kBoxPasses[] = {
     {{kSpreadBoxCS, kSpreadBox64CS},
      Coverage::kPixels,
@@ -52,6 +55,7 @@ inline constexpr Footprint kBoxFootprint = {
     .largestValue = LargestBoxValue,
     .rimWeight = BoxRimWeight,
     .cpu = {kBoxIntegration, SpreadBoxPixel<uint32_t>, SpreadBoxPixel<uint64_t>},
+    .cutExtent = BoxCutExtent,
 };
 
 }  // namespace ORBIQ

@@ -144,6 +144,10 @@ double LargestOctagonValue(const Radii& radii, double scaled) {
   return 0.0;
 }
 
+int OctagonCutExtent(float radius) {
+  return static_cast<int>(OctagonFor(static_cast<uint32_t>(radius)).b);
+}
+
 double OctagonRimWeight(uint32_t maxRadius, int32_t scaleExponent) {
   // In single precision, like the kernels: f = 2^e / pixels.
   return std::nearbyint(std::ldexp(1.0f, scaleExponent) /

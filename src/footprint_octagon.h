@@ -42,6 +42,9 @@ double MostOctagonAddsAt(uint32_t x, uint32_t y, const Radii& radii, double scal
 double LargestOctagonValue(const Radii& radii, double scaled);
 double OctagonRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 
+// The half-width a cut of a pixel of that radius clamps.
+int OctagonCutExtent(float radius);
+
 inline constexpr Pass kOctagonPasses[] = {
     {{kSpreadOctagonCS, kSpreadOctagon64CS},
      Coverage::kPixels,
@@ -73,6 +76,7 @@ inline constexpr Footprint kOctagonFootprint = {
     .largestValue = LargestOctagonValue,
     .rimWeight = OctagonRimWeight,
     .cpu = {kOctagonIntegration, SpreadOctagonPixel<uint32_t>, SpreadOctagonPixel<uint64_t>},
+    .cutExtent = OctagonCutExtent,
 };
 
 }  // namespace ORBIQ

@@ -56,6 +56,7 @@ inline constexpr Footprint kTentFootprint = {
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
     .cpu = {kTentIntegration, SpreadTentPixel<uint32_t>, SpreadTentPixel<uint64_t>},
+    .cutExtent = nullptr,
 };
 
 }  // namespace ORBIQ

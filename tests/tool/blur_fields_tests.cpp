@@ -89,4 +89,61 @@ TEST(BlurFields, StatsGiveTheShareOfTheNearField) {
   EXPECT_NE(run.out.find("near field: 33.3333% of pixels"), std::string::npos) << run.out;
 }
 
+// A near wall over the left third and a light on the far wall 4 pixels
+// beyond its edge; far pixels elsewhere, dim.
+void WriteLightBehindAnEdge(const ScratchFolder& folder) {
+  std::vector<float> rgb, coc;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool light = x == kWidth / 3 + 3 && y == kHeight / 2;
+      const bool wall = x < kWidth / 3;
+      rgb.insert(rgb.end(), {light ? 30.0f : 0.2f, light ? 30.0f : 0.3f, wall ? 0.6f : 0.1f});
+      coc.push_back(wall ? -6.0f : 7.0f);
+    }
+  ASSERT_TRUE(
+      tool_test::WriteFile(folder.Path("in.exr"), kWidth, kHeight, 3, TypeDesc::FLOAT, rgb));
+  ASSERT_TRUE(
+      tool_test::WriteFile(folder.Path("coc.exr"), kWidth, kHeight, 1, TypeDesc::FLOAT, coc));
+}
+
+// On by default in near and far fields; off keeps the light's whole octagon,
+// which spreads its energy over the wall's silhouette.
+TEST(BlurFields, OcclusionIsOnWhereverTheFieldsAre) {
+  ScratchFolder folder;
+  WriteLightBehindAnEdge(folder);
+  const auto byDefault = Blur(folder, {});
+  ASSERT_FALSE(byDefault.empty());
+  EXPECT_EQ(byDefault, Blur(folder, {"--occlusion", "on"}));
+  const auto off = Blur(folder, {"--occlusion", "off"});
+  ASSERT_EQ(off.size(), byDefault.size());
+  // The wall's last columns see less of the light with it cut.
+  const int y = kHeight / 2, x = kWidth / 3 - 1;
+  const size_t red = (size_t(y) * kWidth + x) * 3;
+  EXPECT_LT(byDefault[red], off[red]);
+  // One field has no depth edges to occlude at.
+  EXPECT_EQ(Blur(folder, {"--layered", "off", "--occlusion", "on"}),
+            Blur(folder, {"--layered", "off", "--occlusion", "off"}));
+}
+
+TEST(BlurFields, StatsGiveTheShareOfPixelsCutAndVerboseSaysSo) {
+  ScratchFolder folder;
+  WriteLightBehindAnEdge(folder);
+  const auto run =
+      RunTool({"blur", "in.exr", "--coc", "coc.exr", "-o", "out.exr", "--stats", "--verbose"},
+              folder.Path(""));
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("near and far fields (the coc is signed), with occlusion"),
+            std::string::npos)
+      << run.out;
+  const size_t at = run.out.find("cut by occlusion: ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const double share = std::stod(run.out.substr(at + 18));
+  EXPECT_GT(share, 0.0);
+  EXPECT_LT(share, 100.0 * 2 / 3) << "no near pixel is cut";
+  const auto off = RunTool(
+      {"blur", "in.exr", "--coc", "coc.exr", "-o", "out.exr", "--stats", "--occlusion", "off"},
+      folder.Path(""));
+  EXPECT_EQ(off.out.find("cut by occlusion"), std::string::npos) << off.out;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "coc_sign.h"
+#include "cut_share.h"
 #include "effect.h"
 #include "frame_pattern.h"
 #include "frame_report.h"
@@ -129,12 +130,17 @@ RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& i
            << (options.layered ? " (given)"
                : layered       ? " (the coc is signed)"
                                : " (the coc is not signed)")
+           << (layered ? options.occlusion ? ", with occlusion" : ", without occlusion" : "")
            << '\n';
     ReportScaleExponent(report, bounds, exponent, chosen);
   }
   if (!options.quiet) WarnIfFootprintsVanish(bounds, exponent, chosen);
 
-  effect.Start({colour.width, colour.height, maxRadius, options.precision, bounds.fields});
+  const ORBIQ::LUMISK_OCCLUSION occlusion = layered && options.occlusion
+                                                ? ORBIQ::LUMISK_OCCLUSION_ON
+                                                : ORBIQ::LUMISK_OCCLUSION_OFF;
+  effect.Start(
+      {colour.width, colour.height, maxRadius, options.precision, bounds.fields, occlusion});
   const TilePlan* tiles = effect.Tiles();
   if (options.verbose && tiles)
     report << "tiles: " << tiles->columns.size() << " x " << tiles->rows.size() << " of "
@@ -146,6 +152,8 @@ RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& i
                 frame.engineMilliseconds);
     ReportHeadroom(report, bounds, exponent, chosen);
     if (layered) ReportNearField(report, NearFieldShare(in.coc));
+    if (occlusion == ORBIQ::LUMISK_OCCLUSION_ON)
+      ReportCutPixels(report, CutShare(colour, in.coc, maxRadius, options.footprint));
   }
   return std::move(frame.image);
 }

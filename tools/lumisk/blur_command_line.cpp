@@ -101,6 +101,13 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
                   "in front of the focus plane), else off.")
       ->type_name(JoinedNames(SwitchNames(), "|", "|"))
       ->transform(NameIn(SwitchNames()));
+  AddChoice(command, "--occlusion", options.occlusion, SwitchNames(),
+            "Occlusion at depth edges, in near and far fields: a light's edge pixels blur with "
+            "the light, and the octagon's and the box's far footprints are cut by the near "
+            "and in-focus pixels in front of them, as a lens cuts a light behind an edge; the "
+            "tent and the block take the first of the two only. One field has no depth "
+            "edges to occlude at.",
+            " wherever the frame is in near and far fields");
 }
 
 // What runs the blur.

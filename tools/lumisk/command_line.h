@@ -24,6 +24,7 @@ struct BlurOptions {
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_64;
   ORBIQ::LUMISK_ENCODING encoding = ORBIQ::LUMISK_ENCODING_LINEAR;
   std::optional<bool> layered;  // near and far fields; default: when the coc is signed
+  bool occlusion = true;        // at depth edges, wherever the frame is in near and far fields
   ExrCompression exrCompression = kDefaultExrCompression;  // for an EXR output
   std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most kMaxRadius
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent

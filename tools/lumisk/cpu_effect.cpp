@@ -44,7 +44,8 @@ Frame CpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Fo
   CheckReturnCode("Lumisk_RenderCpu",
                   ORBIQ::Lumisk_RenderCpu(
                       engine_, cpuFrame,
-                      kit::OptionsFor(footprint, shape_.precision, encoding, shape_.fields)));
+                      kit::OptionsFor(footprint, shape_.precision, encoding, shape_.fields,
+                                      shape_.occlusion)));
   frame.engineMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return frame;

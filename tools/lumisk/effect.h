@@ -17,14 +17,16 @@
 namespace lumisk_tool {
 
 // What a resize is made for: frames of width x height, grids padded for
-// maxRadius, sums of the precision, in one field or in near and far fields.
-// The footprint and the scale exponent are each frame's own.
+// maxRadius, sums of the precision, in one field or in near and far fields,
+// with occlusion at depth edges or not. The footprint and the scale exponent
+// are each frame's own.
 struct EffectShape {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t maxRadius = 0;
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;
   ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE;
+  ORBIQ::LUMISK_OCCLUSION occlusion = ORBIQ::LUMISK_OCCLUSION_OFF;
 
   bool operator==(const EffectShape&) const = default;
 };

@@ -54,4 +54,8 @@ void ReportNearField(std::ostream& report, double share) {
   report << "near field: " << 100.0 * share << "% of pixels\n";
 }
 
+void ReportCutPixels(std::ostream& report, double share) {
+  report << "cut by occlusion: " << 100.0 * share << "% of pixels\n";
+}
+
 }  // namespace lumisk_tool

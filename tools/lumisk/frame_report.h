@@ -29,4 +29,7 @@ void ReportFrame(std::ostream& report, const std::string& engine, kit::Footprint
 // "near field: 12.5% of pixels", for --stats of a frame in near and far fields.
 void ReportNearField(std::ostream& report, double share);
 
+// "cut by occlusion: 3.1% of pixels", for --stats of a frame with occlusion.
+void ReportCutPixels(std::ostream& report, double share);
+
 }  // namespace lumisk_tool

@@ -77,7 +77,7 @@ Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Fo
   const EffectShape& shape = shape_.value();
   desc_.scaleExponent = scaleExponent;
   const ORBIQ::LUMISK_OPTIONS options =
-      kit::OptionsFor(footprint, shape.precision, encoding, shape.fields);
+      kit::OptionsFor(footprint, shape.precision, encoding, shape.fields, shape.occlusion);
   Frame frame;
   frame.image = RgbaImage(shape.width, shape.height);
   double milliseconds = 0.0;
