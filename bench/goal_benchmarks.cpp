@@ -236,6 +236,19 @@ void RegisterGoalBenchmarks() {
               .c_str(),
           OptionsCost, Uniform(64), layered, single, 2.2));
     }
+    // Occlusion's scans and cut spreads against the same fields without them:
+    // the signed scene has near, focus and far pixels to cut by, the uniform
+    // one nothing but far pixels.
+    ORBIQ::LUMISK_OPTIONS fields = octagon;
+    fields.fields = ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR;
+    ORBIQ::LUMISK_OPTIONS occluded = fields;
+    occluded.occlusion = ORBIQ::LUMISK_OCCLUSION_ON;
+    SceneSpec signedScene;
+    signedScene.realistic = true;
+    for (const SceneSpec& spec : {signedScene, Uniform(64)})
+      Register(benchmark::RegisterBenchmark(
+          ("goal/octagon_occlusion_over_near_and_far/" + SceneName(spec) + suffix).c_str(),
+          OptionsCost, spec, occluded, fields, 1.3));
   }
   for (float coc : {8.0f, 64.0f})
     Register(benchmark::RegisterBenchmark(
