@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cut_footprint.h"
 #include "frame.h"
 #include "gpu_frame.h"
 #include "lumisk_state.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-using Cuts = std::array<float, 4>;  // right, left, down, up
-constexpr float kNoCut = 65536.0f;
+using reference::Cuts;
+using reference::kNoCut;
 
 ORBIQ::LUMISK_OPTIONS Occluded(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
                                ORBIQ::LUMISK_OCCLUSION occlusion = ORBIQ::LUMISK_OCCLUSION_ON) {
@@ -64,42 +65,15 @@ std::vector<gpu::Sums64> SpreadWithCuts(gpu::Frame& frame, const ORBIQ::LUMISK_O
   return frame.ReadAccumulation64(ORBIQ::kGridA);
 }
 
-// The red sums a far pixel's cut footprint adds to the grid, from the
-// footprints' definitions: the octagon (or octagons, of a fractional radius)
-// or the box, every offset within the extents the rounded cuts leave.
+// The red sums a far pixel at (x, y) adds to a grid padded by maxRadius + 2,
+// its cut footprint from the definition.
 void AddCutFootprint(kit::Footprint footprint, int x, int y, float coc, float red, const Cuts& cut,
-                     int padding, float scale, int width, std::vector<int64_t>& sums) {
-  const float radius = std::min(std::fabs(coc), float(padding - 2));
-  struct Shape {
-    int extent;
-    float f;
-    bool octagon;
-    int n;
-  };
-  std::vector<Shape> shapes;
-  if (footprint == ORBIQ::LUMISK_FOOTPRINT_OCTAGON) {
-    const int n = int(radius);
-    const float t = radius - float(n);
-    for (const auto& [whole, share] : {std::pair{n, 1.0f - t}, std::pair{n + 1, t}}) {
-      if (share == 0.0f) continue;
-      shapes.push_back({reference::OctagonHalfWidth(whole),
-                        scale * share / float(reference::OctagonPixels(whole)), true, whole});
-    }
-  } else {
-    const int c = int(radius);
-    shapes.push_back({c, scale / float(2 * c + 1), false, c});
-  }
-  for (const Shape& shape : shapes) {
-    const int64_t value = reference::RoundSaturated64(red * shape.f);
-    auto extentOf = [&](float side) { return std::min(shape.extent, int(std::nearbyint(side))); };
-    const int right = extentOf(cut[0]), left = extentOf(cut[1]), down = extentOf(cut[2]),
-              up = extentOf(cut[3]);
-    for (int dy = -up; dy <= down; ++dy)
-      for (int dx = -left; dx <= right; ++dx) {
-        if (shape.octagon && !reference::InsideOctagon(shape.n, dx, dy)) continue;
+                     uint32_t maxRadius, float scale, int width, std::vector<int64_t>& sums) {
+  const int padding = int(maxRadius) + 2;
+  reference::ForEachCutOffset(
+      footprint, coc, red, cut, maxRadius, scale, [&](int dx, int dy, int64_t value) {
         sums[size_t(y + padding + dy) * width + size_t(x + padding + dx)] += value;
-      }
-  }
+      });
 }
 
 class CutFootprintTest : public testing::TestWithParam<kit::Footprint> {};
@@ -146,7 +120,7 @@ TEST_P(CutFootprintTest, IsTheFootprintRasterisedWithinTheCuts) {
   const float scale = ORBIQ::ScaleFactor(settings.scaleExponent, ORBIQ::LUMISK_PRECISION_64);
   for (size_t i = 0; i < image.coc.size(); ++i)
     AddCutFootprint(footprint, int(i % kSide), int(i / kSide), image.coc[i], image.color[i][0],
-                    cuts[i], padding, scale, width, expected);
+                    cuts[i], kRadius, scale, width, expected);
   ASSERT_EQ(grid.size(), expected.size());
   int wrong = 0;
   for (size_t cell = 0; cell < grid.size(); ++cell)
@@ -295,7 +269,7 @@ TEST(Occlusion, ALightBehindANearEdgeComesOutAsTheD) {
   std::vector<int64_t> expected(size_t(width) * (int(kHeight) + 2 * padding), 0);
   const float cut = 5.0f * 12.0f / (12.0f + 8.0f);  // 3: the left of an octagon of half-width 11
   AddCutFootprint(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, int(lightX), int(lightY), 12.0f, 8.0f,
-                  {kNoCut, cut, kNoCut, kNoCut}, padding,
+                  {kNoCut, cut, kNoCut, kNoCut}, kRadius,
                   ORBIQ::ScaleFactor(settings.scaleExponent, ORBIQ::LUMISK_PRECISION_64), width,
                   expected);
   ASSERT_EQ(grid.size(), expected.size());
