@@ -185,27 +185,20 @@ void CheckScaleExponent(const BlurOptions& options) {
                    NameFor(PrecisionNames(), options.precision));
 }
 
-// Frame patterns and --frames come together: a pattern alone names no file,
-// and a list without one would write every frame to one file.
+// Names are frame patterns only with --frames, so that a file such as
+// render@2x.exr is an ordinary name without it; with it the output must be a
+// pattern, else every frame would go to one file.
 void CheckFrames(const BlurOptions& options) {
-  const std::pair<const char*, const std::string*> paths[] = {{"COLOUR", &options.colourPath},
-                                                              {"--coc", &options.cocPath},
-                                                              {"--depth", &options.depthPath},
-                                                              {"--output", &options.outputPath}};
+  if (options.frames.empty()) return;
   bool anyPattern = false;
-  for (const auto& [name, path] : paths) {
-    const bool pattern = ParseFramePattern(*path).has_value();
-    anyPattern = anyPattern || pattern;
-    if (pattern && options.frames.empty())
-      throw BadUsage(std::string(name) + " " + *path +
-                     " is a frame pattern: give its frames with --frames");
-  }
-  if (!options.frames.empty() && !ParseFramePattern(options.outputPath))
+  for (const std::string* input : {&options.colourPath, &options.cocPath, &options.depthPath})
+    anyPattern = ParseFramePattern(*input).has_value() || anyPattern;
+  if (!ParseFramePattern(options.outputPath))
     throw BadUsage(anyPattern ? "--output " + options.outputPath +
                                     ": with --frames the output is a frame pattern too, such as "
                                     "out.%04d.exr"
                               : "--frames needs frame patterns, such as beauty.%04d.exr or "
-                                "beauty.####.exr");
+                                "beauty.#.exr");
 }
 
 // A circle of confusion, an output the tool writes, and a lens that can focus.
