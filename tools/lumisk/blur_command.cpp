@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "coc_sign.h"
+#include "colour_limits.h"
 #include "frame_pattern.h"
 #include "frame_report.h"
 #include "gpu_effect.h"
@@ -15,6 +16,7 @@
 #include "result_file.h"
 #include "scale_exponent.h"
 #include "size_limits.h"
+#include "stop_signals.h"
 #include "thin_lens.h"
 #include "tool_error.h"
 
@@ -59,18 +61,32 @@ void CheckSameSize(const std::string& path, const Image& image, const std::strin
                    " has " + Size(other.width, other.height));
 }
 
+// A coc or depth of the colour's size lines up with it only where its data
+// window starts where the colour's does.
+void CheckLinedUp(const std::string& path, const ScalarImage& image, const std::string& colourPath,
+                  const RgbaImage& colour) {
+  CheckSameSize(path, image, colourPath, colour);
+  const auto corner = [](const Placement& placement) {
+    std::string text = "(";  // appended: GCC 12 warns falsely on "(" + a string
+    return text.append(std::to_string(placement.x) + ", " + std::to_string(placement.y) + ")");
+  };
+  if (image.placement.x != colour.placement.x || image.placement.y != colour.placement.y)
+    throw BadInput(path + ": its data window starts at " + corner(image.placement) + ", but " +
+                   colourPath + "'s at " + corner(colour.placement));
+}
+
 ScalarImage ReadCoc(const BlurOptions& options, const FrameFiles& files, const RgbaImage& colour) {
   if (!files.cocPath.empty()) {
-    ScalarImage coc = ReadScalarImage(files.cocPath);
+    ScalarImage coc = ReadScalarImage(files.cocPath, CocChannel(options.cocChannel));
     if (coc.fromIntegers)
       throw BadInput(files.cocPath +
                      ": integer pixels hold no radii in pixels; store the circle of confusion "
                      "as floats (EXR, HDR or float TIFF)");
-    CheckSameSize(files.cocPath, coc, files.colourPath, colour);
+    CheckLinedUp(files.cocPath, coc, files.colourPath, colour);
     return coc;
   }
-  const ScalarImage depth = ReadScalarImage(files.depthPath);
-  CheckSameSize(files.depthPath, depth, files.colourPath, colour);
+  const ScalarImage depth = ReadScalarImage(files.depthPath, DepthChannel(options.depthChannel));
+  CheckLinedUp(files.depthPath, depth, files.colourPath, colour);
   return CocFromDepth(depth, files.depthPath, options.lens, options.depthStorage);
 }
 
@@ -96,8 +112,10 @@ DecodedFrame Decode(const BlurOptions& options, const FrameFiles& files,
                     const DecodedFrame* first) {
   DecodedFrame frame{files, {}, {}, nullptr};
   try {
+    ThrowIfStopped();
     frame.colour = ReadColourImage(files.colourPath);
     CheckSide(files.colourPath, frame.colour.width, frame.colour.height);
+    CheckColours(files.colourPath, frame.colour);
     if (first)
       CheckSameSize(files.colourPath, frame.colour, first->files.colourPath, first->colour);
     frame.coc = ReadCoc(options, files, frame.colour);
@@ -132,7 +150,7 @@ RgbaImage Blur(GpuEffect& effect, const BlurOptions& options, const DecodedFrame
            << '\n';
     ReportScaleExponent(report, bounds, exponent, chosen);
   }
-  if (!options.quiet) WarnIfFootprintsVanish(bounds, exponent, chosen);
+  WarnAboutScale(in.files.colourPath, bounds, exponent, chosen, options.quiet, options.strict);
 
   effect.Start({colour.width, colour.height, maxRadius, options.precision, bounds.fields});
   const TilePlan& tiles = effect.tiles();
@@ -154,7 +172,9 @@ BlurredFrame BlurOrFailure(GpuEffect& effect, const BlurOptions& options, Decode
   BlurredFrame out{in.files.outputPath, {}, in.failure};
   if (out.failure) return out;
   try {
+    ThrowIfStopped();
     out.image = Blur(effect, options, in, report);
+    out.image.placement = in.colour.placement;
   } catch (...) {
     out.failure = std::current_exception();
   }
@@ -193,6 +213,7 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
       std::optional<BlurredFrame> frame = blurred.Take();
       if (!frame) break;
       if (!frame->failure) try {
+          ThrowIfStopped();
           WriteResult(frame->outputPath, frame->image, options.encoding, options.exrCompression);
           progress.FrameWritten(frame->outputPath);
           ++written;

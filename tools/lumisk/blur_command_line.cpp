@@ -45,6 +45,20 @@ CLI::Option* AddFiles(CLI::App& command, BlurOptions& options) {
       "--depth", options.depthPath,
       "The depth of each pixel, turned into a circle of confusion with the LENS options.");
   depth->type_name("FILE")->excludes(coc);
+  const auto channel = [&](const std::string& name, std::optional<std::string>& value,
+                           const ChannelChoice& choice, CLI::Option* file) {
+    command
+        .add_option(name, value,
+                    "The channel of the " + file->get_name() +
+                        " file to read. Default: its only "
+                        "channel, else the first of " +
+                        PreferredNames(choice) +
+                        " it holds, in any case; a file with none of them is refused.")
+        ->type_name("NAME")
+        ->needs(file);
+  };
+  channel("--coc-channel", options.cocChannel, CocChannel({}), coc);
+  channel("--depth-channel", options.depthChannel, DepthChannel({}), depth);
   return depth;
 }
 
@@ -84,6 +98,10 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
                       "--max-radius, --variant and --precision; --stats prints it.")
       ->type_name("N")
       ->check(WholeNumberIn(0, largestWide));
+  command.add_flag("--strict", options.strict,
+                   "Refuses a frame the tool would warn about, with exit status 1: one whose "
+                   "worst-case sums overflow at the scale exponent, or whose widest footprints "
+                   "round to nothing.");
   AddChoice(command, "--precision", options.precision, PrecisionNames(),
             "Bits in each of the library's sums: 64 leaves room for HDR colours and wide "
             "footprints at once, 32 is what the library's three frame calls use.");
