@@ -6,7 +6,7 @@
 
 #include "coc_sign.h"
 #include "colour_limits.h"
-#include "frame_pattern.h"
+#include "frame_files.h"
 #include "frame_report.h"
 #include "gpu_effect.h"
 #include "hand_off.h"
@@ -14,6 +14,7 @@
 #include "progress_report.h"
 #include "radii.h"
 #include "result_file.h"
+#include "run_checks.h"
 #include "scale_exponent.h"
 #include "size_limits.h"
 #include "stop_signals.h"
@@ -22,11 +23,6 @@
 
 namespace lumisk_tool {
 namespace {
-
-// The files of one frame; cocPath or depthPath is empty, as in BlurOptions.
-struct FrameFiles {
-  std::string colourPath, cocPath, depthPath, outputPath;
-};
 
 // A frame read and checked, or the failure that stopped its reading.
 struct DecodedFrame {
@@ -88,23 +84,6 @@ ScalarImage ReadCoc(const BlurOptions& options, const FrameFiles& files, const R
   const ScalarImage depth = ReadScalarImage(files.depthPath, DepthChannel(options.depthChannel));
   CheckLinedUp(files.depthPath, depth, files.colourPath, colour);
   return CocFromDepth(depth, files.depthPath, options.lens, options.depthStorage);
-}
-
-// Every frame's files: the options' own for a single frame, else each
-// pattern's name for the frame (an input that is no pattern serves them all).
-std::vector<FrameFiles> FilesOfFrames(const BlurOptions& options) {
-  const FrameFiles given{options.colourPath, options.cocPath, options.depthPath,
-                         options.outputPath};
-  if (options.frames.empty()) return {given};
-  auto named = [](const std::string& path, uint32_t frame) {
-    const std::optional<FramePattern> pattern = ParseFramePattern(path);
-    return pattern ? FramePath(*pattern, frame) : path;
-  };
-  std::vector<FrameFiles> files;
-  for (uint32_t frame : options.frames)
-    files.push_back({named(given.colourPath, frame), named(given.cocPath, frame),
-                     named(given.depthPath, frame), named(given.outputPath, frame)});
-  return files;
 }
 
 // Reads one frame; every frame of a run must have the first one's size.
@@ -190,6 +169,7 @@ BlurredFrame BlurOrFailure(GpuEffect& effect, const BlurOptions& options, Decode
 // sees it last, stops the others.
 void RunBlur(const BlurOptions& options, std::ostream& report) {
   const std::vector<FrameFiles> frames = FilesOfFrames(options);
+  CheckBeforeReading(frames);
   GpuEffect effect;
   HandOff<DecodedFrame> decoded;
   HandOff<BlurredFrame> blurred;
