@@ -1,9 +1,12 @@
 // The pipeline cache on disk: the first run of a program writes it, the next
 // one starts from it, and nothing a file or a folder can hold stops a device
 // or a shader from working.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "d3d11_vulkan.h"
@@ -229,6 +234,94 @@ TEST_P(DamagedFile, IsIgnoredAndRewrittenValid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFile, ::testing::ValuesIn(kDamages),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// What may stand where the cache file belongs without being a file of the
+// cache's own: each takes the place of the file, whose valid bytes it is given.
+struct StandIn {
+  const char* name;
+  void (*place)(const fs::path& file, const Bytes& valid, const fs::path& scratch);
+};
+
+void PrintTo(const StandIn& standIn, std::ostream* out) {
+  *out << standIn.name;
+}
+
+const StandIn kStandIns[] = {
+    // Opened without O_NONBLOCK, a pipe with no writer blocks its reader for good.
+    {"NamedPipe", [](const fs::path& file, const Bytes&,
+                     const fs::path&) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+    // The valid bytes behind a link: followed, they would be loaded.
+    {"LinkToAValidFile",
+     [](const fs::path& file, const Bytes& valid, const fs::path& scratch) {
+       WriteBytes(scratch / "elsewhere.bin", valid);
+       fs::create_symlink(scratch / "elsewhere.bin", file);
+     }},
+    {"Folder",
+     [](const fs::path& file, const Bytes&, const fs::path&) { fs::create_directory(file); }}};
+
+class StandInFile : public PipelineCache, public ::testing::WithParamInterface<StandIn> {};
+
+// Opens a named pipe for writing, which releases a reader blocked opening it,
+// unless the run ends first; says whether it had to.
+class PipeRelease {
+ public:
+  explicit PipeRelease(const fs::path& pipe)
+      : thread_([this, pipe] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (changed_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) return;
+          while (!done_) {
+            const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+              released_ = true;
+              close(fd);
+            }
+            changed_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; });
+          }
+        }) {}
+  PipeRelease(const PipeRelease&) = delete;
+  PipeRelease& operator=(const PipeRelease&) = delete;
+  ~PipeRelease() { Finish(); }
+
+  // Ends the watch; true when the run had blocked on the pipe.
+  bool Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return released_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+  bool released_ = false;
+  std::thread thread_;
+};
+
+TEST_P(StandInFile, IsNeitherWaitedOnNorFollowedNorLoaded) {
+  ASSERT_EQ(RunDeviceOnce().filesWritten, 1u);
+  const fs::path file = CacheFile();
+  ASSERT_FALSE(HasFailure());
+  const Bytes valid = ReadBytes(file);
+  fs::remove(file);
+  GetParam().place(file, valid, scratch_);
+  ASSERT_FALSE(HasFailure());
+
+  PipeRelease release(file);
+  const DeviceRun run = RunDeviceOnce();
+  EXPECT_FALSE(release.Finish()) << "the run blocked opening what stands in for the cache file";
+  EXPECT_TRUE(run.computed);
+  EXPECT_EQ(run.bytesLoaded, 0u) << "what stands in for the cache file was loaded";
+  if (fs::exists(scratch_ / "elsewhere.bin")) {
+    EXPECT_EQ(ReadBytes(scratch_ / "elsewhere.bin"), valid) << "the link's target was changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StandInFile, ::testing::ValuesIn(kStandIns),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Where the cache may end up, or not: each location prepares the scratch

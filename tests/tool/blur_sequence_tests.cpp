@@ -56,7 +56,7 @@ void WriteFrames(const ScratchFolder& folder) {
 }
 
 std::vector<std::string> SequenceRun(const std::string& frames) {
-  return {"blur", "b.%04d.exr", "--coc", "c.####.exr", "--frames", frames, "-o", "o.%04d.exr"};
+  return {"blur", "b.%04d.exr", "--coc", "c.#.exr", "--frames", frames, "-o", "o.%04d.exr"};
 }
 
 TEST(BlurSequence, EachFrameIsWhatARunOfItAloneWrites) {

@@ -143,6 +143,27 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
   EXPECT_NE(demo.find(VariantNames(", ", " and ").append(" below")), std::string::npos) << demo;
   for (size_t start = 0, end; (end = blur.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 80u) << blur.substr(start, end - start);
+  // What the tool decides for odd inputs and outputs, its lines joined.
+  std::string joined;
+  std::istringstream blurWords(blur);
+  for (std::string word; blurWords >> word;) joined.append(" ").append(word);
+  for (const char* text :
+       {"a device, a named pipe, a socket or a folder is refused before any decoder sees it",
+        "must be finite and at most 1e+08 in magnitude",
+        "a frame holding a NaN, an infinity or a larger value is refused, naming its first such "
+        "pixel",
+        "the first of coc, Y, R or Z for COC and of Z, depth, Y or R for DEPTH",
+        "COC or DEPTH must start its data window where COLOUR does",
+        "An EXR output keeps COLOUR's data and display windows", ".OUT.lumisk-PID-XXXXXX",
+        "A symbolic link is written through", "an existing file keeps its permissions",
+        "An OUT that would replace an input of the run, of any frame, is refused",
+        "the next run writing that OUT removes it",
+        "with --frames, and only with it, a frame pattern names each frame's file",
+        "each # stands for four digits of zero padding and each @ for one",
+        "--scale-exponent whose worst-case sums overflow is a warning that says by how many bits",
+        "--strict makes them errors", "LUMISK_TILE_LIMIT_BYTES=N",
+        "SIGINT, SIGTERM or SIGHUP stops a run at its next step"})
+    EXPECT_NE(joined.find(text), std::string::npos) << text;
 }
 
 TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {

@@ -35,6 +35,32 @@ void WriteExrChannels(const std::string& path, int width, int height,
   file.writePixels(height);
 }
 
+void WriteExrInWindows(const std::string& path, const ExrWindows& windows,
+                       const std::vector<std::string>& names,
+                       const std::vector<std::vector<float>>& planes) {
+  const auto box = [](const std::array<int, 4>& b) {
+    return Imath::Box2i(Imath::V2i(b[0], b[1]), Imath::V2i(b[2], b[3]));
+  };
+  const Imath::Box2i data = box(windows.data);
+  Imf::Header header(box(windows.display), data);
+  Imf::FrameBuffer frame;
+  for (size_t c = 0; c < names.size(); ++c) {
+    header.channels().insert(names[c], Imf::Channel(Imf::FLOAT));
+    frame.insert(names[c], Imf::Slice::Make(Imf::FLOAT, planes[c].data(), data, sizeof(float),
+                                            sizeof(float) * (data.max.x - data.min.x + 1)));
+  }
+  Imf::OutputFile file(path.c_str(), header);
+  file.setFrameBuffer(frame);
+  file.writePixels(data.max.y - data.min.y + 1);
+}
+
+ExrWindows ReadExrWindows(const std::string& path) {
+  Imf::InputFile file(path.c_str());
+  const Imath::Box2i data = file.header().dataWindow(), display = file.header().displayWindow();
+  return {{data.min.x, data.min.y, data.max.x, data.max.y},
+          {display.min.x, display.min.y, display.max.x, display.max.y}};
+}
+
 ExrLayout ReadExrLayout(const std::string& path) {
   Imf::InputFile file(path.c_str());
   ExrLayout layout;

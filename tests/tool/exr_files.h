@@ -5,6 +5,7 @@
 #include <OpenEXR/ImfCompression.h>
 #include <OpenEXR/ImfPixelType.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,22 @@ void WriteExrChannels(const std::string& path, int width, int height,
                       const std::vector<std::string>& names,
                       const std::vector<std::vector<float>>& planes, Imf::PixelType type,
                       Imf::Compression compression);
+
+// Where an EXR file's pixels lie: its data window and display window, each
+// as minX, minY, maxX, maxY.
+struct ExrWindows {
+  std::array<int, 4> data = {};
+  std::array<int, 4> display = {};
+  bool operator==(const ExrWindows&) const = default;
+};
+
+// Writes names.size() float channels of the data window's size, planes[c]
+// holding channel c, in those windows.
+void WriteExrInWindows(const std::string& path, const ExrWindows& windows,
+                       const std::vector<std::string>& names,
+                       const std::vector<std::vector<float>>& planes);
+
+ExrWindows ReadExrWindows(const std::string& path);
 
 struct ExrLayout {
   Imf::Compression compression = Imf::NO_COMPRESSION;

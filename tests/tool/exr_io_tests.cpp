@@ -2,10 +2,12 @@
 // the channel order it has always seen, and each compression it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "command_line.h"
 #include "exr_files.h"
@@ -53,31 +55,20 @@ TEST(ExrRead, EveryLayoutTypeAndLosslessCompressionReadsExactly) {
             ASSERT_EQ(image.pixels[i][c], planes[names.size() <= 2 ? 0 : c][i]) << "pixel " << i;
           ASSERT_EQ(image.pixels[i][3], 1.0f);
         }
-        const lumisk_tool::ScalarImage scalar = lumisk_tool::ReadScalarImage(path);
+        const lumisk_tool::ScalarImage scalar =
+            lumisk_tool::ReadScalarImage(path, lumisk_tool::CocChannel({}));
         EXPECT_EQ(scalar.values, planes[0]);
         EXPECT_FALSE(scalar.fromIntegers);
       }
 }
 
-// The first channel, and the colour channels, are those OpenImageIO, the
-// tool's reader before, put first: read here with it as the reference.
-TEST(ExrRead, ChannelsComeInTheOrderOpenImageIoGaveThem) {
-  const std::vector<std::vector<std::string>> layouts = {{"Z"},
-                                                         {"R"},
-                                                         {"A", "Y"},
-                                                         {"A", "Z"},
-                                                         {"B", "G", "R"},
-                                                         {"A", "B", "G", "R"},
-                                                         {"depth.Z", "R", "G", "B"},
-                                                         {"B", "G", "R", "Z"},
-                                                         {"bar", "foo"},
-                                                         {"Depth", "Y"},
-                                                         {"imag", "real"},
-                                                         {"a.R", "b.R", "R"},
-                                                         {"Z", "ZBack"},
-                                                         {"AB", "AG", "AR", "A"},
-                                                         {"x.G", "x.y.R"},
-                                                         {"u", "v", "Y"}};
+// The colour channels are those OpenImageIO, the tool's reader before, put
+// first: read here with it as the reference.
+TEST(ExrRead, ColourChannelsComeInTheOrderOpenImageIoGaveThem) {
+  const std::vector<std::vector<std::string>> layouts = {
+      {"B", "G", "R"},      {"A", "B", "G", "R"}, {"depth.Z", "R", "G", "B"},
+      {"B", "G", "R", "Z"}, {"a.R", "b.R", "R"},  {"AB", "AG", "AR", "A"},
+      {"u", "v", "Y"}};
   ScratchFolder folder;
   for (const auto& names : layouts) {
     SCOPED_TRACE(testing::Message() << names.size() << " channels, the first stored " << names[0]);
@@ -86,13 +77,65 @@ TEST(ExrRead, ChannelsComeInTheOrderOpenImageIoGaveThem) {
     tool_test::WriteExrChannels(path, 2, 1, names, planes, Imf::FLOAT, Imf::ZIP_COMPRESSION);
     const tool_test::FileImage reference = tool_test::ReadFile(path);
     ASSERT_EQ(reference.spec.nchannels, int(names.size()));
-    const auto scalar = lumisk_tool::ReadScalarImage(path);
-    EXPECT_EQ(scalar.values[0], reference.values[0]);
-    EXPECT_EQ(scalar.values[1], reference.values[names.size()]);
-    if (names.size() == 3 || names.size() == 4) {
-      const auto colour = lumisk_tool::ReadColourImage(path);
-      for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(colour.pixels[1][c], reference.values[names.size() + c]);
+    const auto colour = lumisk_tool::ReadColourImage(path);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(colour.pixels[1][c], reference.values[names.size() + c]);
+  }
+}
+
+// A coc or depth file's channel goes by its name, whatever order the file
+// stores them in: the only one, else the first of the usual names it holds.
+TEST(ExrRead, TheCocOrDepthChannelIsChosenByName) {
+  const struct {
+    std::vector<std::string> stored;
+    std::optional<std::string> named;  // --coc-channel and --depth-channel
+    const char* coc;                   // the channel read, or the start of the refusal
+    const char* depth;
+  } cases[] = {
+      {{"Z"}, {}, "Z", "Z"},
+      {{"bar"}, {}, "bar", "bar"},
+      {{"A", "Y"}, {}, "Y", "Y"},
+      {{"A", "Z"}, {}, "Z", "Z"},
+      {{"A", "coc"}, {}, "coc", "in.exr: has the channels A and coc, none of them named Z, depth"},
+      {{"A", "CoC"}, {}, "CoC", "in.exr: has the channels A and CoC"},
+      {{"B", "G", "R"}, {}, "R", "R"},
+      {{"B", "G", "R", "Z"}, {}, "R", "Z"},
+      {{"R", "Y"}, {}, "Y", "Y"},
+      {{"Depth", "Y"}, {}, "Y", "Depth"},
+      // Listed in the order the tool reads them: the unnamed layer first.
+      {{"depth.Z", "x"},
+       {},
+       "in.exr: has the channels x and depth.Z, none of them named coc, Y, R "
+       "or Z; name the one to use with --coc-channel",
+       "in.exr: has the channels x and depth.Z, none of them named Z, depth, Y or R; name the one "
+       "to use with --depth-channel"},
+      {{"bar", "foo"}, {"foo"}, "foo", "foo"},
+      {{"bar", "foo", "coc", "Z"}, {"bar"}, "bar", "bar"},
+      {{"bar", "foo"},
+       {"FOO"},
+       "in.exr: has no channel named FOO (--coc-channel); its channels are bar and foo",
+       "in.exr: has no channel named FOO (--depth-channel); its channels are bar and foo"},
+  };
+  ScratchFolder folder;
+  const std::string path = folder.Path("in.exr");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored.size() << " channels, the first stored "
+                                    << c.stored[0] << (c.named ? ", one named" : ""));
+    const auto planes = Planes(c.stored.size(), 2);
+    tool_test::WriteExrChannels(path, 2, 1, c.stored, planes, Imf::FLOAT, Imf::ZIP_COMPRESSION);
+    const std::pair<const char*, lumisk_tool::ChannelChoice> choices[] = {
+        {c.coc, lumisk_tool::CocChannel(c.named)}, {c.depth, lumisk_tool::DepthChannel(c.named)}};
+    for (const auto& [expected, choice] : choices) {
+      const auto chosen = std::find(c.stored.begin(), c.stored.end(), std::string(expected));
+      try {
+        const auto scalar = lumisk_tool::ReadScalarImage(path, choice);
+        ASSERT_NE(chosen, c.stored.end()) << "read a channel where " << expected;
+        EXPECT_EQ(scalar.values, planes[size_t(chosen - c.stored.begin())]) << expected;
+      } catch (const lumisk_tool::ToolError& error) {
+        EXPECT_EQ(chosen, c.stored.end()) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind(folder.Path(expected), 0), 0u)
+            << error.what() << "\n expected " << expected;
+        EXPECT_EQ(error.status(), lumisk_tool::ExitStatus::kBadInput);
+      }
     }
   }
 }

@@ -35,10 +35,14 @@ TEST(FramePattern, NamesEachFrameAsOiiotoolDoes) {
       {"beauty.%d.exr", 7, "beauty.7.exr"},
       {"beauty.%d.exr", 0, "beauty.0.exr"},
       {"beauty.%02d.exr", 3, "beauty.03.exr"},
-      {"beauty.####.exr", 7, "beauty.0007.exr"},
-      {"beauty.#.exr", 42, "beauty.42.exr"},
+      // oiiotool's counts: four digits a #, one an @, added up.
+      {"beauty.#.exr", 7, "beauty.0007.exr"},
+      {"beauty.#.exr", 42, "beauty.0042.exr"},
+      {"beauty.##.exr", 42, "beauty.00000042.exr"},
+      {"beauty.@.exr", 42, "beauty.42.exr"},
       {"beauty.@@@.exr", 5, "beauty.005.exr"},
-      {"shots/a_#####_v2.tif", 120, "shots/a_00120_v2.tif"},
+      {"beauty.#@.exr", 5, "beauty.00005.exr"},
+      {"shots/a_@@@@@_v2.tif", 120, "shots/a_00120_v2.tif"},
       {"%03d.png", 9, "009.png"},
   };
   for (const auto& c : cases) {
@@ -56,12 +60,16 @@ TEST(FramePattern, RefusesWhatIsNoFrameField) {
     const char* message;
   } cases[] = {
       {"a.%04d.%04d.exr", "a.%04d.%04d.exr: names more than one frame field"},
-      {"a.####.%d.exr", "a.####.%d.exr: names more than one frame field"},
+      {"a.#.%d.exr", "a.#.%d.exr: names more than one frame field"},
       {"a.%4d.exr", "a.%4d.exr: a frame field is %d or %0Nd"},
       {"a.%04x.exr", "a.%04x.exr: a frame field is %d or %0Nd"},
       {"a.%s.exr", "a.%s.exr: a frame field is %d or %0Nd"},
       {"a.exr%", "a.exr%: a frame field is %d or %0Nd"},
       {"a.%012d.exr", "a.%012d.exr: a frame field of 12 digits; at most 10"},
+      // Four digits a #: what other tools write as four #s is 16 digits here.
+      {"a.####.exr",
+       "a.####.exr: a frame field of 16 digits; at most 10 (# stands for four digits, @ for one)"},
+      {"a.###.exr", "a.###.exr: a frame field of 12 digits; at most 10"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(UsageError([&] { ParseFramePattern(c.pattern); }).rfind(c.message, 0), 0u)
@@ -114,7 +122,7 @@ lumisk_tool::Command Parse(std::vector<std::string> words) {
 
 TEST(SequenceCommandLine, TakesPatternsWithFrames) {
   const auto command =
-      Parse({"blur", "b.%04d.exr", "--coc", "c.####.exr", "--frames", "1-3,9", "-o", "o.%d.exr"});
+      Parse({"blur", "b.%04d.exr", "--coc", "c.#.exr", "--frames", "1-3,9", "-o", "o.%d.exr"});
   EXPECT_EQ(command.blur.frames, (std::vector<uint32_t>{1, 2, 3, 9}));
   EXPECT_FALSE(command.blur.quiet);
   // A still circle of confusion serves every frame of a moving colour.
@@ -129,12 +137,6 @@ TEST(SequenceCommandLine, PatternsAndFramesComeTogether) {
     std::vector<std::string> words;
     const char* message;
   } cases[] = {
-      {{"blur", "b.%04d.exr", "--coc", "c.exr", "-o", "o.%04d.exr"},
-       "COLOUR b.%04d.exr is a frame pattern: give its frames with --frames"},
-      {{"blur", "b.exr", "--coc", "c.####.exr", "-o", "o.exr"},
-       "--coc c.####.exr is a frame pattern: give its frames with --frames"},
-      {{"blur", "b.exr", "--coc", "c.exr", "-o", "o.%d.exr"},
-       "--output o.%d.exr is a frame pattern: give its frames with --frames"},
       {{"blur", "b.exr", "--coc", "c.exr", "--frames", "1-3", "-o", "o.exr"},
        "--frames needs frame patterns, such as beauty.%04d.exr"},
       {{"blur", "b.%04d.exr", "--coc", "c.exr", "--frames", "1-3", "-o", "o.exr"},
@@ -149,6 +151,25 @@ TEST(SequenceCommandLine, PatternsAndFramesComeTogether) {
   for (const auto& c : cases) {
     const std::string message = UsageError([&] { Parse(c.words); });
     EXPECT_EQ(message.rfind(c.message, 0), 0u) << "got: " << message;
+  }
+}
+
+// Without --frames no name is a pattern, so files whose names hold @, # or %
+// are read and written as they are named.
+TEST(SequenceCommandLine, WithoutFramesEveryNameIsAFile) {
+  const struct {
+    std::vector<std::string> words;
+  } cases[] = {
+      {{"blur", "render@2x.exr", "--coc", "coc.exr", "-o", "out@2x.png"}},
+      {{"blur", "b.%04d.exr", "--coc", "c.#.exr", "-o", "o.%d.exr"}},
+      {{"blur", "take#3.exr", "--coc", "100%.exr", "-o", "50%4x.exr"}},
+  };
+  for (const auto& c : cases) {
+    const auto command = Parse(c.words);
+    EXPECT_TRUE(command.blur.frames.empty());
+    EXPECT_EQ(command.blur.colourPath, c.words[1]);
+    EXPECT_EQ(command.blur.cocPath, c.words[3]);
+    EXPECT_EQ(command.blur.outputPath, c.words[5]);
   }
 }
 

@@ -114,18 +114,20 @@ TEST(ImageRead, MissingUnreadableAndOddlyShapedFilesAreNamed) {
   }
 }
 
-TEST(ImageRead, ScalarImagesKeepTheFirstChannelAsStored) {
+TEST(ImageRead, ScalarImagesKeepTheirChannelAsStored) {
   ScratchFolder folder;
   ASSERT_TRUE(tool_test::WriteFile(folder.Path("coc.exr"), 2, 1, 3, TypeDesc::FLOAT,
                                    {-3.5f, 9.0f, 9.0f, 17.25f, 9.0f, 9.0f}));
-  const auto coc = lumisk_tool::ReadScalarImage(folder.Path("coc.exr"));
+  const auto coc =
+      lumisk_tool::ReadScalarImage(folder.Path("coc.exr"), lumisk_tool::CocChannel({}));
   EXPECT_EQ(coc.values, (std::vector<float>{-3.5f, 17.25f}));
   EXPECT_FALSE(coc.fromIntegers);
 
   // Integers read as 0..1, with no sRGB decoding: a device depth of 0.5 stays 0.5.
   ASSERT_TRUE(
       tool_test::WriteFile(folder.Path("depth.png"), 2, 1, 1, TypeDesc::UINT16, {0.5f, 1.0f}));
-  const auto depth = lumisk_tool::ReadScalarImage(folder.Path("depth.png"));
+  const auto depth =
+      lumisk_tool::ReadScalarImage(folder.Path("depth.png"), lumisk_tool::DepthChannel({}));
   EXPECT_NEAR(depth.values[0], 0.5f, 1e-4f);
   EXPECT_EQ(depth.values[1], 1.0f);
   EXPECT_TRUE(depth.fromIntegers);

@@ -5,27 +5,25 @@
 #include <thread>
 
 #include "coc_sign.h"
+#include "colour_limits.h"
 #include "cut_share.h"
 #include "effect.h"
-#include "frame_pattern.h"
+#include "frame_files.h"
 #include "frame_report.h"
 #include "hand_off.h"
 #include "image_io.h"
 #include "progress_report.h"
 #include "radii.h"
 #include "result_file.h"
+#include "run_checks.h"
 #include "scale_exponent.h"
 #include "size_limits.h"
+#include "stop_signals.h"
 #include "thin_lens.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
 namespace {
-
-// The files of one frame; cocPath or depthPath is empty, as in BlurOptions.
-struct FrameFiles {
-  std::string colourPath, cocPath, depthPath, outputPath;
-};
 
 // A frame read and checked, or the failure that stopped its reading.
 struct DecodedFrame {
@@ -60,36 +58,33 @@ void CheckSameSize(const std::string& path, const Image& image, const std::strin
                    " has " + Size(other.width, other.height));
 }
 
+// A coc or depth of the colour's size lines up with it only where its data
+// window starts where the colour's does.
+void CheckLinedUp(const std::string& path, const ScalarImage& image, const std::string& colourPath,
+                  const RgbaImage& colour) {
+  CheckSameSize(path, image, colourPath, colour);
+  const auto corner = [](const Placement& placement) {
+    std::string text = "(";  // appended: GCC 12 warns falsely on "(" + a string
+    return text.append(std::to_string(placement.x) + ", " + std::to_string(placement.y) + ")");
+  };
+  if (image.placement.x != colour.placement.x || image.placement.y != colour.placement.y)
+    throw BadInput(path + ": its data window starts at " + corner(image.placement) + ", but " +
+                   colourPath + "'s at " + corner(colour.placement));
+}
+
 ScalarImage ReadCoc(const BlurOptions& options, const FrameFiles& files, const RgbaImage& colour) {
   if (!files.cocPath.empty()) {
-    ScalarImage coc = ReadScalarImage(files.cocPath);
+    ScalarImage coc = ReadScalarImage(files.cocPath, CocChannel(options.cocChannel));
     if (coc.fromIntegers)
       throw BadInput(files.cocPath +
                      ": integer pixels hold no radii in pixels; store the circle of confusion "
                      "as floats (EXR, HDR or float TIFF)");
-    CheckSameSize(files.cocPath, coc, files.colourPath, colour);
+    CheckLinedUp(files.cocPath, coc, files.colourPath, colour);
     return coc;
   }
-  const ScalarImage depth = ReadScalarImage(files.depthPath);
-  CheckSameSize(files.depthPath, depth, files.colourPath, colour);
+  const ScalarImage depth = ReadScalarImage(files.depthPath, DepthChannel(options.depthChannel));
+  CheckLinedUp(files.depthPath, depth, files.colourPath, colour);
   return CocFromDepth(depth, files.depthPath, options.lens, options.depthStorage);
-}
-
-// Every frame's files: the options' own for a single frame, else each
-// pattern's name for the frame (an input that is no pattern serves them all).
-std::vector<FrameFiles> FilesOfFrames(const BlurOptions& options) {
-  const FrameFiles given{options.colourPath, options.cocPath, options.depthPath,
-                         options.outputPath};
-  if (options.frames.empty()) return {given};
-  auto named = [](const std::string& path, uint32_t frame) {
-    const std::optional<FramePattern> pattern = ParseFramePattern(path);
-    return pattern ? FramePath(*pattern, frame) : path;
-  };
-  std::vector<FrameFiles> files;
-  for (uint32_t frame : options.frames)
-    files.push_back({named(given.colourPath, frame), named(given.cocPath, frame),
-                     named(given.depthPath, frame), named(given.outputPath, frame)});
-  return files;
 }
 
 // Reads one frame; every frame of a run must have the first one's size.
@@ -97,8 +92,10 @@ DecodedFrame Decode(const BlurOptions& options, const FrameFiles& files,
                     const DecodedFrame* first) {
   DecodedFrame frame{files, {}, {}, nullptr};
   try {
+    ThrowIfStopped();
     frame.colour = ReadColourImage(files.colourPath);
     CheckSide(files.colourPath, frame.colour.width, frame.colour.height);
+    CheckColours(files.colourPath, frame.colour);
     if (first)
       CheckSameSize(files.colourPath, frame.colour, first->files.colourPath, first->colour);
     frame.coc = ReadCoc(options, files, frame.colour);
@@ -134,7 +131,7 @@ RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& i
            << '\n';
     ReportScaleExponent(report, bounds, exponent, chosen);
   }
-  if (!options.quiet) WarnIfFootprintsVanish(bounds, exponent, chosen);
+  WarnAboutScale(in.files.colourPath, bounds, exponent, chosen, options.quiet, options.strict);
 
   const ORBIQ::LUMISK_OCCLUSION occlusion = layered && options.occlusion
                                                 ? ORBIQ::LUMISK_OCCLUSION_ON
@@ -163,7 +160,9 @@ BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFr
   BlurredFrame out{in.files.outputPath, {}, in.failure};
   if (out.failure) return out;
   try {
+    ThrowIfStopped();
     out.image = Blur(effect, options, in, report);
+    out.image.placement = in.colour.placement;
   } catch (...) {
     out.failure = std::current_exception();
   }
@@ -179,6 +178,7 @@ BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFr
 // sees it last, stops the others.
 void RunBlur(const BlurOptions& options, std::ostream& report) {
   const std::vector<FrameFiles> frames = FilesOfFrames(options);
+  CheckBeforeReading(frames);
   HandOff<DecodedFrame> decoded;
   HandOff<BlurredFrame> blurred;
   std::exception_ptr failure;
@@ -201,6 +201,7 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
       std::optional<BlurredFrame> frame = blurred.Take();
       if (!frame) break;
       if (!frame->failure) try {
+          ThrowIfStopped();
           WriteResult(frame->outputPath, frame->image, options.encoding, options.exrCompression);
           progress.FrameWritten(frame->outputPath);
           ++written;

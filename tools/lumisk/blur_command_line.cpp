@@ -45,6 +45,20 @@ CLI::Option* AddFiles(CLI::App& command, BlurOptions& options) {
       "--depth", options.depthPath,
       "The depth of each pixel, turned into a circle of confusion with the LENS options.");
   depth->type_name("FILE")->excludes(coc);
+  const auto channel = [&](const std::string& name, std::optional<std::string>& value,
+                           const ChannelChoice& choice, CLI::Option* file) {
+    command
+        .add_option(name, value,
+                    "The channel of the " + file->get_name() +
+                        " file to read. Default: its only "
+                        "channel, else the first of " +
+                        PreferredNames(choice) +
+                        " it holds, in any case; a file with none of them is refused.")
+        ->type_name("NAME")
+        ->needs(file);
+  };
+  channel("--coc-channel", options.cocChannel, CocChannel({}), coc);
+  channel("--depth-channel", options.depthChannel, DepthChannel({}), depth);
   return depth;
 }
 
@@ -84,6 +98,10 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
                       "--max-radius, --variant and --precision; --stats prints it.")
       ->type_name("N")
       ->check(WholeNumberIn(0, largestWide));
+  command.add_flag("--strict", options.strict,
+                   "Refuses a frame the tool would warn about, with exit status 1: one whose "
+                   "worst-case sums overflow at the scale exponent, or whose widest footprints "
+                   "round to nothing.");
   AddChoice(command, "--precision", options.precision, PrecisionNames(),
             "Bits in each of the library's sums: 64 leaves room for HDR colours and wide "
             "footprints at once, 32 is what the library's three frame calls use.");
@@ -206,27 +224,20 @@ void CheckScaleExponent(const BlurOptions& options) {
                    NameFor(PrecisionNames(), options.precision));
 }
 
-// Frame patterns and --frames come together: a pattern alone names no file,
-// and a list without one would write every frame to one file.
+// Names are frame patterns only with --frames, so that a file such as
+// render@2x.exr is an ordinary name without it; with it the output must be a
+// pattern, else every frame would go to one file.
 void CheckFrames(const BlurOptions& options) {
-  const std::pair<const char*, const std::string*> paths[] = {{"COLOUR", &options.colourPath},
-                                                              {"--coc", &options.cocPath},
-                                                              {"--depth", &options.depthPath},
-                                                              {"--output", &options.outputPath}};
+  if (options.frames.empty()) return;
   bool anyPattern = false;
-  for (const auto& [name, path] : paths) {
-    const bool pattern = ParseFramePattern(*path).has_value();
-    anyPattern = anyPattern || pattern;
-    if (pattern && options.frames.empty())
-      throw BadUsage(std::string(name) + " " + *path +
-                     " is a frame pattern: give its frames with --frames");
-  }
-  if (!options.frames.empty() && !ParseFramePattern(options.outputPath))
+  for (const std::string* input : {&options.colourPath, &options.cocPath, &options.depthPath})
+    anyPattern = ParseFramePattern(*input).has_value() || anyPattern;
+  if (!ParseFramePattern(options.outputPath))
     throw BadUsage(anyPattern ? "--output " + options.outputPath +
                                     ": with --frames the output is a frame pattern too, such as "
                                     "out.%04d.exr"
                               : "--frames needs frame patterns, such as beauty.%04d.exr or "
-                                "beauty.####.exr");
+                                "beauty.#.exr");
 }
 
 // A circle of confusion, an output the tool writes, and a lens that can focus.

@@ -18,6 +18,8 @@ struct BlurOptions {
   std::string cocPath;  // exactly one of cocPath and depthPath is set
   std::string depthPath;
   std::string outputPath;
+  std::optional<std::string> cocChannel;  // default: as channel_choice.h picks
+  std::optional<std::string> depthChannel;
   Lens lens;
   DepthStorage depthStorage;
   kit::Footprint footprint = ORBIQ::LUMISK_FOOTPRINT_OCTAGON;  // the nearest to a lens's bokeh
@@ -30,6 +32,7 @@ struct BlurOptions {
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   Device device = Device::kAuto;
   uint32_t threads = 0;  // the CPU engine's; 0 for every core
+  bool strict = false;                   // a frame the tool would warn about is an error
   bool verbose = false;
   bool stats = false;
   // With --frames the four paths are frame patterns (frame_pattern.h) and

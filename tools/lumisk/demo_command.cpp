@@ -45,7 +45,7 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
                                                 ORBIQ::LUMISK_FIELDS_SINGLE);
     const int32_t exponent = ORBIQ::ChooseScaleExponent(bounds).exponent;
     if (options.verbose) ReportScaleExponent(report, bounds, exponent, true);
-    WarnIfFootprintsVanish(bounds, exponent, true);
+    WarnAboutScale("demo scene", bounds, exponent, true, false, false);
     Frame frame =
         effect->Render(scene.colour, coc, footprint, ORBIQ::LUMISK_ENCODING_GAMMA, exponent);
     if (options.stats) {

@@ -3,7 +3,8 @@
 // OpenImageIO, which lists them layer by layer, the unnamed layer first, and
 // in each layer the well-known names (R, G, B, Y, A, Z and the like) first in
 // their usual order, then the others by name. Reading EXR directly keeps that
-// order, so that "the first channel" of a coc or depth file stays the same.
+// order, so that the three channels read from a colour file stay the same;
+// a coc or depth channel goes by its name (channel_choice.h).
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfInputFile.h>
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfPartType.h>
@@ -10,11 +11,14 @@
 #include <OpenEXR/ImfThreading.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "exr_channel_order.h"
+#include "file_writes.h"
 #include "first_line.h"
 #include "tool_error.h"
 
@@ -52,6 +56,36 @@ bool ReadsDirectly(const Imf::Header& header) {
   return true;
 }
 
+Imath::Box2i BoxOf(const PixelBox& box) {
+  return Imath::Box2i(Imath::V2i(box.minX, box.minY), Imath::V2i(box.maxX, box.maxY));
+}
+
+PixelBox BoxOf(const Imath::Box2i& box) {
+  return {box.min.x, box.min.y, box.max.x, box.max.y};
+}
+
+// The bytes go to the tool's own file, and each refused write is kept: the
+// destructor of Imf::OutputFile, which writes the table of line offsets,
+// swallows what this throws.
+class DescriptorStream final : public Imf::OStream {
+ public:
+  DescriptorStream(int fd, const std::string& path) : Imf::OStream(path.c_str()), writes_(fd) {}
+
+  void write(const char c[], int n) override {
+    if (!writes_.WriteAt(c, static_cast<size_t>(n), position_))
+      throw std::runtime_error(std::strerror(writes_.failure()));
+    position_ += static_cast<uint64_t>(n);
+  }
+  uint64_t tellp() override { return position_; }
+  void seekp(uint64_t position) override { position_ = position; }
+
+  int failure() const { return writes_.failure(); }
+
+ private:
+  FileWrites writes_;
+  uint64_t position_ = 0;
+};
+
 ExrPixels ReadAllChannels(Imf::InputFile& file) {
   const Imf::Header& header = file.header();
   const Imath::Box2i window = header.dataWindow();
@@ -63,7 +97,7 @@ ExrPixels ReadAllChannels(Imf::InputFile& file) {
   ExrPixels pixels;
   pixels.width = static_cast<uint32_t>(window.max.x - window.min.x + 1);
   pixels.height = static_cast<uint32_t>(window.max.y - window.min.y + 1);
-  pixels.channels = static_cast<int>(names.size());
+  pixels.placement = {window.min.x, window.min.y, BoxOf(header.displayWindow())};
   pixels.values.resize(size_t{pixels.width} * pixels.height * names.size());
   const size_t pixelBytes = sizeof(float) * names.size();
   Imf::FrameBuffer frame;
@@ -72,6 +106,7 @@ ExrPixels ReadAllChannels(Imf::InputFile& file) {
                                             pixelBytes, pixelBytes * pixels.width));
   file.setFrameBuffer(frame);
   file.readPixels(window.min.y, window.max.y);
+  pixels.channelNames = std::move(names);
   return pixels;
 }
 
@@ -92,11 +127,15 @@ std::optional<ExrPixels> ReadExr(const std::string& path) {
   }
 }
 
-void WriteExr(const std::string& path, const std::string& shownPath, const RgbaImage& image,
-              ExrCompression compression) {
+void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompression compression) {
   UseEveryCore();
+  DescriptorStream stream(fd, path);
   try {
-    Imf::Header header(static_cast<int>(image.width), static_cast<int>(image.height));
+    const Placement& placement = image.placement;
+    const Imath::Box2i data(Imath::V2i(placement.x, placement.y),
+                            Imath::V2i(placement.x + static_cast<int>(image.width) - 1,
+                                       placement.y + static_cast<int>(image.height) - 1));
+    Imf::Header header(placement.display ? BoxOf(*placement.display) : data, data);
     header.compression() = ToImf(compression);
     // OpenEXR takes the channels straight from the image, alpha skipped; its
     // slices are writable in type only and are read from here.
@@ -105,15 +144,17 @@ void WriteExr(const std::string& path, const std::string& shownPath, const RgbaI
     const char* names[] = {"R", "G", "B"};
     for (size_t c = 0; c < 3; ++c) {
       header.channels().insert(names[c], Imf::Channel(Imf::FLOAT));
-      frame.insert(names[c], Imf::Slice(Imf::FLOAT, base + c * sizeof(float), sizeof(Rgba),
-                                        sizeof(Rgba) * image.width));
+      frame.insert(names[c], Imf::Slice::Make(Imf::FLOAT, base + c * sizeof(float), data,
+                                              sizeof(Rgba), sizeof(Rgba) * image.width));
     }
-    Imf::OutputFile file(path.c_str(), header);
+    Imf::OutputFile file(stream, header);
     file.setFrameBuffer(frame);
     file.writePixels(static_cast<int>(image.height));
   } catch (const std::exception& error) {
-    throw BadInput(shownPath + ": cannot be written: " + FirstLine(error.what()));
+    if (!stream.failure()) throw BadInput(path + ": cannot be written: " + FirstLine(error.what()));
   }
+  if (stream.failure())
+    throw BadInput(path + ": cannot be written: " + std::strerror(stream.failure()));
 }
 
 }  // namespace lumisk_tool

@@ -15,8 +15,9 @@ namespace lumisk_tool {
 struct ExrPixels {
   uint32_t width = 0;
   uint32_t height = 0;
-  int channels = 0;           // every channel of the file, in OrderExrChannels order
-  std::vector<float> values;  // channels per pixel, row-major, top row first
+  std::vector<std::string> channelNames;  // every channel of the file, in OrderExrChannels order
+  std::vector<float> values;              // the channels per pixel, row-major, top row first
+  Placement placement;
 };
 
 // Whether the file starts with EXR's magic number; false when it cannot be read.
@@ -27,9 +28,11 @@ bool IsExrFile(const std::string& path);
 // deep channels. Throws BadInput naming the file when OpenEXR cannot read it.
 std::optional<ExrPixels> ReadExr(const std::string& path);
 
-// Writes red, green and blue of image as R, G and B in 32-bit float to path.
-// Throws BadInput naming shownPath when OpenEXR cannot write it.
-void WriteExr(const std::string& path, const std::string& shownPath, const RgbaImage& image,
-              ExrCompression compression);
+// Writes red, green and blue of image as R, G and B in 32-bit float, in its
+// placement's data and display windows, to the file open for writing as fd,
+// from its start. Throws BadInput naming path when OpenEXR or the file
+// refuses a byte, however late: OpenEXR writes the table of line offsets from
+// its destructor, which keeps any failure to itself.
+void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompression compression);
 
 }  // namespace lumisk_tool

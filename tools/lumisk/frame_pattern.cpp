@@ -8,6 +8,9 @@ namespace {
 // More digits than any frame number has say the name means something else.
 constexpr uint32_t kWidestField = 10;
 
+// As oiiotool counts them: # stands for four digits, @ for one.
+constexpr uint32_t kDigitsOfHash = 4;
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -16,8 +19,8 @@ bool IsDigit(char c) {
 size_t FieldAt(const std::string& path, size_t at, uint32_t& width) {
   if (path[at] == '#' || path[at] == '@') {
     size_t end = at;
-    while (end < path.size() && (path[end] == '#' || path[end] == '@')) ++end;
-    width = static_cast<uint32_t>(end - at);
+    for (width = 0; end < path.size() && (path[end] == '#' || path[end] == '@'); ++end)
+      width += path[end] == '#' ? kDigitsOfHash : 1;
     return end - at;
   }
   if (path[at] != '%') return 0;
@@ -45,7 +48,7 @@ std::optional<FramePattern> ParseFramePattern(const std::string& path) {
     if (found) throw BadUsage(path + ": names more than one frame field");
     if (width > kWidestField)
       throw BadUsage(path + ": a frame field of " + std::to_string(width) + " digits; at most " +
-                     std::to_string(kWidestField));
+                     std::to_string(kWidestField) + " (# stands for four digits, @ for one)");
     found = FramePattern{path.substr(0, at), path.substr(at + length), width};
     at += length;
   }

@@ -1,6 +1,6 @@
 // Names of frame sequences as oiiotool writes them: beauty.%04d.exr (printf
-// style, %d for no padding) or beauty.####.exr (one digit of zero padding per
-// #, and @ for one digit), one frame field a name.
+// style, %d for no padding) or beauty.#.exr (four digits of zero padding per
+// #, one per @: beauty.@@@.exr pads to three), one frame field a name.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "footprints.h"
 #include "sum_bounds.h"
@@ -18,8 +19,16 @@ void ReportScaleExponent(std::ostream& report, const ORBIQ::SumBounds& bounds, i
 void ReportHeadroom(std::ostream& report, const ORBIQ::SumBounds& bounds, int32_t exponent,
                     bool chosen);
 
-// Warns on standard error when the widest footprints round to nothing.
-void WarnIfFootprintsVanish(const ORBIQ::SumBounds& bounds, int32_t exponent, bool chosen);
+// What the scale exponent leaves wrong in a frame, a clause each: worst-case
+// sums that overflow it, saying by how many bits, and the widest footprints'
+// rims rounding to nothing.
+std::vector<std::string> ScaleWarnings(const ORBIQ::SumBounds& bounds, int32_t exponent,
+                                       bool chosen);
+
+// Prints each ScaleWarnings on standard error as a warning, unless quiet;
+// with strict throws the first as BadInput naming path instead.
+void WarnAboutScale(const std::string& path, const ORBIQ::SumBounds& bounds, int32_t exponent,
+                    bool chosen, bool quiet, bool strict);
 
 // "octagon frame 1920 x 1080 on cpu, 15 threads: 27.5 ms": the engine and
 // the time it took for the frame's blur.

@@ -1,7 +1,10 @@
 #include "help_text.h"
 
+#include <sstream>
 #include <vector>
 
+#include "channel_choice.h"
+#include "colour_limits.h"
 #include "command_line.h"
 #include "exr_compression.h"
 #include "image_io.h"
@@ -14,11 +17,13 @@
   "EXIT STATUS\n"                                                                     \
   "    0   success\n"                                                                 \
   "    1   a file is missing, unreadable or unwritable, or holds unusable values\n"   \
-  "    2   the command line is wrong\n"                                               \
+  "    2   the command line is wrong, or an output would replace an input\n"          \
   "    3   the Vulkan device or the library refused; the library's result code is\n"  \
   "        named\n"                                                                   \
   "    Every failure is one line on standard error, naming the file or the option,\n" \
-  "    and leaves no output file behind.\n"
+  "    and leaves no output file behind. SIGINT, SIGTERM or SIGHUP stops a run at\n"  \
+  "    its next step: it removes its temporary file and ends by that signal, the\n"   \
+  "    outputs it completed before staying; the same signal again ends it at once.\n"
 
 #define LUMISK_ENVIRONMENT                                                            \
   "ENVIRONMENT\n"                                                                     \
@@ -27,10 +32,22 @@
   "        default the first discrete GPU, else the first suitable device, such as\n" \
   "        Mesa's CPU driver lavapipe.\n"                                             \
   "    LUMISK_VK_VALIDATION=1\n"                                                      \
-  "        Runs with the Khronos validation layer where it is installed.\n"
+  "        Runs with the Khronos validation layer where it is installed.\n"           \
+  "    LUMISK_TILE_LIMIT_BYTES=N\n"                                                   \
+  "        Lowers the bytes an accumulation grid may take below the device's\n"       \
+  "        largest storage buffer, so that frames are blurred as smaller tiles. A\n"  \
+  "        whole number above 0 in decimal digits; anything else is refused (exit\n"  \
+  "        status 2).\n"
 
 namespace lumisk_tool::help {
 namespace {
+
+// The limit on colours as messages write it.
+std::string LargestColourText() {
+  std::ostringstream text;
+  text << kLargestColour;
+  return text.str();
+}
 
 // The command and its words, then each item where it still fits on the line,
 // the lines after the first continuing under the words.
@@ -84,15 +101,15 @@ std::string BlurPage() {
          "    lumisk blur - blur an image file by depth of field\n"
          "\n"
          "SYNOPSIS\n" +
-         SynopsisLines(
-             "lumisk blur", "COLOUR --coc FILE -o OUT",
-             {choice("--variant", FootprintNames()), choice("--precision", PrecisionNames()),
-              choice("--encoding", EncodingNames()), choice("--layered", SwitchNames()),
-              choice("--compression", ExrCompressionNames()), "[--max-radius N]",
-              "[--scale-exponent N]", "[--verbose]", "[--stats]"}) +
+         SynopsisLines("lumisk blur", "COLOUR --coc FILE -o OUT",
+                       {"[--coc-channel NAME]", choice("--variant", FootprintNames()),
+                        choice("--precision", PrecisionNames()),
+                        choice("--encoding", EncodingNames()), choice("--layered", SwitchNames()),
+                        choice("--compression", ExrCompressionNames()), "[--max-radius N]",
+                        "[--scale-exponent N]", "[--strict]", "[--verbose]", "[--stats]"}) +
          SynopsisLines("lumisk blur", "COLOUR --depth FILE --focus-distance METRES",
-                       {"[--f-number N]", "[--focal-length MM]", "[--sensor-width MM]",
-                        choice("--depth-encoding", DepthEncodingNames()),
+                       {"[--depth-channel NAME]", "[--f-number N]", "[--focal-length MM]",
+                        "[--sensor-width MM]", choice("--depth-encoding", DepthEncodingNames()),
                         "[--near METRES --far METRES]", "-o OUT", "[OPTIONS]"}) +
          "\n"
          "DESCRIPTION\n"
@@ -115,22 +132,45 @@ std::string BlurPage() {
          "    2^--scale-exponent, in sums of --precision bits. Unless --scale-exponent\n"
          "    is given, the tool takes the largest exponent that provably cannot\n"
          "    overflow them for this image: for its brightest channel and the radii its\n"
-         "    pixels are spread with, however those pixels are arranged.\n";
+         "    pixels are spread with, however those pixels are arranged. A given\n"
+         "    --scale-exponent whose worst-case sums overflow is a warning that says by\n"
+         "    how many bits, as are footprints whose rims round to nothing; --strict\n"
+         "    makes them errors.\n";
 }
 
 std::string BlurFooter() {
-  return "FILES\n"
-         "    Input: EXR, HDR, TIFF, PNG, JPEG and any other format OpenImageIO reads.\n"
-         "    COLOUR may be grey, grey and alpha, RGB or RGBA; alpha is ignored. Float\n"
-         "    files are taken as linear light; 8- and 16-bit files are decoded from sRGB\n"
-         "    to linear first. Of COC and DEPTH the first channel is used: a circle of\n"
-         "    confusion must be stored as floats, and a depth stored as 8- or 16-bit\n"
-         "    integers reads as 0 to 1, so it suits only --depth-encoding ndc or\n"
-         "    reversed-ndc. All images must have the same size, at most " +
-         std::to_string(ORBIQ::kMaxSourceSize) +
-         " pixels on\n"
-         "    a side. EXR files are read and written by OpenEXR; every other format\n"
-         "    goes through OpenImageIO in lumisk-oiio.so, beside the program.\n"
+  return "FILES\n" +
+         Wrap(
+             "Input: EXR, HDR, TIFF, PNG, JPEG and any other format OpenImageIO reads, in "
+             "regular files: a device, a named pipe, a socket or a folder is refused before "
+             "any decoder sees it. COLOUR may be grey, grey and alpha, RGB or RGBA; alpha is "
+             "ignored.",
+             4, kPageWidth) +
+         Wrap(
+             "8- and 16-bit files are decoded from sRGB to linear first; float files are taken "
+             "as linear light. Every red, green and blue value must be finite and at most " +
+                 LargestColourText() +
+                 " in magnitude: one pixel beyond would set the scale of the whole frame, so "
+                 "a frame holding a NaN, an infinity or a larger value is refused, naming its "
+                 "first such pixel.",
+             4, kPageWidth) +
+         "\n" +
+         Wrap(
+             "Of COC and DEPTH one channel is read, chosen by its name: the only one, else the "
+             "first of " +
+                 PreferredNames(CocChannel({})) + " for COC and of " +
+                 PreferredNames(DepthChannel({})) +
+                 " for DEPTH that the file holds, in any case; --coc-channel and "
+                 "--depth-channel name another, and a file with several channels and none of "
+                 "those names is refused. A circle of confusion must be stored as floats, and "
+                 "a depth stored as 8- or 16-bit integers reads as 0 to 1, so it suits only "
+                 "--depth-encoding ndc or reversed-ndc. All images must have the same size, "
+                 "at most " +
+                 std::to_string(ORBIQ::kMaxSourceSize) +
+                 " pixels on a side, and COC or DEPTH must start its data window where COLOUR "
+                 "does. EXR files are read and written by OpenEXR; every other format goes "
+                 "through OpenImageIO in lumisk-oiio.so, beside the program.",
+             4, kPageWidth) +
          "\n"
          "    Output, chosen by the extension of OUT: PNG (8-bit), TIFF (16-bit), JPEG\n"
          "    (8-bit, quality 95, no chroma subsampling) or EXR (32-bit float, with\n"
@@ -140,15 +180,32 @@ std::string BlurFooter() {
          "    and encoded with the sRGB curve, as display files do. With --encoding\n"
          "    gamma every format holds the library's gamma-encoded result,\n"
          "    |colour|^(1/2.2): PNG, TIFF and JPEG clamp it to 0 to 1 and round it; EXR\n"
-         "    keeps it as floats, unclamped and still gamma-encoded. OUT appears only\n"
-         "    once it is complete: it is written to a temporary file in the same folder\n"
-         "    and renamed.\n"
-         "\n"
-         "    Sequences: with --frames, a frame pattern names each frame's file, as\n"
-         "    oiiotool's do: beauty.%04d.exr (%d for no padding) or beauty.####.exr (one\n"
-         "    digit of zero padding per #, @ for one digit); frame 7 of both is\n"
-         "    beauty.0007.exr. A frame that fails stops the run with its exit status;\n"
-         "    the outputs of the frames before it stay.\n"
+         "    keeps it as floats, unclamped and still gamma-encoded. An EXR output keeps\n"
+         "    COLOUR's data and display windows; PNG, TIFF and JPEG hold the data\n"
+         "    window's pixels alone.\n"
+         "\n" +
+         Wrap(
+             "OUT appears only once it is complete: it is written to a hidden temporary file "
+             "beside it, .OUT.lumisk-PID-XXXXXX, every write checked, then synced and renamed "
+             "over OUT. A symbolic link is written through, to the file it leads to, and "
+             "stays a link; an existing file keeps its permissions; a folder, a device, a "
+             "named pipe or a socket at OUT or at the end of its links is refused, never "
+             "replaced. An OUT that would replace an input of the run, of any frame, is "
+             "refused before anything is read. A run killed before it could remove its "
+             "temporary file (SIGKILL) leaves it behind; the next run writing that OUT "
+             "removes it.",
+             4, kPageWidth) +
+         "\n" +
+         Wrap(
+             "Sequences: with --frames, and only with it, a frame pattern names each frame's "
+             "file, as oiiotool's do: beauty.%04d.exr (%d for no padding) or beauty.#.exr, "
+             "where each # stands for four digits of zero padding and each @ for one "
+             "(beauty.@@@.exr pads to three); frame 7 of beauty.%04d.exr and of beauty.#.exr "
+             "is beauty.0007.exr. Without --frames every name is a file's own: render@2x.exr "
+             "is read as it is named. A frame that fails stops the run with its exit status; "
+             "the outputs of the frames before it stay, and a frame is announced only once "
+             "its output is complete.",
+             4, kPageWidth) +
          "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS
          "\n"
          "EXAMPLES\n"

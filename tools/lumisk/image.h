@@ -5,16 +5,32 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lumisk_tool {
 
 using Rgba = std::array<float, 4>;
 
+// A rectangle of pixel positions, both corners inside it.
+struct PixelBox {
+  int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool operator==(const PixelBox&) const = default;
+};
+
+// Where an image's pixels lie, as an EXR file places them: its data window,
+// which holds the pixels, may start anywhere, and its display window frames
+// what a viewer shows. Other formats start at (0, 0) and show it all.
+struct Placement {
+  int32_t x = 0, y = 0;             // the data window's top-left pixel
+  std::optional<PixelBox> display;  // nothing: the data window itself
+};
+
 struct RgbaImage {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<Rgba> pixels;
+  Placement placement;
 
   RgbaImage() = default;
   RgbaImage(uint32_t w, uint32_t h) : width(w), height(h), pixels(size_t{w} * h) {}
@@ -26,6 +42,7 @@ struct ScalarImage {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<float> values;
+  Placement placement;
   // The file stored integers, read here as 0..1: fine for device depth, but no
   // way to hold distances or radii in pixels.
   bool fromIntegers = false;

@@ -6,6 +6,7 @@
 
 #include "colour_encoding.h"
 #include "exr_file.h"
+#include "file_kind.h"
 #include "image_module_loader.h"
 #include "output_file.h"
 #include "tool_error.h"
@@ -16,11 +17,18 @@ namespace {
 // EXR files OpenEXR reads directly; everything else, and the few EXR files
 // it leaves to the general reader, through the image module.
 ModulePixels ReadPixels(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) throw BadInput(path + ": no such file");
+  CheckInputFile(path);
   if (IsExrFile(path))
-    if (std::optional<ExrPixels> exr = ReadExr(path))
-      return {exr->width, exr->height, 1, exr->channels, false, std::move(exr->values)};
+    if (std::optional<ExrPixels> exr = ReadExr(path)) {
+      ModulePixels pixels;
+      pixels.width = exr->width;
+      pixels.height = exr->height;
+      pixels.channels = static_cast<int>(exr->channelNames.size());
+      pixels.values = std::move(exr->values);
+      pixels.channelNames = std::move(exr->channelNames);
+      pixels.placement = exr->placement;
+      return pixels;
+    }
   ModulePixels pixels;
   std::string message;
   if (!LoadImageModule(path).read(path, pixels, message))
@@ -40,6 +48,7 @@ RgbaImage ReadColourImage(const std::string& path) {
   // One or two channels are grey, with or without alpha; alpha is not used.
   const int colourChannels = channels <= 2 ? 1 : 3;
   RgbaImage image(pixels.width, pixels.height);
+  image.placement = pixels.placement;
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     const float* source = &pixels.values[i * channels];
     for (int c = 0; c < 3; ++c) {
@@ -51,12 +60,14 @@ RgbaImage ReadColourImage(const std::string& path) {
   return image;
 }
 
-ScalarImage ReadScalarImage(const std::string& path) {
+ScalarImage ReadScalarImage(const std::string& path, const ChannelChoice& channel) {
   const ModulePixels pixels = ReadPixels(path);
   if (pixels.channels < 1) throw BadInput(path + ": has no channels");
+  const size_t chosen = ChooseChannel(path, pixels.channelNames, channel);
   ScalarImage image(pixels.width, pixels.height);
+  image.placement = pixels.placement;
   for (size_t i = 0; i < image.values.size(); ++i)
-    image.values[i] = pixels.values[i * pixels.channels];
+    image.values[i] = pixels.values[i * pixels.channels + chosen];
   image.fromIntegers = pixels.fromIntegers;
   return image;
 }
@@ -88,11 +99,11 @@ void WriteImage(const std::string& path, const RgbaImage& image, ExrCompression 
   const ImageModule* module = *format == OutputFormat::kExr ? nullptr : &LoadImageModule(path);
   PendingFile file(path);
   if (*format == OutputFormat::kExr) {
-    WriteExr(file.temporaryPath(), path, image, exrCompression);
+    WriteExr(file.descriptor(), path, image, exrCompression);
   } else {
     const std::vector<float> rgb = PackedRgb(image);
     std::string message;
-    if (!module->write(file.temporaryPath(), *format, image.width, image.height, rgb.data(),
+    if (!module->write(file.descriptor(), path, *format, image.width, image.height, rgb.data(),
                        message))
       throw BadInput(path + ": cannot be written: " + message);
   }

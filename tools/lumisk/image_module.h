@@ -21,14 +21,17 @@ struct ModulePixels {
   int channels = 0;
   bool fromIntegers = false;  // integers read as 0..1
   std::vector<float> values;  // channels per pixel, row-major, top row first
+  std::vector<std::string> channelNames;
+  Placement placement;
 };
 
 struct ImageModule {
   // Each returns false and sets error to one line when it fails.
   bool (*read)(const std::string& path, ModulePixels& pixels, std::string& error);
-  // Writes three floats a pixel to path as format stores them (see WriteImage).
-  bool (*write)(const std::string& path, OutputFormat format, uint32_t width, uint32_t height,
-                const float* rgb, std::string& error);
+  // Writes three floats a pixel as format stores them (see WriteImage) to
+  // the file open for writing as fd, from its start; path names it.
+  bool (*write)(int fd, const std::string& path, OutputFormat format, uint32_t width,
+                uint32_t height, const float* rgb, std::string& error);
   // EncodeSrgb in colour_encoding.h.
   bool (*encodeSrgb)(float* rgb, uint32_t width, uint32_t height, std::string& error);
 };

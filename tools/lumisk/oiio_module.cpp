@@ -1,18 +1,54 @@
 // The image module (image_module.h): reading, writing and the sRGB encoding
 // through OpenImageIO, for every format the tool does not handle itself.
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "file_writes.h"
 #include "first_line.h"
 #include "image_module.h"
 
 namespace lumisk_tool {
 namespace {
+
+// OpenImageIO's writers put their bytes through this into the tool's own
+// file. Each write is reported whole whatever the file did, since libjpeg
+// ends the process on a short one; the first refusal is kept for Write.
+class DescriptorOutput final : public OIIO::Filesystem::IOProxy {
+ public:
+  DescriptorOutput(int fd, const std::string& path) : IOProxy(path, Write), writes_(fd) {}
+
+  const char* proxytype() const override { return "lumisk"; }
+  size_t write(const void* buf, size_t size) override {
+    writes_.WriteAt(buf, size, static_cast<uint64_t>(m_pos));
+    m_pos += static_cast<int64_t>(size);
+    return size;
+  }
+  size_t pwrite(const void* buf, size_t size, int64_t offset) override {
+    writes_.WriteAt(buf, size, static_cast<uint64_t>(offset));
+    return size;
+  }
+  size_t read(void* buf, size_t size) override {
+    const size_t got = writes_.ReadAt(buf, size, static_cast<uint64_t>(m_pos));
+    m_pos += static_cast<int64_t>(got);
+    return got;
+  }
+  size_t pread(void* buf, size_t size, int64_t offset) override {
+    return writes_.ReadAt(buf, size, static_cast<uint64_t>(offset));
+  }
+  size_t size() const override { return static_cast<size_t>(writes_.end()); }
+
+  int failure() const { return writes_.failure(); }
+
+ private:
+  FileWrites writes_;
+};
 
 bool Read(const std::string& path, ModulePixels& pixels, std::string& error) {
   // Keep colour channels as stored: by default OpenImageIO multiplies them by
@@ -29,6 +65,10 @@ bool Read(const std::string& path, ModulePixels& pixels, std::string& error) {
   pixels.height = static_cast<uint32_t>(spec.height);
   pixels.depth = spec.depth;
   pixels.channels = spec.nchannels;
+  pixels.channelNames = spec.channelnames;
+  pixels.placement = {spec.x, spec.y,
+                      PixelBox{spec.full_x, spec.full_y, spec.full_x + spec.full_width - 1,
+                               spec.full_y + spec.full_height - 1}};
   pixels.fromIntegers = !spec.format.is_floating_point();
   if (pixels.depth > 1) return true;  // the caller refuses volumes by name
   pixels.values.resize(spec.image_pixels() * spec.nchannels);
@@ -60,7 +100,7 @@ std::vector<T> Quantise(const float* values, size_t count) {
   return result;
 }
 
-bool Write(const std::string& path, OutputFormat format, uint32_t width, uint32_t height,
+bool Write(int fd, const std::string& path, OutputFormat format, uint32_t width, uint32_t height,
            const float* rgb, std::string& error) {
   auto output = OIIO::ImageOutput::create(FormatName(format));
   if (!output) {
@@ -77,6 +117,9 @@ bool Write(const std::string& path, OutputFormat format, uint32_t width, uint32_
     spec.attribute("Compression", "jpeg:95");
     spec.attribute("jpeg:subsampling", "4:4:4");
   }
+  DescriptorOutput file(fd, path);
+  OIIO::Filesystem::IOProxy* proxy = &file;
+  spec.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
   const size_t count = size_t{width} * height * 3;
   bool written = output->open(path, spec);
   if (written) {
@@ -86,10 +129,17 @@ bool Write(const std::string& path, OutputFormat format, uint32_t width, uint32_
       written = output->write_image(type, Quantise<uint16_t>(rgb, count).data());
     else
       written = output->write_image(type, rgb);
+    // A writer may note an error that its result does not tell. The close
+    // counts by its result alone: OpenImageIO 2.4's TIFF writer notes a
+    // failed Exif directory on closing every file, whole ones included.
+    written = written && !output->has_error();
     written = output->close() && written;
   }
-  if (!written) error = FirstLine(output->geterror());
-  return written;
+  if (file.failure())
+    error = std::strerror(file.failure());
+  else if (!written)
+    error = FirstLine(output->geterror());
+  return written && !file.failure();
 }
 
 bool EncodeSrgb(float* rgb, uint32_t width, uint32_t height, std::string& error) {

@@ -1,6 +1,5 @@
 #include "output_file.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,41 +7,44 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
+#include "output_target.h"
+#include "stop_signals.h"
+#include "temporary_file.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
 
 PendingFile::PendingFile(const std::string& path) : path_(path) {
-  const std::filesystem::path target(path);
-  if (target.filename().empty()) throw BadInput(path + ": names a folder, not a file");
-  std::string hidden = ".";
-  hidden += target.filename().string();
-  hidden += ".XXXXXX";  // appended, not concatenated: GCC 12 warns falsely on the latter
-  const std::string pattern = (target.parent_path() / hidden).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0)
-    throw BadInput(path + ": cannot create a file in its folder: " + std::strerror(errno));
-  // mkstemp keeps the file private; the result gets the permissions any new file would.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  temporary_ = name.data();
+  if (std::filesystem::path(path).filename().empty())
+    throw BadInput(path + ": names a folder, not a file");
+  const OutputTarget target = ResolveOutputTarget(path);
+  target_ = target.path;
+  mode_ = target.mode;
+  RemoveStaleTemporaryFiles(target_);
+  fd_ = CreateTemporaryFile(target_, path_, temporary_);
 }
 
 PendingFile::~PendingFile() {
-  if (!committed_) std::remove(temporary_.c_str());
+  if (fd_ >= 0) close(fd_);
+  if (!committed_) RemoveTemporaryFile(temporary_);
 }
 
 void PendingFile::Commit() {
-  std::error_code error;
-  std::filesystem::rename(temporary_, path_, error);
-  if (error) throw BadInput(path_ + ": cannot be written: " + error.message());
+  // A file system may take bytes now and refuse them later, on the sync or
+  // the close (NFS, quotas, delayed allocation): both count.
+  const auto refused = [&](const char* step) {
+    return BadInput(path_ + ": cannot be written: " + step + ": " + std::strerror(errno));
+  };
+  if (fsync(fd_) != 0) throw refused("sync");
+  if (mode_ && fchmod(fd_, *mode_) != 0) throw refused("keeping its permissions");
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) throw refused("close");
+  ThrowIfStopped();
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) throw refused("rename");
   committed_ = true;
+  ForgetTemporaryFile(temporary_);
 }
 
 }  // namespace lumisk_tool

@@ -1,12 +1,15 @@
 #include "tile_plan.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "device_limits.h"
 #include "grid_geometry.h"
 #include "precision.h"
 #include "size_limits.h"
+#include "tool_error.h"
 
 namespace lumisk_tool {
 namespace {
@@ -68,11 +71,29 @@ std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxR
   return best;
 }
 
+std::optional<uint64_t> ForcedGridLimitBytes() {
+  const char* forced = std::getenv(kTileLimitVariable);
+  if (!forced) return std::nullopt;
+  // Digits alone: strtoull would take a sign, spaces, "1e6" as 1 and an
+  // empty value as 0, and wrap a negative number into a huge one.
+  const std::string text = forced;
+  uint64_t bytes = 0;
+  bool fits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  for (size_t i = 0; fits && i < text.size(); ++i) {
+    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+    fits = bytes <= (std::numeric_limits<uint64_t>::max() - digit) / 10;
+    bytes = bytes * 10 + digit;
+  }
+  if (!fits || bytes == 0)
+    throw BadUsage(std::string(kTileLimitVariable) + ": \"" + text +
+                   "\" is not a whole number of bytes above 0");
+  return bytes;
+}
+
 uint64_t GridLimitBytes() {
-  if (const char* forced = std::getenv("LUMISK_TILE_LIMIT_BYTES"))
-    return std::strtoull(forced, nullptr, 10);
+  const std::optional<uint64_t> forced = ForcedGridLimitBytes();
   static const uint64_t deviceLimit = kit::SmallestStorageBufferRange();  // asked once a run
-  return deviceLimit;
+  return std::min(forced.value_or(deviceLimit), deviceLimit);
 }
 
 }  // namespace lumisk_tool

@@ -40,8 +40,15 @@ uint32_t TileApron(uint32_t maxRadius);
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
                                   ORBIQ::LUMISK_PRECISION precision, uint64_t limitBytes);
 
-// The bytes each grid may take: LUMISK_TILE_LIMIT_BYTES when set (so that the
-// tests tile small frames), else the device's largest storage buffer range.
+// Lowers the bytes a grid may take, so that tests tile small frames.
+inline constexpr const char* kTileLimitVariable = "LUMISK_TILE_LIMIT_BYTES";
+
+// kTileLimitVariable's bytes when it is set; throws BadUsage naming it unless
+// it is a whole number above 0 in decimal digits.
+std::optional<uint64_t> ForcedGridLimitBytes();
+
+// The bytes each grid may take: the device's largest storage buffer range,
+// or ForcedGridLimitBytes where that is less.
 uint64_t GridLimitBytes();
 
 }  // namespace lumisk_tool

@@ -12,7 +12,9 @@ namespace d3d11vk {
 // $HOME/.cache/lumisk when HOME is; empty when neither is.
 std::string PipelineCacheDirectory();
 
-// The whole file; false when it cannot be read or is implausibly large.
+// The whole file; false when it cannot be read, is implausibly large or is
+// anything but a regular file (a link, a named pipe, a device), which it
+// neither follows nor waits on.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
 
 // Writes a temporary file of a unique name beside `name`, syncs it and renames
