@@ -17,8 +17,9 @@ void AddReportingFlags(CLI::App& command, bool& verbose, bool& stats) {
   command.add_flag("--verbose", verbose,
                    "Prints the images' sizes, the radius and the scale exponent used, and why.");
   command.add_flag("--stats", stats,
-                   "Prints the size of each frame, the time the device spent on it, its scale "
-                   "exponent and the headroom its worst-case sums leave, in bits.");
+                   "Prints the size of each frame, the engine that blurred it and the time it "
+                   "took, its scale exponent, the headroom its worst-case sums leave, in bits, "
+                   "and with occlusion the share of pixels cut.");
   command.set_help_flag();
   command.set_help_flag("-h,--help", "Prints this page.");
 }

@@ -101,12 +101,14 @@ std::string BlurPage() {
          "    lumisk blur - blur an image file by depth of field\n"
          "\n"
          "SYNOPSIS\n" +
-         SynopsisLines("lumisk blur", "COLOUR --coc FILE -o OUT",
-                       {"[--coc-channel NAME]", choice("--variant", FootprintNames()),
-                        choice("--precision", PrecisionNames()),
-                        choice("--encoding", EncodingNames()), choice("--layered", SwitchNames()),
-                        choice("--compression", ExrCompressionNames()), "[--max-radius N]",
-                        "[--scale-exponent N]", "[--strict]", "[--verbose]", "[--stats]"}) +
+         SynopsisLines(
+             "lumisk blur", "COLOUR --coc FILE -o OUT",
+             {"[--coc-channel NAME]", choice("--variant", FootprintNames()),
+              choice("--precision", PrecisionNames()), choice("--encoding", EncodingNames()),
+              choice("--layered", SwitchNames()), choice("--occlusion", SwitchNames()),
+              choice("--device", DeviceNames()), "[--threads N]",
+              choice("--compression", ExrCompressionNames()), "[--max-radius N]",
+              "[--scale-exponent N]", "[--strict]", "[--verbose]", "[--stats]"}) +
          SynopsisLines("lumisk blur", "COLOUR --depth FILE --focus-distance METRES",
                        {"[--depth-channel NAME]", "[--f-number N]", "[--focal-length MM]",
                         "[--sensor-width MM]", choice("--depth-encoding", DepthEncodingNames()),
