@@ -30,8 +30,10 @@ class Storage;
 
 // The most the grids of one window take by default: windows hold fewer rows
 // when a row is wide or holds many grids, so that a frame's memory does not
-// grow with its height.
-inline constexpr size_t kWindowBytes = size_t{160} << 20;
+// grow with its height. A 1920 x 1080 frame of one field at radius 64 in
+// 64-bit sums (239 MB of grids) fits one window: every further window
+// visits again the pixels whose footprints reach across its top.
+inline constexpr size_t kWindowBytes = size_t{256} << 20;
 
 class Engine {
  public:
