@@ -18,8 +18,7 @@ struct LUMISK_CPU_ENGINE {
 namespace {
 
 // The first version of LUMISK_CPU_FRAME ends after outputRowBytes.
-constexpr uint32_t kFirstFrameSize =
-    offsetof(LUMISK_CPU_FRAME, outputRowBytes) + sizeof(size_t);
+constexpr uint32_t kFirstFrameSize = offsetof(LUMISK_CPU_FRAME, outputRowBytes) + sizeof(size_t);
 static_assert(sizeof(LUMISK_CPU_FRAME) == kFirstFrameSize);
 
 // The bytes an image of `rows` rows, rowBytes apart, takes from its first.
@@ -45,8 +44,7 @@ bool Fits(const void* first, size_t rowBytes, size_t pixelBytes, uint32_t width)
 
 LUMISK_RETURN_CODE CheckFrame(const LUMISK_CPU_FRAME& frame) {
   if (frame.structSize < kFirstFrameSize) return LUMISK_RETURN_CODE_INVALID_BUFFER;
-  if (frame.width > kMaxSourceSize || frame.height > kMaxSourceSize ||
-      frame.maxRadius > kMaxRadius)
+  if (frame.width > kMaxSourceSize || frame.height > kMaxSourceSize || frame.maxRadius > kMaxRadius)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (frame.width == 0 || frame.height == 0) return LUMISK_RETURN_CODE_SUCCESS;
   constexpr size_t kRgba = 4 * sizeof(float), kOne = sizeof(float);
@@ -55,7 +53,8 @@ LUMISK_RETURN_CODE CheckFrame(const LUMISK_CPU_FRAME& frame) {
       !Fits(frame.output, frame.outputRowBytes, kRgba, frame.width))
     return LUMISK_RETURN_CODE_INVALID_BUFFER;
   const Span output = SpanOf(frame.output, frame.outputRowBytes, kRgba * frame.width, frame.height);
-  if (Overlap(output, SpanOf(frame.color, frame.colorRowBytes, kRgba * frame.width, frame.height)) ||
+  if (Overlap(output,
+              SpanOf(frame.color, frame.colorRowBytes, kRgba * frame.width, frame.height)) ||
       Overlap(output, SpanOf(frame.coc, frame.cocRowBytes, kOne * frame.width, frame.height)))
     return LUMISK_RETURN_CODE_INVALID_BUFFER;
   return LUMISK_RETURN_CODE_SUCCESS;
@@ -85,8 +84,12 @@ LUMISK_RETURN_CODE Lumisk_RenderCpu(LUMISK_CPU_ENGINE* engine, const LUMISK_CPU_
     return checked;
 
   cpu::Frame cpuFrame;
-  cpuFrame.image = {static_cast<int>(frame.width), static_cast<int>(frame.height), frame.color,
-                    frame.colorRowBytes,           frame.coc,                        frame.cocRowBytes};
+  cpuFrame.image = {static_cast<int>(frame.width),
+                    static_cast<int>(frame.height),
+                    frame.color,
+                    frame.colorRowBytes,
+                    frame.coc,
+                    frame.cocRowBytes};
   cpuFrame.output = frame.output;
   cpuFrame.outputRowBytes = frame.outputRowBytes;
   cpuFrame.maxRadius = static_cast<int>(frame.maxRadius);

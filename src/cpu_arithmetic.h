@@ -12,6 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
+// Every 64-bit x86 processor has SSE2.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define LUMISK_CPU_SSE2 1
+#endif
+
 namespace ORBIQ::cpu {
 
 inline uint32_t BitsOf(float x) {
@@ -125,6 +131,47 @@ inline void SubtractLanes(Word* cell, const Value<Word>& value) {
 }
 #endif
 
+#if defined(LUMISK_CPU_SSE2)
+// The four lanes of FixedPointValue at once: the colour and the unit weight
+// times f, each rounded to the nearest integer, halves to even, as
+// RoundToNearestEven rounds, with a NaN as 0.
+inline __m128 RoundedLanes(const float* rgb, float f) {
+  const __m128 scaled = _mm_mul_ps(_mm_setr_ps(rgb[0], rgb[1], rgb[2], 1.0f), _mm_set1_ps(f));
+  const __m128 sign = _mm_set1_ps(-0.0f), whole = _mm_set1_ps(8388608.0f);  // 2^23
+  const __m128 magnitude = _mm_andnot_ps(sign, scaled);
+  const __m128 fractional = _mm_cmplt_ps(magnitude, whole);  // false for NaNs and infinities
+  const __m128 rounded =
+      _mm_or_ps(_mm_sub_ps(_mm_add_ps(magnitude, whole), whole), _mm_and_ps(sign, scaled));
+  const __m128 either =
+      _mm_or_ps(_mm_and_ps(fractional, rounded), _mm_andnot_ps(fractional, scaled));
+  return _mm_and_ps(either, _mm_cmpord_ps(scaled, scaled));
+}
+
+inline Value<uint32_t> FixedPointValue32(const float* rgb, float f) {
+  const __m128 rounded = RoundedLanes(rgb, f);
+  // Whole floats convert exactly; from 2^31 up the conversion gives
+  // 0x80000000, which SaturateToInt leaves only to -2^31 and below.
+  const __m128i converted = _mm_cvttps_epi32(rounded);
+  const __m128i high = _mm_castps_si128(_mm_cmpge_ps(rounded, _mm_set1_ps(2147483648.0f)));
+  const __m128i saturated = _mm_or_si128(_mm_andnot_si128(high, converted),
+                                         _mm_and_si128(high, _mm_set1_epi32(0x7FFFFFFF)));
+  Value<uint32_t> value;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(value.channels), saturated);
+  return value;
+}
+
+inline Value<uint64_t> FixedPointValue64(const float* rgb, float f) {
+  constexpr float kLargest = 2305842871774740480.0f;
+  const __m128 clamped =
+      _mm_min_ps(_mm_max_ps(RoundedLanes(rgb, f), _mm_set1_ps(-kLargest)), _mm_set1_ps(kLargest));
+  float lanes[4];
+  _mm_storeu_ps(lanes, clamped);
+  Value<uint64_t> value;
+  for (int c = 0; c < 4; ++c)
+    value.channels[c] = static_cast<uint64_t>(static_cast<int64_t>(lanes[c]));
+  return value;
+}
+#else
 inline Value<uint32_t> FixedPointValue32(const float* rgb, float f) {
   return {{SaturateToInt(rgb[0] * f), SaturateToInt(rgb[1] * f), SaturateToInt(rgb[2] * f),
            SaturateToInt(f)}};
@@ -134,6 +181,7 @@ inline Value<uint64_t> FixedPointValue64(const float* rgb, float f) {
   return {{RoundSaturated(rgb[0] * f), RoundSaturated(rgb[1] * f), RoundSaturated(rgb[2] * f),
            RoundSaturated(f)}};
 }
+#endif
 
 // SumsToFloats: a sum as the nearest float, one conversion.
 inline float SumToFloat(uint32_t sum) {

@@ -51,7 +51,9 @@ class CellMemory {
     std::fill(words_ + begin, words_ + end, Word{0});
   }
 
-  Word* words() const { return words_; }
+  Word* words() const {
+    return words_;
+  }
 
  private:
   Word* words_ = nullptr;
@@ -88,8 +90,7 @@ class Storage {
       for (int g = 0; sameLines && g < a.grids; ++g) sameLines = a.lines[g] == b.lines[g];
       return width == other.width && height == other.height && maxRadius == other.maxRadius &&
              threads == other.threads && windowBytes == other.windowBytes &&
-             occluded == other.occluded &&
-             fields == other.fields && sameLines &&
+             occluded == other.occluded && fields == other.fields && sameLines &&
              a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder;
     }
   };
@@ -199,27 +200,22 @@ template <typename Word>
 void Spread(const Frame& frame, const Footprint& footprint, Sink<Word>& sink, Rows band) {
   const Image& image = frame.image;
   const bool blocks = footprint.passes.front().coverage == Coverage::kBlocks;
-  const int step = blocks ? 2 : 1;
   // A unit at source row y puts its deltas in grid rows y + 2 to y + 2 maxRadius + 5.
   int first = std::max(0, band.begin - 2 * frame.maxRadius - 5);
   if (blocks) first &= ~1;
   const int last = std::min(image.height, band.end - 2);
-  void (*spread)(const Image&, int, int, Sink<Word>&);
+  void (*spread)(const Image&, const Units&, Sink<Word>&);
   if constexpr (sizeof(Word) == 8)
     spread = footprint.cpu.spread64;
   else
     spread = footprint.cpu.spread32;
-  for (int strip = 0; strip < image.width; strip += kStripWidth) {
-    const int stripEnd = std::min(image.width, strip + kStripWidth);
-    for (int y = first; y < last; y += step)
-      for (int x = strip; x < stripEnd; x += step) spread(image, x, y, sink);
-  }
+  for (int strip = 0; strip < image.width; strip += kStripWidth)
+    spread(image, {strip, std::min(image.width, strip + kStripWidth), first, last}, sink);
 }
 
 // Resolves grid row `row` once it is summed, or keeps what a later resolve needs.
 template <typename Word>
-void Emit(const Frame& frame, const FrameRequest& request, Storage<Word>& storage, int k,
-          int row) {
+void Emit(const Frame& frame, const FrameRequest& request, Storage<Word>& storage, int k, int row) {
   const Layout& layout = storage.layout();
   const Sweep<Word>& sweep = storage.sweep(k);
   const int y = row - layout.padding;
@@ -298,14 +294,9 @@ template <typename Word>
 void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
                       std::unique_ptr<Storage<Word>>& storage) {
   const Footprint& footprint = *request.footprint;
-  const typename Storage<Word>::Key key{frame.image.width,
-                                        frame.image.height,
-                                        frame.maxRadius,
-                                        team_.size(),
-                                        windowBytes_,
-                                        request.occluded,
-                                        request.fields,
-                                        footprint.cpu.integration};
+  const typename Storage<Word>::Key key{
+      frame.image.width, frame.image.height, frame.maxRadius, team_.size(),
+      windowBytes_,      request.occluded,   request.fields,  footprint.cpu.integration};
   if (!storage || !(storage->key() == key)) {
     storage.reset();
     storage = std::make_unique<Storage<Word>>(key);
@@ -355,8 +346,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
     });
     std::swap(s.carry(), s.nextCarry());
   }
-  if (layout.layered)
-    team_.Run([&](int k) { ResolveFoldedRows(frame, request, s, k, threads); });
+  if (layout.layered) team_.Run([&](int k) { ResolveFoldedRows(frame, request, s, k, threads); });
 }
 
 }  // namespace ORBIQ::cpu

@@ -49,6 +49,13 @@ struct Image {
   }
 };
 
+// The units a spread takes at once, columns [xBegin, xEnd) of rows
+// [yBegin, yEnd): pixels, or 2 x 2 blocks by their top-left pixel.
+struct Units {
+  int xBegin, xEnd;
+  int yBegin, yEnd;
+};
+
 // How each grid of a frame is summed, grid by grid: a footprint's grids, then
 // in near and far fields the near field's copies of them and the fill.
 struct Slot {
@@ -217,7 +224,7 @@ class Sink {
   int rowEnd_ = 0;
   int gridWidth_ = 0;
   size_t slotWords_ = 0;
-  std::vector<Word*> rows_;  // by slot, then by the band's row
+  std::vector<Word*> rows_;     // by slot, then by the band's row
   std::vector<int> firstLine_;  // by slot, then by the band's row
   Word* totals_[2 * kFootprintGrids + 1] = {};
   int order_[2 * kFootprintGrids + 1] = {};

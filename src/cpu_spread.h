@@ -9,13 +9,16 @@
 
 namespace ORBIQ::cpu {
 
-// SpreadTent: nine second-difference deltas that two running sums per
-// direction grow into a tent of half-width c centred on the pixel's element.
+// Calls spread(x, y) for every unit, row by row, `step` pixels apart.
+template <typename Spread>
+inline void ForEachUnit(const Units& units, int step, Spread spread) {
+  for (int y = units.yBegin; y < units.yEnd; y += step)
+    for (int x = units.xBegin; x < units.xEnd; x += step) spread(x, y);
+}
+
+// The nine deltas of SpreadTent below, of a pixel whose rows the band holds.
 template <typename Word>
-void SpreadTent(Sink<Word>& sink, int x, int y, int c, const float* rgb, bool near) {
-  const int R = c + 1;
-  const int cx = x + sink.padding() + 1, cy = y + sink.padding() + 1;
-  if (!sink.Owns(cy - R) && !sink.Owns(cy) && !sink.Owns(cy + R)) return;
+void AddTentDeltas(Sink<Word>& sink, int cx, int cy, int R, const float* rgb, bool near) {
   float q = static_cast<float>(R);
   q = q * q;
   q = q * q;
@@ -30,6 +33,17 @@ void SpreadTent(Sink<Word>& sink, int x, int y, int c, const float* rgb, bool ne
   sink.AddSecondDifference(s, cx - R, cy, R, value, twice);
   sink.AddSecondDifference(s, cx, cy, R, twice, four);
   sink.AddSecondDifference(s, cx + R, cy, R, value, twice);
+}
+
+// SpreadTent: nine second-difference deltas that two running sums per
+// direction grow into a tent of half-width c centred on the pixel's element.
+// Most pixels a band visits put none of their rows in it, and leave here.
+template <typename Word>
+inline void SpreadTent(Sink<Word>& sink, int x, int y, int c, const float* rgb, bool near) {
+  const int R = c + 1;
+  const int cx = x + sink.padding() + 1, cy = y + sink.padding() + 1;
+  if (sink.Owns(cy - R) || sink.Owns(cy) || sink.Owns(cy + R))
+    AddTentDeltas(sink, cx, cy, R, rgb, near);
 }
 
 // The four first-difference deltas of a box of side 2c + 1 on the element of

@@ -23,10 +23,10 @@ namespace ORBIQ {
 
 // What one thread of a pass covers, which sets the size of its dispatch.
 enum class Coverage {
-  kPixels,     // one image pixel, in groups of 8 x 8
-  kBlocks,     // one 2 x 2 block of pixels (rounded up at odd sizes), in groups of 8 x 8
-  kGridLines,  // one column of the grid as the pass sees it, in groups of 64
-  kGridRows,   // one row of the grid as the pass sees it, in groups of 64
+  kPixels,        // one image pixel, in groups of 8 x 8
+  kBlocks,        // one 2 x 2 block of pixels (rounded up at odd sizes), in groups of 8 x 8
+  kGridLines,     // one column of the grid as the pass sees it, in groups of 64
+  kGridRows,      // one row of the grid as the pass sees it, in groups of 64
   kImageRows,     // one row of the image, in groups of 64
   kImageColumns,  // one column of the image, in groups of 64
 };
@@ -92,15 +92,18 @@ struct CpuIntegration {
 
 namespace cpu {
 struct Image;
+struct Units;
 template <typename Word>
 class Sink;
 }  // namespace cpu
 
-// Offers every delta of the pixel at (x, y), or of the 2 x 2 block whose
-// top-left pixel it is, to a sink of 32-bit or 64-bit sums: the kernel's
-// spread of that pixel, as the CPU engine runs it.
-using CpuSpread32 = void (*)(const cpu::Image& image, int x, int y, cpu::Sink<uint32_t>& sink);
-using CpuSpread64 = void (*)(const cpu::Image& image, int x, int y, cpu::Sink<uint64_t>& sink);
+// Offers every delta of the units (pixels, or 2 x 2 blocks by their top-left
+// pixel) of a rectangle of the image to a sink of 32-bit or 64-bit sums: the
+// kernel's spread of each, as the CPU engine runs it.
+using CpuSpread32 = void (*)(const cpu::Image& image, const cpu::Units& units,
+                             cpu::Sink<uint32_t>& sink);
+using CpuSpread64 = void (*)(const cpu::Image& image, const cpu::Units& units,
+                             cpu::Sink<uint64_t>& sink);
 
 struct CpuSide {
   CpuIntegration integration;

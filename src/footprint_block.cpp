@@ -7,6 +7,8 @@
 
 namespace ORBIQ {
 
+namespace {
+
 // kernels/SpreadTentBlockCS.hlsl: the four pixels in the order of a gather at
 // the corner they share (lower left, lower right, upper right, upper left),
 // the last column and row repeated where the image is odd-sized.
@@ -46,7 +48,14 @@ void SpreadBlock(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
     cpu::SpreadFill(sink, px, py, color, near);
   }
 }
-template void SpreadBlock(const cpu::Image&, int, int, cpu::Sink<uint32_t>&);
-template void SpreadBlock(const cpu::Image&, int, int, cpu::Sink<uint64_t>&);
+
+}  // namespace
+
+template <typename Word>
+void SpreadBlocks(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink) {
+  cpu::ForEachUnit(units, 2, [&](int x, int y) { SpreadBlock(image, x, y, sink); });
+}
+template void SpreadBlocks(const cpu::Image&, const cpu::Units&, cpu::Sink<uint32_t>&);
+template void SpreadBlocks(const cpu::Image&, const cpu::Units&, cpu::Sink<uint64_t>&);
 
 }  // namespace ORBIQ

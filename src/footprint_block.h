@@ -10,9 +10,10 @@
 
 namespace ORBIQ {
 
-// The CPU engine's spread of the 2 x 2 block whose top-left pixel is (x, y).
+// The CPU engine's spread of the 2 x 2 blocks of a rectangle, each by its
+// top-left pixel, whose corners are even.
 template <typename Word>
-void SpreadBlock(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink);
+void SpreadBlocks(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink);
 
 inline constexpr Pass kBlockPasses[] = {
     {{kSpreadTentBlockCS, kSpreadTentBlock64CS},
@@ -34,7 +35,7 @@ inline constexpr Footprint kBlockFootprint = {
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
-    .cpu = {kTentIntegration, SpreadBlock<uint32_t>, SpreadBlock<uint64_t>},
+    .cpu = {kTentIntegration, SpreadBlocks<uint32_t>, SpreadBlocks<uint64_t>},
     .cutExtent = nullptr,
 };
 

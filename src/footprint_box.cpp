@@ -6,6 +6,8 @@
 
 namespace ORBIQ {
 
+namespace {
+
 template <typename Word>
 void SpreadBoxPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
   const float coc = image.SpreadCoc(x, y);
@@ -20,8 +22,15 @@ void SpreadBoxPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink
     cpu::SpreadBox(sink, x, y, c, rgb, near);
   cpu::SpreadFill(sink, x, y, rgb, near, cuts != nullptr);
 }
-template void SpreadBoxPixel(const cpu::Image&, int, int, cpu::Sink<uint32_t>&);
-template void SpreadBoxPixel(const cpu::Image&, int, int, cpu::Sink<uint64_t>&);
+
+}  // namespace
+
+template <typename Word>
+void SpreadBoxPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink) {
+  cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadBoxPixel(image, x, y, sink); });
+}
+template void SpreadBoxPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint32_t>&);
+template void SpreadBoxPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint64_t>&);
 
 // A box adds the same value everywhere, largest for the smallest radius that reaches.
 double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {

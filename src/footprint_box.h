@@ -11,9 +11,9 @@
 
 namespace ORBIQ {
 
-// The CPU engine's box spread of one pixel, and its integration.
+// The CPU engine's box spread of the pixels of a rectangle, and its integration.
 template <typename Word>
-void SpreadBoxPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink);
+void SpreadBoxPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink);
 inline constexpr CpuIntegration kBoxIntegration = {1, {CpuLine::kDown}, 1, 1};
 
 double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
@@ -54,7 +54,7 @@ inline constexpr Footprint kBoxFootprint = {
     .mostAddedAt = MostBoxAddsAt,
     .largestValue = LargestBoxValue,
     .rimWeight = BoxRimWeight,
-    .cpu = {kBoxIntegration, SpreadBoxPixel<uint32_t>, SpreadBoxPixel<uint64_t>},
+    .cpu = {kBoxIntegration, SpreadBoxPixels<uint32_t>, SpreadBoxPixels<uint64_t>},
     .cutExtent = BoxCutExtent,
 };
 

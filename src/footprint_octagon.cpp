@@ -1,8 +1,10 @@
 #include "footprint_octagon.h"
 
+#include <array>
 #include <cmath>
 
 #include "cpu_spread.h"
+#include "size_limits.h"
 
 namespace ORBIQ {
 namespace {
@@ -11,20 +13,31 @@ bool Inside(const OctagonExtent& octagon, uint32_t x, uint32_t y) {
   return x <= octagon.b && y <= octagon.b && x + y <= octagon.a + octagon.b;
 }
 
+// The octagon of each whole radius a pixel's blend may take, worked out once:
+// the CPU engine visits each pixel a few times.
+struct Octagon {
+  int a, b;
+  float pixels;
+};
+
+const std::array<Octagon, kMaxRadius + 2> kOctagons = [] {
+  std::array<Octagon, kMaxRadius + 2> octagons;
+  for (uint32_t n = 0; n < octagons.size(); ++n)
+    octagons[n] = {int(OctagonFor(n).a), int(OctagonFor(n).b), float(OctagonPixels(n))};
+  return octagons;
+}();
+
 // SpreadOctagon of kernels/SpreadOctagonCS.hlsl: share of the pixel's weight,
 // flat over the octagon of radius n around the cell (cx, cy), as the twelve
 // deltas of its edges in the grids of their directions.
 template <typename Word>
 void SpreadOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, const float* rgb,
                    bool near) {
-  const OctagonExtent extent = OctagonFor(static_cast<uint32_t>(n));
-  const int a = static_cast<int>(extent.a), b = static_cast<int>(extent.b), cut = b - a;
+  const Octagon& octagon = kOctagons[size_t(n)];
+  const int a = octagon.a, b = octagon.b, cut = b - a;
   if (!sink.Owns(cy - b) && !sink.Owns(cy - a) && !sink.Owns(cy + a + 1) && !sink.Owns(cy + b + 1))
     return;
-  const int side = 2 * b + 1;
-  const int pixels = side * side - 2 * cut * (cut + 1);
-  const cpu::Value<Word> value =
-      sink.MakeValue(rgb, sink.scaleFactor() * share / static_cast<float>(pixels));
+  const cpu::Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() * share / octagon.pixels);
   cpu::Value<Word> minus;
   for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
   // Each edge is a delta and its opposite further down the edge's line.
@@ -55,15 +68,12 @@ void AddBoundary(cpu::Sink<Word>& sink, bool near, int cx, int cy, int x, int fi
 template <typename Word>
 void SpreadCutOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, const float* rgb,
                       bool near, const cpu::Extents& cut) {
-  const OctagonExtent extent = OctagonFor(static_cast<uint32_t>(n));
-  const int a = static_cast<int>(extent.a), b = static_cast<int>(extent.b), slant = b - a;
+  const Octagon& octagon = kOctagons[size_t(n)];
+  const int a = octagon.a, b = octagon.b;
   const int top = -cut.up, bottom = cut.down;
   // Every piece starts and ends within the rows the cut octagon covers.
   if (!sink.OwnsAnyOf(cy + top, cy + bottom + 1)) return;
-  const int side = 2 * b + 1;
-  const int pixels = side * side - 2 * slant * (slant + 1);
-  const cpu::Value<Word> value =
-      sink.MakeValue(rgb, sink.scaleFactor() * share / static_cast<float>(pixels));
+  const cpu::Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() * share / octagon.pixels);
   cpu::Value<Word> minus;
   for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
   // The left side: rows within a + b - left of the centre upright at -left.
@@ -72,8 +82,8 @@ void SpreadCutOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share,
               std::min(-upright - 1, bottom), -1, value);
   AddBoundary(sink, near, cx, cy, -cut.left, std::max(-upright, top), std::min(upright, bottom), 0,
               value);
-  AddBoundary(sink, near, cx, cy, -(a + b - std::max(upright + 1, top)),
-              std::max(upright + 1, top), std::min(b, bottom), 1, value);
+  AddBoundary(sink, near, cx, cy, -(a + b - std::max(upright + 1, top)), std::max(upright + 1, top),
+              std::min(b, bottom), 1, value);
   // The right side, one past where each row ends.
   upright = a + b - cut.right;
   AddBoundary(sink, near, cx, cy, a + b + std::max(-b, top) + 1, std::max(-b, top),
@@ -83,8 +93,6 @@ void SpreadCutOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share,
   AddBoundary(sink, near, cx, cy, a + b - std::max(upright + 1, top) + 1,
               std::max(upright + 1, top), std::min(b, bottom), -1, minus);
 }
-
-}  // namespace
 
 // A radius n + t blends the octagons of n and n + 1.
 template <typename Word>
@@ -98,7 +106,7 @@ void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& 
   const bool near = sink.IsNear(coc);
   if (const uint8_t* cuts = image.CutsOf(x, y)) {
     // Both octagons of the blend take the same cuts.
-    const auto extentOf = [](int whole) { return int(OctagonFor(uint32_t(whole)).b); };
+    const auto extentOf = [](int whole) { return kOctagons[size_t(whole)].b; };
     SpreadCutOctagon(sink, cx, cy, n, 1.0f - t, rgb, near,
                      cpu::CutExtents(cuts, extentOf(n), near));
     if (t > 0.0f)
@@ -111,8 +119,15 @@ void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& 
   if (t > 0.0f) SpreadOctagon(sink, cx, cy, n + 1, t, rgb, near);
   cpu::SpreadFill(sink, x, y, rgb, near);
 }
-template void SpreadOctagonPixel(const cpu::Image&, int, int, cpu::Sink<uint32_t>&);
-template void SpreadOctagonPixel(const cpu::Image&, int, int, cpu::Sink<uint64_t>&);
+
+}  // namespace
+
+template <typename Word>
+void SpreadOctagonPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink) {
+  cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadOctagonPixel(image, x, y, sink); });
+}
+template void SpreadOctagonPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint32_t>&);
+template void SpreadOctagonPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint64_t>&);
 
 OctagonExtent OctagonFor(uint32_t n) {
   // In single precision and truncated, as the kernel computes it.

@@ -30,11 +30,11 @@ OctagonExtent OctagonFor(uint32_t n);
 // (b - a)(b - a + 1) / 2 pixels each.
 uint32_t OctagonPixels(uint32_t n);
 
-// The CPU engine's octagon spread of one pixel, and its integration: upright
-// edges down the columns of A, the others along the diagonals of B and C,
-// then one sum along the rows of all three.
+// The CPU engine's octagon spread of the pixels of a rectangle, and its
+// integration: upright edges down the columns of A, the others along the
+// diagonals of B and C, then one sum along the rows of all three.
 template <typename Word>
-void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink);
+void SpreadOctagonPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink);
 inline constexpr CpuIntegration kOctagonIntegration = {
     3, {CpuLine::kDown, CpuLine::kDownRight, CpuLine::kDownLeft}, 1, 1};
 
@@ -75,7 +75,7 @@ inline constexpr Footprint kOctagonFootprint = {
     .mostAddedAt = MostOctagonAddsAt,
     .largestValue = LargestOctagonValue,
     .rimWeight = OctagonRimWeight,
-    .cpu = {kOctagonIntegration, SpreadOctagonPixel<uint32_t>, SpreadOctagonPixel<uint64_t>},
+    .cpu = {kOctagonIntegration, SpreadOctagonPixels<uint32_t>, SpreadOctagonPixels<uint64_t>},
     .cutExtent = OctagonCutExtent,
 };
 

@@ -6,6 +6,8 @@
 
 namespace ORBIQ {
 
+namespace {
+
 template <typename Word>
 void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
   const float coc = image.SpreadCoc(x, y);
@@ -14,8 +16,15 @@ void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sin
   cpu::SpreadTent(sink, x, y, cpu::ClampedRadius(coc, sink.maxRadius()), rgb, near);
   cpu::SpreadFill(sink, x, y, rgb, near);
 }
-template void SpreadTentPixel(const cpu::Image&, int, int, cpu::Sink<uint32_t>&);
-template void SpreadTentPixel(const cpu::Image&, int, int, cpu::Sink<uint64_t>&);
+
+}  // namespace
+
+template <typename Word>
+void SpreadTentPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink) {
+  cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadTentPixel(image, x, y, sink); });
+}
+template void SpreadTentPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint32_t>&);
+template void SpreadTentPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint64_t>&);
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {
   double most = 0.0;

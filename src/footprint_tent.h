@@ -26,9 +26,9 @@ inline constexpr Pass kTentRows = {{kIntegrateTwiceCS, kIntegrateTwice64CS},
                                    kGridA};
 inline constexpr int kTentCleared[] = {kGridA};
 
-// The CPU engine's tent spread of one pixel, and its integration.
+// The CPU engine's tent spread of the pixels of a rectangle, and its integration.
 template <typename Word>
-void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink);
+void SpreadTentPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink);
 inline constexpr CpuIntegration kTentIntegration = {1, {CpuLine::kDown}, 2, 2};
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
@@ -55,7 +55,7 @@ inline constexpr Footprint kTentFootprint = {
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
-    .cpu = {kTentIntegration, SpreadTentPixel<uint32_t>, SpreadTentPixel<uint64_t>},
+    .cpu = {kTentIntegration, SpreadTentPixels<uint32_t>, SpreadTentPixels<uint64_t>},
     .cutExtent = nullptr,
 };
 
