@@ -57,19 +57,20 @@ std::size_t Count(const Mask& mask) {
   return std::accumulate(mask.inside.begin(), mask.inside.end(), std::size_t{0});
 }
 
+double DisplayValue(float linear) {
+  return std::pow(std::clamp(static_cast<double>(linear), 0.0, 1.0), 1.0 / 2.2);
+}
+
 double DisplayPsnr(const RgbImage& a, const RgbImage& b, const Mask& mask) {
   if (a.width != b.width || a.height != b.height || a.width != mask.width ||
       a.height != mask.height)
     throw std::invalid_argument("DisplayPsnr: images and mask differ in size");
-  const auto display = [](float linear) {
-    return std::pow(std::clamp(static_cast<double>(linear), 0.0, 1.0), 1.0 / 2.2);
-  };
   double squared = 0.0;
   size_t samples = 0;
   for (size_t i = 0; i < a.pixels.size(); ++i) {
     if (!mask.inside[i]) continue;
     for (uint32_t c = 0; c < 3; ++c) {
-      const double difference = display(a.pixels[i][c]) - display(b.pixels[i][c]);
+      const double difference = DisplayValue(a.pixels[i][c]) - DisplayValue(b.pixels[i][c]);
       squared += difference * difference;
     }
     samples += 3;

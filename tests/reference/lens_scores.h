@@ -22,9 +22,12 @@ Mask BlurredBy(const ScalarImage& coc, double radius);
 // How many pixels are inside.
 std::size_t Count(const Mask& mask);
 
+// A channel's display value: clamped to 0..1 and encoded with gamma 1/2.2, as
+// the library's output is.
+double DisplayValue(float linear);
+
 // The peak signal-to-noise ratio in dB over the pixels inside mask, on display
-// values: each channel clamped to 0..1 and encoded with gamma 1/2.2, as the
-// library's output is; infinite for identical images, NaN for an empty mask.
+// values; infinite for identical images, NaN for an empty mask.
 double DisplayPsnr(const RgbImage& a, const RgbImage& b, const Mask& mask);
 
 }  // namespace reference::thin_lens
