@@ -71,6 +71,41 @@ Rows BandOf(int begin, int end, int k, int n) {
   return {begin + static_cast<int>(rows * k / n), begin + static_cast<int>(rows * (k + 1) / n)};
 }
 
+// What a band of grid rows costs its thread: a visit to every image row whose
+// footprints may reach it (Spread), and the sweep of each of its rows.
+int64_t BandCost(Rows band, int maxRadius, int height) {
+  const int first = std::max(0, band.begin - 2 * maxRadius - 5);
+  const int last = std::min(height, band.end - 2);
+  return std::max(0, last - first) + (band.end - band.begin);
+}
+
+// Splits the window's rows [begin, end) into n bands of about equal cost:
+// bands at the image's top and bottom visit fewer image rows, so they take
+// more grid rows. boundaries gets n + 1 rows.
+void BalancedBands(int begin, int end, int n, int maxRadius, int height,
+                   std::vector<int>& boundaries) {
+  // The bands the greedy split makes when no band may cost more than `most`.
+  const auto split = [&](int64_t most) {
+    boundaries.assign(1, begin);
+    for (int k = 0; k < n; ++k) {
+      int bandEnd = boundaries.back();
+      while (bandEnd < end && BandCost({boundaries.back(), bandEnd + 1}, maxRadius, height) <= most)
+        ++bandEnd;
+      boundaries.push_back(k == n - 1 ? end : bandEnd);
+    }
+    return BandCost({boundaries[size_t(n) - 1], end}, maxRadius, height) <= most;
+  };
+  int64_t low = 0, high = BandCost({begin, end}, maxRadius, height);
+  while (low < high) {
+    const int64_t middle = (low + high) / 2;
+    if (split(middle))
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  split(high);
+}
+
 }  // namespace
 
 // What one kind of frame needs beyond its images.
@@ -136,6 +171,8 @@ class Storage {
   std::vector<Word>& carry() { return carry_; }
   std::vector<Word>& nextCarry() { return nextCarry_; }
   Sweep<Word>& sweep(int k) { return *sweeps_[size_t(k)]; }
+  // The rows where each thread's band of the current window begins, and its end.
+  std::vector<int>& bands() { return bands_; }
 
   // In near and far fields, the rows whose near sums a pixel row folds in
   // from beyond the image's top or bottom, and those pixel rows themselves:
@@ -185,6 +222,7 @@ class Storage {
   std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
   std::vector<float> adjustedCoc_;
   std::vector<uint8_t> cuts_;
+  std::vector<int> bands_;
 };
 
 namespace {
@@ -315,10 +353,12 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   const int threads = team_.size();
   std::fill(s.carry().begin(), s.carry().end(), Word{0});
 
+  std::vector<int>& bands = s.bands();
   for (int windowBegin = 0; windowBegin < s.gridHeight(); windowBegin += s.windowRows()) {
     const int windowEnd = std::min(s.gridHeight(), windowBegin + s.windowRows());
+    BalancedBands(windowBegin, windowEnd, threads, frame.maxRadius, frame.image.height, bands);
     team_.Run([&](int k) {
-      const Rows band = BandOf(windowBegin, windowEnd, k, threads);
+      const Rows band = {bands[size_t(k)], bands[size_t(k) + 1]};
       Word* totals = s.Totals(k);
       std::fill(totals, totals + s.lineWords(), Word{0});
       Sink<Word> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
@@ -329,10 +369,8 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
       // The line sums entering the band: the window's, moved over the bands above.
       Word* start = s.Start(k);
       std::copy(s.carry().begin(), s.carry().end(), start);
-      for (int above = 0; above < k; ++above) {
-        const Rows rows = BandOf(windowBegin, windowEnd, above, threads);
-        Advance(layout, start, s.Totals(above), rows.end - rows.begin);
-      }
+      for (int above = 0; above < k; ++above)
+        Advance(layout, start, s.Totals(above), bands[size_t(above) + 1] - bands[size_t(above)]);
       if (k == threads - 1) {
         std::copy(start, start + s.lineWords(), s.nextCarry().begin());
         Advance(layout, s.nextCarry().data(), totals, band.end - band.begin);
