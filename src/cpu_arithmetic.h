@@ -164,11 +164,20 @@ inline Value<uint64_t> FixedPointValue64(const float* rgb, float f) {
   constexpr float kLargest = 2305842871774740480.0f;
   const __m128 clamped =
       _mm_min_ps(_mm_max_ps(RoundedLanes(rgb, f), _mm_set1_ps(-kLargest)), _mm_set1_ps(kLargest));
-  float lanes[4];
-  _mm_storeu_ps(lanes, clamped);
+  // Each lane to a 64-bit integer, then two lanes to a register: the value's
+  // additions load it sixteen bytes at a time, which eight-byte stores
+  // could not hand on.
+  const auto lane = [&](int c) {
+    const __m128 moved = c == 0   ? clamped
+                         : c == 1 ? _mm_shuffle_ps(clamped, clamped, 1)
+                         : c == 2 ? _mm_shuffle_ps(clamped, clamped, 2)
+                                  : _mm_shuffle_ps(clamped, clamped, 3);
+    return static_cast<int64_t>(_mm_cvtss_f32(moved));
+  };
   Value<uint64_t> value;
-  for (int c = 0; c < 4; ++c)
-    value.channels[c] = static_cast<uint64_t>(static_cast<int64_t>(lanes[c]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(value.channels), _mm_set_epi64x(lane(1), lane(0)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(value.channels + 2),
+                   _mm_set_epi64x(lane(3), lane(2)));
   return value;
 }
 #else
