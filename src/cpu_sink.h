@@ -106,11 +106,10 @@ class Sink {
         rowBegin_(rowBegin),
         bandRows_(static_cast<unsigned>(rowEnd - rowBegin)) {
     const size_t slotWords = size_t(layout.gridWidth) * 4;
-    const size_t rowWords = size_t(layout.slots) * slotWords;
+    rowWords_ = size_t(layout.slots) * slotWords;
+    bandCells_ = cells + size_t(rowBegin - windowBegin) * rowWords_;
     size_t offset = 0;
     for (int s = 0; s < layout.slots; ++s) {
-      for (int row = rowBegin; row < rowEnd; ++row)
-        rows_.push_back(cells + size_t(row - windowBegin) * rowWords + size_t(s) * slotWords);
       // Where each row's diagonals through its first cell start: LineOf
       // without a division for every delta.
       for (int row = rowBegin; row < rowEnd; ++row)
@@ -194,7 +193,7 @@ class Sink {
   // The row's cells of the slot's grid, or null for a row not the band's.
   Word* Row(int s, int row) const {
     const unsigned index = static_cast<unsigned>(row - rowBegin_);
-    return index < bandRows_ ? rows_[size_t(s) * bandRows_ + index] : nullptr;
+    return index < bandRows_ ? bandCells_ + index * rowWords_ + size_t(s) * slotWords_ : nullptr;
   }
 
   // A delta into its line's totals: its sum, and for sums of order 2 the
@@ -224,7 +223,8 @@ class Sink {
   int rowEnd_ = 0;
   int gridWidth_ = 0;
   size_t slotWords_ = 0;
-  std::vector<Word*> rows_;     // by slot, then by the band's row
+  Word* bandCells_ = nullptr;   // the band's first row
+  size_t rowWords_ = 0;         // a row's cells, every slot's in turn
   std::vector<int> firstLine_;  // by slot, then by the band's row
   Word* totals_[2 * kFootprintGrids + 1] = {};
   int order_[2 * kFootprintGrids + 1] = {};
