@@ -78,8 +78,8 @@ bool Grids::Hold(const Grids& needed) const {
 // the far field's, and the fill behind it is a box of maxRadius, which takes
 // two grids more. Those of one field are a part of those of two, and the
 // tent's two a part of the octagon's three. Only an occluded request's resize
-// makes the occlusion buffer, which its frames need: a frame that asks for
-// occlusion after any other resize does not fit it.
+// makes the occlusion buffer, which its frames need: an occluded frame after
+// any other resize does not fit it.
 Grids GridsFor(const Request& request) {
   return {GridsPerField(request.footprint), request.fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
           Occluded(request)};
