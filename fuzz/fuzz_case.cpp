@@ -31,13 +31,24 @@ float ConsumeFloatBits(FuzzedDataProvider& input) {
 }
 
 // A structSize below the first version's, the first version's (no fields
-// member), or one from a newer header; otherwise this header's.
+// member), the second version's (no occlusion member) or one just past it, or
+// one from a newer header; otherwise this header's.
 uint32_t ConsumeStructSize(FuzzedDataProvider& input) {
   switch (input.ConsumeIntegralInRange<uint8_t>(0, 7)) {
     case 0: return input.PickValueInArray<uint32_t>({0u, 1u, 4u, 15u});
     case 1: return 16;
-    case 2: return input.PickValueInArray<uint32_t>({21u, 24u, 64u, 0xFFFFFFFFu});
+    case 2: return input.PickValueInArray<uint32_t>({20u, 23u, 64u, 0xFFFFFFFFu});
     default: return sizeof(ORBIQ::LUMISK_OPTIONS);
+  }
+}
+
+// Off or on; one choice in eight a value no version knows, just past the
+// known ones or far past them.
+ORBIQ::LUMISK_OCCLUSION OcclusionFor(uint32_t choice) {
+  switch (choice % 16) {
+    case 14: return static_cast<ORBIQ::LUMISK_OCCLUSION>(2u);
+    case 15: return static_cast<ORBIQ::LUMISK_OCCLUSION>(0xFFFFFFFFu);
+    default: return choice % 2 ? ORBIQ::LUMISK_OCCLUSION_ON : ORBIQ::LUMISK_OCCLUSION_OFF;
   }
 }
 
@@ -51,8 +62,14 @@ ORBIQ::LUMISK_OPTIONS ConsumeOptions(FuzzedDataProvider& input) {
   options.precision = input.ConsumeBool() ? ORBIQ::LUMISK_PRECISION_64 : ORBIQ::LUMISK_PRECISION_32;
   options.encoding =
       input.ConsumeBool() ? ORBIQ::LUMISK_ENCODING_LINEAR : ORBIQ::LUMISK_ENCODING_GAMMA;
+  // The fields take the lowest bit of their byte, as ConsumeBool did, and the
+  // occlusion the bits above it: an input written before there was occlusion
+  // still makes the calls it made then, with the occlusion those bits choose
+  // (off when they are zero).
+  const uint8_t fieldsAndOcclusion = input.ConsumeIntegral<uint8_t>();
   options.fields =
-      input.ConsumeBool() ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE;
+      fieldsAndOcclusion & 1 ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE;
+  options.occlusion = OcclusionFor(fieldsAndOcclusion >> 1);
   options.structSize = ConsumeStructSize(input);
   switch (input.ConsumeIntegralInRange<uint8_t>(0, 11)) {
     case 0:

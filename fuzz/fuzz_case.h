@@ -37,9 +37,9 @@ enum class NullTarget : uint32_t { kDevice, kContext, kColor, kCoc, kResult, kLa
 struct Step {
   Action action;
   uint32_t value;
-  // Mostly a footprint of the kit's list with either precision, encoding and
-  // fields; now and then a structSize of another version or a value no
-  // version knows.
+  // Mostly a footprint of the kit's list with either precision, encoding,
+  // fields and occlusion; now and then a structSize of another version or a
+  // value no version knows.
   ORBIQ::LUMISK_OPTIONS options = {};
 };
 

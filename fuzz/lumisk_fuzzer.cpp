@@ -3,18 +3,22 @@
 // library on the Vulkan layer. An input fails, by abort, when a call's result
 // is not the one the entry point must give (effect_model.h), when an output
 // pixel is not what the successful frames leave there (written_pixels.h),
-// when an object of the layer outlives the input, or when the validation
-// layer reports anything.
+// when a frame in one field that asks for occlusion writes other bits than the
+// same frame without it, when an object of the layer outlives the input, or
+// when the validation layer reports anything.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "caller_options.h"
 #include "d3d11_vulkan.h"
 #include "effect_model.h"
 #include "footprints.h"
 #include "fuzz_case.h"
+#include "request_model.h"
 #include "scene.h"
 #include "written_pixels.h"
 
@@ -94,10 +98,12 @@ void Frame(Action action, const ORBIQ::LUMISK_DESC& desc, fuzz::EffectModel& mod
 }
 
 std::string Describe(const ORBIQ::LUMISK_OPTIONS& options) {
-  char text[160];
-  std::snprintf(
-      text, sizeof text, "options of %u bytes, precision %u, footprint %u, encoding %u, fields %u",
-      options.structSize, options.precision, options.footprint, options.encoding, options.fields);
+  char text[192];
+  std::snprintf(text, sizeof text,
+                "options of %u bytes, precision %u, footprint %u, encoding %u, fields %u, "
+                "occlusion %u",
+                options.structSize, options.precision, options.footprint, options.encoding,
+                options.fields, options.occlusion);
   return text;
 }
 
@@ -109,14 +115,42 @@ void ResizeWithOptions(const ORBIQ::LUMISK_OPTIONS& options, const ORBIQ::LUMISK
          desc.sourceHeight, desc.maxRadius, Describe(options).c_str(), result);
 }
 
-void FrameWithOptions(const ORBIQ::LUMISK_OPTIONS& options, const ORBIQ::LUMISK_DESC& desc,
-                      fuzz::EffectModel& model, bool faultArmed, fuzz::WrittenPixels& written) {
+ORBIQ::LUMISK_RETURN_CODE FrameWithOptions(const ORBIQ::LUMISK_OPTIONS& options,
+                                           const ORBIQ::LUMISK_DESC& desc, fuzz::EffectModel& model,
+                                           bool faultArmed, fuzz::WrittenPixels& written) {
   const auto result = ORBIQ::Lumisk_RenderWithOptions(desc, fuzz::CallerOptions(options).get());
   if (!model.FrameWithOptions(desc, options, result, faultArmed))
     Fail("Lumisk_RenderWithOptions of %u x %u, radius %u, %s gave %d", desc.sourceWidth,
          desc.sourceHeight, desc.maxRadius, Describe(options).c_str(), result);
   // Options the frame could read hold a known encoding.
   if (result == ORBIQ::LUMISK_RETURN_CODE_SUCCESS) written.AddFrame(desc, options.encoding);
+  return result;
+}
+
+bool AsksForOcclusionInOneField(const ORBIQ::LUMISK_OPTIONS& options) {
+  fuzz::Request request;
+  return fuzz::ReadRequest(options, request) == ORBIQ::LUMISK_RETURN_CODE_SUCCESS &&
+         request.occlusion == ORBIQ::LUMISK_OCCLUSION_ON && !fuzz::Occluded(request);
+}
+
+// One field has no depth edges to occlude at: a frame that asked for occlusion
+// there wrote what the same frame without it writes, to the bit. Called after
+// frames outside a fault only, where the second frame has no cause to fail.
+void CheckOcclusionIgnored(const ORBIQ::LUMISK_OPTIONS& options, const ORBIQ::LUMISK_DESC& desc,
+                           fuzz::EffectModel& model, fuzz::WrittenPixels& written, Scene& scene) {
+  const std::vector<reliability::Rgba> occluded = scene.ReadOutput();
+  ORBIQ::LUMISK_OPTIONS withoutOcclusion = options;
+  withoutOcclusion.occlusion = ORBIQ::LUMISK_OCCLUSION_OFF;
+  const auto result = FrameWithOptions(withoutOcclusion, desc, model, false, written);
+  if (result != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+    Fail("a frame in one field gave %d without occlusion after succeeding with it, %s", result,
+         Describe(options).c_str());
+  const std::vector<reliability::Rgba> plain = scene.ReadOutput();
+  if (occluded.empty() || occluded.size() != plain.size())
+    Fail("the output could not be read back");
+  if (std::memcmp(occluded.data(), plain.data(), occluded.size() * sizeof occluded[0]) != 0)
+    Fail("a frame in one field wrote other bits with occlusion than without it, %s",
+         Describe(options).c_str());
 }
 
 }  // namespace
@@ -176,7 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResizeWithOptions(step.options, desc, model, faultArmed);
         break;
       case Action::kRenderWithOptions:
-        FrameWithOptions(step.options, desc, model, faultArmed, written);
+        if (FrameWithOptions(step.options, desc, model, faultArmed, written) ==
+                ORBIQ::LUMISK_RETURN_CODE_SUCCESS &&
+            !faultArmed && AsksForOcclusionInOneField(step.options))
+          CheckOcclusionIgnored(step.options, desc, model, written, scene);
         break;
     }
   }

@@ -8,9 +8,10 @@ namespace fuzz {
 namespace {
 
 // The first version of LUMISK_OPTIONS ends after encoding; fields came with
-// the second.
+// the second, occlusion with the third.
 constexpr uint32_t kFirstVersionBytes = 16;
 constexpr uint32_t kSecondVersionBytes = 20;
+constexpr uint32_t kThirdVersionBytes = 24;
 
 bool Known(ORBIQ::LUMISK_FOOTPRINT footprint) {
   return std::ranges::find(kit::AllFootprints(), footprint) != kit::AllFootprints().end();
@@ -28,6 +29,10 @@ bool Known(ORBIQ::LUMISK_FIELDS fields) {
   return fields == ORBIQ::LUMISK_FIELDS_SINGLE || fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR;
 }
 
+bool Known(ORBIQ::LUMISK_OCCLUSION occlusion) {
+  return occlusion == ORBIQ::LUMISK_OCCLUSION_OFF || occlusion == ORBIQ::LUMISK_OCCLUSION_ON;
+}
+
 // A footprint spreads its deltas into one grid and its running sums pass
 // through a second. The octagon spreads the edges of its three directions
 // into a grid each, three in all. A footprint this list does not name is taken
@@ -41,7 +46,7 @@ uint32_t GridsPerField(ORBIQ::LUMISK_FOOTPRINT footprint) {
 
 Request PlainRequest(ORBIQ::LUMISK_FOOTPRINT footprint) {
   return {footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA,
-          ORBIQ::LUMISK_FIELDS_SINGLE};
+          ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_OCCLUSION_OFF};
 }
 
 ORBIQ::LUMISK_RETURN_CODE ReadRequest(const ORBIQ::LUMISK_OPTIONS& options, Request& request) {
@@ -49,23 +54,35 @@ ORBIQ::LUMISK_RETURN_CODE ReadRequest(const ORBIQ::LUMISK_OPTIONS& options, Requ
   // A caller of the first version has no fields member: its frames are one field.
   const ORBIQ::LUMISK_FIELDS fields =
       options.structSize >= kSecondVersionBytes ? options.fields : ORBIQ::LUMISK_FIELDS_SINGLE;
+  // Nor has one of the first two versions an occlusion member: its frames have none.
+  const ORBIQ::LUMISK_OCCLUSION occlusion =
+      options.structSize >= kThirdVersionBytes ? options.occlusion : ORBIQ::LUMISK_OCCLUSION_OFF;
   if (!Known(options.footprint) || !Known(options.precision) || !Known(options.encoding) ||
-      !Known(fields))
+      !Known(fields) || !Known(occlusion))
     return ORBIQ::LUMISK_RETURN_CODE_UNKNOWN_OPTION;
-  request = {options.footprint, options.precision, options.encoding, fields};
+  request = {options.footprint, options.precision, options.encoding, fields, occlusion};
   return ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
 }
 
+bool Occluded(const Request& request) {
+  return request.fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR &&
+         request.occlusion == ORBIQ::LUMISK_OCCLUSION_ON;
+}
+
 bool Grids::Hold(const Grids& needed) const {
-  return perField >= needed.perField && (nearAndFar || !needed.nearAndFar);
+  return perField >= needed.perField && (nearAndFar || !needed.nearAndFar) &&
+         (occlusion || !needed.occlusion);
 }
 
 // In near and far fields the near field sums in grids of its own, as many as
 // the far field's, and the fill behind it is a box of maxRadius, which takes
 // two grids more. Those of one field are a part of those of two, and the
-// tent's two a part of the octagon's three.
+// tent's two a part of the octagon's three. Only an occluded request's resize
+// makes the occlusion buffer, which its frames need: an occluded frame after
+// any other resize does not fit it.
 Grids GridsFor(const Request& request) {
-  return {GridsPerField(request.footprint), request.fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR};
+  return {GridsPerField(request.footprint), request.fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
+          Occluded(request)};
 }
 
 }  // namespace fuzz
