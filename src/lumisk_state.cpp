@@ -31,7 +31,6 @@ void ReleaseKernelSet(LumiskState& state) {
   for (ID3D11ComputeShader*& kernel : state.kernels) SafeRelease(kernel);
 }
 
-// A grid of `elements` 16-byte elements and its view, named after the grid.
 // A structured buffer of `elements` 16-byte elements and its view, named.
 HRESULT CreateStructured(ID3D11Device* device, uint32_t elements, const char* name,
                          const char* viewName, ID3D11Buffer** buffer,
@@ -152,25 +151,26 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
   SafeRelease(state.occlusion);
   state.occlusionPixels = 0;
 
-  // Byte widths are 32-bit: a grid that does not fit one is refused outright.
+  // Byte widths are 32-bit: a grid, or an occlusion buffer, that does not fit
+  // one is refused outright. The occlusion buffer holds two elements a pixel
+  // (its cuts, and its coc: kernels/occlusion.hlsli), more than a 32-bit grid
+  // of the same image without padding.
   const uint64_t bytes = GridBytes(grid, CellBytes(precision));
-  if (bytes > UINT32_MAX) return 1;
+  const uint64_t pixels = uint64_t{desc.sourceWidth} * desc.sourceHeight;
+  const uint64_t occlusionElements = std::max<uint64_t>(2 * pixels, 1);
+  if (bytes > UINT32_MAX || (occlusion && occlusionElements * kElementBytes > UINT32_MAX)) return 1;
   const auto elements = static_cast<uint32_t>(bytes / kElementBytes);
 
   // Every creation is attempted, whatever the others gave.
   int result = 0;
   for (int id = 0; id < kGridCount; ++id)
-    if (grids[id] && CreateStructured(desc.device, elements, GridName(GridId(id)),
-                                      GridViewName(GridId(id)), &state.grids[id],
-                                      &state.gridViews[id]) != S_OK)
+    if (grids[id] &&
+        CreateStructured(desc.device, elements, GridName(GridId(id)), GridViewName(GridId(id)),
+                         &state.grids[id], &state.gridViews[id]) != S_OK)
       result = 1;
   if (!occlusion) return result;
-  // Two elements a pixel: its cuts, and its coc (kernels/occlusion.hlsli);
-  // no larger than a grid, which pads the image.
-  const uint64_t pixels = uint64_t{desc.sourceWidth} * desc.sourceHeight;
-  if (CreateStructured(desc.device, static_cast<uint32_t>(std::max<uint64_t>(2 * pixels, 1)),
-                       "occlusion", "occlusion view", &state.occlusion,
-                       &state.occlusionView) != S_OK)
+  if (CreateStructured(desc.device, static_cast<uint32_t>(occlusionElements), "occlusion",
+                       "occlusion view", &state.occlusion, &state.occlusionView) != S_OK)
     return 1;
   state.occlusionPixels = pixels;
   return result;

@@ -188,6 +188,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeOversizeTest,
                                            OversizeCase{"FullSizeWithoutRadius", 16384, 16384, 0}),
                          CaseName());
 
+// At 32 bits a cell is one element and the occlusion buffer two a pixel: an
+// image whose grids fit a ByteWidth can have an occlusion buffer that does not.
+TEST_F(LumiskTest, AnOcclusionBufferBeyond32BitsFailsTheResizeWithoutCreatingAnything) {
+  ASSERT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+  desc.sourceWidth = 16384;
+  desc.sourceHeight = 8200;  // grids of 2.15 GB; 16384 x 8200 x 32 bytes of occlusion: 4.3 GB
+  desc.maxRadius = 0;
+  ORBIQ::LUMISK_OPTIONS options;
+  options.footprint = ORBIQ::LUMISK_FOOTPRINT_OCTAGON;
+  options.precision = ORBIQ::LUMISK_PRECISION_32;
+  options.fields = ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR;
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+      << "the same image without occlusion fits";
+  device.ClearCalls();
+  options.occlusion = ORBIQ::LUMISK_OCCLUSION_ON;
+  EXPECT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+  EXPECT_THAT(device.Creations(), IsEmpty());
+  EXPECT_EQ(state.occlusion, nullptr);
+  EXPECT_THAT(HeldByState(), IsEmpty());
+}
+
 // The nth of the four creations of a resize is refused.
 struct ResizeFailureCase {
   const char* name;
