@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "d3d11_vulkan.h"
+#include "driver_modules.h"
 #include "instance.h"
 
 namespace d3d11vk {
@@ -16,7 +17,11 @@ bool HasHardwareDevice() {
   VkInstanceCreateInfo info = {VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
   info.pApplicationInfo = &app;
   VkInstance instance = VK_NULL_HANDLE;
-  if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS) return false;
+  // Its drivers stay loaded, as every instance's of the layer do: the probe
+  // would otherwise unload drivers that leave memory behind in their statics.
+  VkResult created = VK_ERROR_INITIALIZATION_FAILED;
+  PinModulesLoadedBy([&] { created = vkCreateInstance(&info, nullptr, &instance); });
+  if (created != VK_SUCCESS) return false;
   uint32_t count = 0;
   vkEnumeratePhysicalDevices(instance, &count, nullptr);
   std::vector<VkPhysicalDevice> devices(count);
