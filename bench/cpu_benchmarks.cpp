@@ -191,6 +191,11 @@ void Scaling(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   state.SetLabel("speed-up " + std::to_string(Median(single) / Median(every)));
 }
 
+// Such as "octagon/p64": the footprint's name and, at 64 bits, the precision.
+std::string OptionsName(const ORBIQ::LUMISK_OPTIONS& options) {
+  return kit::NameOf(options.footprint) + PrecisionSuffix(options.precision);
+}
+
 void Register(benchmark::internal::Benchmark* benchmark, double seconds) {
   benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(seconds);
 }
@@ -203,8 +208,7 @@ void RegisterCpuBenchmarks() {
          {ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64})
       for (ORBIQ::LUMISK_FIELDS fields :
            {ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR}) {
-        const std::string name = std::string("cpu/frame/") + kit::NameOf(footprint) +
-                                 PrecisionSuffix(precision) +
+        const std::string name = "cpu/frame/" + OptionsName(Linear(footprint, precision)) +
                                  (fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR ? "/fields" : "");
         Register(
             benchmark::RegisterBenchmark(name.c_str(), Frame, Linear(footprint, precision, fields)),
@@ -214,16 +218,18 @@ void RegisterCpuBenchmarks() {
       Linear(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_64);
   const ORBIQ::LUMISK_OPTIONS tent32 =
       Linear(ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_PRECISION_32);
-  for (const auto& [suffix, options] :
-       {std::pair{"octagon/p64", octagon64}, std::pair{"tent", tent32}}) {
-    Register(benchmark::RegisterBenchmark((std::string("goal/cpu_over_vulkan/") + suffix).c_str(),
-                                          OverVulkan, options),
+  for (const ORBIQ::LUMISK_OPTIONS& options : {octagon64, tent32}) {
+    const std::string suffix = OptionsName(options);
+    Register(benchmark::RegisterBenchmark(("goal/cpu_over_vulkan/" + suffix).c_str(), OverVulkan,
+                                          options),
              3.0);
-    Register(benchmark::RegisterBenchmark((std::string("goal/cpu_over_copy/") + suffix).c_str(),
-                                          OverCopy, options),
-             3.0);
+    Register(
+        benchmark::RegisterBenchmark(("goal/cpu_over_copy/" + suffix).c_str(), OverCopy, options),
+        3.0);
   }
-  Register(benchmark::RegisterBenchmark("cpu/scaling/octagon/p64", Scaling, octagon64), 3.0);
+  Register(benchmark::RegisterBenchmark(("cpu/scaling/" + OptionsName(octagon64)).c_str(), Scaling,
+                                        octagon64),
+           3.0);
 }
 
 }  // namespace bench
