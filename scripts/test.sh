@@ -11,7 +11,7 @@ for preset in release sanitize; do
   echo "== $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  ctest --preset "$preset" --parallel "$(nproc)"
 done
 
 echo "== fuzz"
