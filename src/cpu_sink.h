@@ -165,20 +165,33 @@ class Sink {
       AddToTotal(s, x1, row1, Negated(v));
   }
 
-  // A second difference down column x: `outer` at rows row - step and
-  // row + step, `middle` at row, whose totals cancel when the band holds all
-  // three (middle is -2 outer).
-  void AddSecondDifference(int s, int x, int row, int step, const Value<Word>& outer,
-                           const Value<Word>& middle) {
-    const int rows[3] = {row - step, row, row + step};
-    Word* cells[3] = {Row(s, rows[0]), Row(s, rows[1]), Row(s, rows[2])};
+  // The second difference across of the second difference down, around
+  // (x, row), `step` apart both ways: value times (1, -2, 1) across times
+  // (1, -2, 1) down, nine deltas whose totals cancel along each column the
+  // band holds all three rows of.
+  void AddSecondDifferences(int s, int x, int row, int step, const Value<Word>& value) {
+    Word* cells[3] = {Row(s, row - step), Row(s, row), Row(s, row + step)};
     if (!cells[0] && !cells[1] && !cells[2]) return;
-    const Value<Word> values[3] = {outer, middle, outer};
-    for (int i = 0; i < 3; ++i)
-      if (cells[i]) Add(cells[i] + size_t(x) * 4, values[i]);
+    Value<Word> twice, four;
+    for (int c = 0; c < 4; ++c) {
+      twice.channels[c] = Word{0} - 2 * value.channels[c];
+      four.channels[c] = 4 * value.channels[c];
+    }
+    const Value<Word>* weights[2][3] = {{&value, &twice, &value}, {&twice, &four, &twice}};
+    for (int j = 0; j < 3; ++j) {
+      if (!cells[j]) continue;
+      const Value<Word>* const* across = weights[j == 1];
+      Add(cells[j] + size_t(x - step) * 4, *across[0]);
+      Add(cells[j] + size_t(x) * 4, *across[1]);
+      Add(cells[j] + size_t(x + step) * 4, *across[2]);
+    }
     if (cells[0] && cells[1] && cells[2]) return;
-    for (int i = 0; i < 3; ++i)
-      if (cells[i]) AddToTotal(s, x, rows[i], values[i]);
+    for (int j = 0; j < 3; ++j) {
+      if (!cells[j]) continue;
+      const Value<Word>* const* across = weights[j == 1];
+      for (int i = 0; i < 3; ++i)
+        AddToTotal(s, x + (i - 1) * step, row + (j - 1) * step, *across[i]);
+    }
   }
 
  private:

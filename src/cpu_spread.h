@@ -22,17 +22,8 @@ void AddTentDeltas(Sink<Word>& sink, int cx, int cy, int R, const float* rgb, bo
   float q = static_cast<float>(R);
   q = q * q;
   q = q * q;
-  const Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() / q);
-  const int s = sink.SlotOf(0, near);
-  // The taps' (1, -2, 1) across, each column's (1, -2, 1) down it.
-  Value<Word> twice, four;
-  for (int k = 0; k < 4; ++k) {
-    twice.channels[k] = Word{0} - 2 * value.channels[k];
-    four.channels[k] = 4 * value.channels[k];
-  }
-  sink.AddSecondDifference(s, cx - R, cy, R, value, twice);
-  sink.AddSecondDifference(s, cx, cy, R, twice, four);
-  sink.AddSecondDifference(s, cx + R, cy, R, value, twice);
+  sink.AddSecondDifferences(sink.SlotOf(0, near), cx, cy, R,
+                            sink.MakeValue(rgb, sink.scaleFactor() / q));
 }
 
 // SpreadTent: nine second-difference deltas that two running sums per
