@@ -117,6 +117,16 @@ inline void SubtractLanes(Word* cell, const Value<Word>& value) {
   sums -= subtrahend;
   memcpy(cell, &sums, sizeof sums);
 }
+
+// cell += value times factor, lane by lane, wrapping as the sums wrap.
+template <typename Word>
+inline void AddScaledLanes(Word* cell, const Value<Word>& value, Word factor) {
+  typename LanesOf<Word>::type sums, addend;
+  memcpy(&sums, cell, sizeof sums);
+  memcpy(&addend, value.channels, sizeof addend);
+  sums += addend * factor;
+  memcpy(cell, &sums, sizeof sums);
+}
 #else
 template <typename Word>
 inline void AddLanes(Word* cell, const Value<Word>& value) {
@@ -128,6 +138,12 @@ template <typename Word>
 inline void SubtractLanes(Word* cell, const Value<Word>& value) {
   const Value<Word> v = value;
   for (int c = 0; c < 4; ++c) cell[c] -= v.channels[c];
+}
+
+template <typename Word>
+inline void AddScaledLanes(Word* cell, const Value<Word>& value, Word factor) {
+  const Value<Word> v = value;
+  for (int c = 0; c < 4; ++c) cell[c] += v.channels[c] * factor;
 }
 #endif
 

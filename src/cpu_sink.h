@@ -168,7 +168,8 @@ class Sink {
   // The second difference across of the second difference down, around
   // (x, row), `step` apart both ways: value times (1, -2, 1) across times
   // (1, -2, 1) down, nine deltas whose totals cancel along each column the
-  // band holds all three rows of.
+  // band holds all three rows of. For a slot summed twice down its columns,
+  // as the tent's are.
   void AddSecondDifferences(int s, int x, int row, int step, const Value<Word>& value) {
     Word* cells[3] = {Row(s, row - step), Row(s, row), Row(s, row + step)};
     if (!cells[0] && !cells[1] && !cells[2]) return;
@@ -186,11 +187,23 @@ class Sink {
       Add(cells[j] + size_t(x + step) * 4, *across[2]);
     }
     if (cells[0] && cells[1] && cells[2]) return;
+    // Down each of the three columns (the tent's only line), the held rows'
+    // deltas are value times its weight across times theirs down: their
+    // totals are value times the weight across times the sums of the held
+    // rows' weights down, plain and, for the second running sums, each times
+    // the rows from its own to the band's last.
+    Word down = 0, downByRows = 0;
     for (int j = 0; j < 3; ++j) {
       if (!cells[j]) continue;
-      const Value<Word>* const* across = weights[j == 1];
-      for (int i = 0; i < 3; ++i)
-        AddToTotal(s, x + (i - 1) * step, row + (j - 1) * step, *across[i]);
+      const Word weight = j == 1 ? Word(0) - 2 : Word{1};
+      down += weight;
+      downByRows += weight * static_cast<Word>(rowEnd_ - (row + (j - 1) * step));
+    }
+    for (int i = 0; i < 3; ++i) {
+      const Word across = i == 1 ? Word(0) - 2 : Word{1};
+      Word* total = totals_[s] + size_t(x + (i - 1) * step) * 4;
+      AddScaledLanes(total, value, across * down);
+      AddScaledLanes(total + slotWords_, value, across * downByRows);
     }
   }
 
@@ -223,9 +236,7 @@ class Sink {
     }
     Add(total, delta);
     if (order_[s] == 1) return;
-    Word* second = total + slotWords_;
-    const auto rows = static_cast<Word>(rowEnd_ - row);
-    for (int c = 0; c < 4; ++c) second[c] += delta.channels[c] * rows;
+    AddScaledLanes(total + slotWords_, delta, static_cast<Word>(rowEnd_ - row));
   }
 
   const Layout& layout_;
