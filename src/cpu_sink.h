@@ -148,21 +148,36 @@ class Sink {
       return FixedPointValue32(rgb, f);
   }
 
+  // A grid row with its cells, every slot's in turn, or null for a row not
+  // the band's. A shape that puts several deltas on one row finds it once:
+  // the cells' stores may alias the sink's own members, which the compiler
+  // would otherwise load again after each.
+  struct BandRow {
+    Word* cells;
+    int row;
+  };
+  BandRow RowAt(int row) const {
+    const unsigned index = static_cast<unsigned>(row - rowBegin_);
+    return {index < bandRows_ ? bandCells_ + index * rowWords_ : nullptr, row};
+  }
+
   // An edge: +value at (x0, row0) and -value at (x1, row1), two cells of one
   // line of the slot's grid, so that the line's total changes only where
   // the band holds one of them.
   void AddEdge(int s, int x0, int row0, int x1, int row1, const Value<Word>& value) {
-    Word* first = Row(s, row0);
-    Word* second = Row(s, row1);
-    if (!first && !second) return;
+    AddEdge(s, x0, RowAt(row0), x1, RowAt(row1), value);
+  }
+  void AddEdge(int s, int x0, BandRow row0, int x1, BandRow row1, const Value<Word>& value) {
+    if (!row0.cells && !row1.cells) return;
+    const size_t slot = size_t(s) * slotWords_;
     const Value<Word> v = value;
-    if (first) Add(first + size_t(x0) * 4, v);
-    if (second) Subtract(second + size_t(x1) * 4, v);
-    if (first && second) return;
-    if (first)
-      AddToTotal(s, x0, row0, v);
+    if (row0.cells) Add(row0.cells + slot + size_t(x0) * 4, v);
+    if (row1.cells) Subtract(row1.cells + slot + size_t(x1) * 4, v);
+    if (row0.cells && row1.cells) return;
+    if (row0.cells)
+      AddToTotal(s, x0, row0.row, v);
     else
-      AddToTotal(s, x1, row1, Negated(v));
+      AddToTotal(s, x1, row1.row, Negated(v));
   }
 
   // The second difference across of the second difference down, around

@@ -35,21 +35,23 @@ void SpreadOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, co
                    bool near) {
   const Octagon& octagon = kOctagons[size_t(n)];
   const int a = octagon.a, b = octagon.b, cut = b - a;
-  if (!sink.Owns(cy - b) && !sink.Owns(cy - a) && !sink.Owns(cy + a + 1) && !sink.Owns(cy + b + 1))
-    return;
+  // The four rows its edges start and end on.
+  const auto top = sink.RowAt(cy - b), upper = sink.RowAt(cy - a), lower = sink.RowAt(cy + a + 1),
+             bottom = sink.RowAt(cy + b + 1);
+  if (!top.cells && !upper.cells && !lower.cells && !bottom.cells) return;
   const cpu::Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() * share / octagon.pixels);
   cpu::Value<Word> minus;
   for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
   // Each edge is a delta and its opposite further down the edge's line.
   const int upright = sink.SlotOf(0, near), downRight = sink.SlotOf(1, near),
             downLeft = sink.SlotOf(2, near);
-  sink.AddEdge(upright, cx - b, cy - a, cx - b, cy + a + 1, value);
-  sink.AddEdge(upright, cx + b + 1, cy - a, cx + b + 1, cy + a + 1, minus);
+  sink.AddEdge(upright, cx - b, upper, cx - b, lower, value);
+  sink.AddEdge(upright, cx + b + 1, upper, cx + b + 1, lower, minus);
   if (cut == 0) return;  // a square: its slanted edges have no length
-  sink.AddEdge(downRight, cx + 1 - b, cy + a + 1, cx + 1 - a, cy + b + 1, value);
-  sink.AddEdge(downRight, cx + a + 1, cy - b, cx + b + 1, cy - a, minus);
-  sink.AddEdge(downLeft, cx - a, cy - b, cx - b, cy - a, value);
-  sink.AddEdge(downLeft, cx + b, cy + a + 1, cx + a, cy + b + 1, minus);
+  sink.AddEdge(downRight, cx + 1 - b, lower, cx + 1 - a, bottom, value);
+  sink.AddEdge(downRight, cx + a + 1, top, cx + b + 1, upper, minus);
+  sink.AddEdge(downLeft, cx - a, top, cx - b, upper, value);
+  sink.AddEdge(downLeft, cx + b, lower, cx + a, bottom, minus);
 }
 
 // One straight piece of a cut octagon's boundary (AddBoundary of
