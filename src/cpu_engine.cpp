@@ -17,7 +17,7 @@ namespace ORBIQ::cpu {
 namespace {
 
 // Columns of pixels spread together, so that the cells they write stay in cache.
-constexpr int kStripWidth = 16;
+constexpr int kStripWidth = 32;
 
 // A window's cells: aligned so that, on Linux, huge pages can back them; the
 // spreads' scattered additions would otherwise miss the TLB at almost every
