@@ -1,12 +1,15 @@
 // lumisk blur --device and --threads: which engine blurs, what --verbose and
 // --stats call it, and that the CPU engine's files are the Vulkan path's.
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "d3d11_vulkan.h"
+#include "device_probe.h"
 #include "image_files.h"
 #include "scratch_folder.h"
 #include "tool_process.h"
@@ -80,6 +83,28 @@ TEST(EngineChoice, AutoTakesAVulkanDeviceOnlyWhenItIsNotACpu) {
     EXPECT_EQ(line, "engine: vulkan");
   else
     EXPECT_TRUE(line.starts_with("engine: cpu, ")) << line;
+}
+
+std::set<std::string> LoadedModules() {
+  std::set<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name && info->dlpi_name[0])
+          static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// What --device auto asks before it takes the CPU engine leaves no driver
+// behind in the tool to weigh on the blur's memory, and answers as the
+// layer's own probe does.
+TEST(EngineChoice, TheDeviceProbeLeavesNoDriverLoaded) {
+  const std::set<std::string> before = LoadedModules();
+  const bool exists = lumisk_tool::HardwareDeviceExists();
+  for (const std::string& name : LoadedModules()) EXPECT_TRUE(before.count(name)) << name;
+  EXPECT_EQ(exists, d3d11vk::HasHardwareDevice());
 }
 
 TEST(EngineChoice, TheCpuEnginesLinearFilesAreTheVulkanPathsBitForBit) {

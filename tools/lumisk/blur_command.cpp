@@ -133,9 +133,8 @@ RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& i
   }
   WarnAboutScale(in.files.colourPath, bounds, exponent, chosen, options.quiet, options.strict);
 
-  const ORBIQ::LUMISK_OCCLUSION occlusion = layered && options.occlusion
-                                                ? ORBIQ::LUMISK_OCCLUSION_ON
-                                                : ORBIQ::LUMISK_OCCLUSION_OFF;
+  const ORBIQ::LUMISK_OCCLUSION occlusion =
+      layered && options.occlusion ? ORBIQ::LUMISK_OCCLUSION_ON : ORBIQ::LUMISK_OCCLUSION_OFF;
   effect.Start(
       {colour.width, colour.height, maxRadius, options.precision, bounds.fields, occlusion});
   const TilePlan* tiles = effect.Tiles();
@@ -179,6 +178,7 @@ BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFr
 void RunBlur(const BlurOptions& options, std::ostream& report) {
   const std::vector<FrameFiles> frames = FilesOfFrames(options);
   CheckBeforeReading(frames);
+  const Device device = ChosenDevice(options.device);
   HandOff<DecodedFrame> decoded;
   HandOff<BlurredFrame> blurred;
   std::exception_ptr failure;
@@ -222,7 +222,7 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
   std::unique_ptr<Effect> effect;
   std::exception_ptr unmade;
   try {
-    effect = MakeEffect(options.device, options.threads);
+    effect = MakeEffect(device, options.threads);
     if (options.verbose) report << "engine: " << effect->Name() << '\n';
   } catch (...) {
     unmade = std::current_exception();

@@ -55,8 +55,12 @@ class Effect {
 // that is not a CPU, or when LUMISK_VK_DEVICE picks one, else the CPU engine.
 enum class Device { kAuto, kCpu, kVulkan };
 
-// The effect for the device; threads for the CPU engine, 0 for every core.
-// Throws a device failure when it cannot be made.
+// The device that blurs: cpu or vulkan, auto resolved. Called before the
+// tool starts threads of its own, it asks without loading a driver here.
+Device ChosenDevice(Device device);
+
+// The effect for the device (auto resolved by ChosenDevice); threads for the
+// CPU engine, 0 for every core. Throws a device failure when it cannot be made.
 std::unique_ptr<Effect> MakeEffect(Device device, uint32_t threads);
 
 }  // namespace lumisk_tool
