@@ -214,12 +214,22 @@ class Sink {
       down += weight;
       downByRows += weight * static_cast<Word>(rowEnd_ - (row + (j - 1) * step));
     }
-    for (int i = 0; i < 3; ++i) {
-      const Word across = i == 1 ? Word(0) - 2 : Word{1};
-      Word* total = totals_[s] + size_t(x + (i - 1) * step) * 4;
-      AddScaledLanes(total, value, across * down);
-      AddScaledLanes(total + slotWords_, value, across * downByRows);
+    // Across, the weights are 1, -2 and 1: the products once, then doubled.
+    Value<Word> byDown, byRows, twiceByDown, twiceByRows;
+    for (int c = 0; c < 4; ++c) {
+      byDown.channels[c] = value.channels[c] * down;
+      byRows.channels[c] = value.channels[c] * downByRows;
+      twiceByDown.channels[c] = 2 * byDown.channels[c];
+      twiceByRows.channels[c] = 2 * byRows.channels[c];
     }
+    Word* left = totals_[s] + size_t(x - step) * 4;
+    const size_t across = size_t(step) * 4, second = slotWords_;
+    for (Word* total : {left, left + 2 * across}) {
+      Add(total, byDown);
+      Add(total + second, byRows);
+    }
+    Subtract(left + across, twiceByDown);
+    Subtract(left + across + second, twiceByRows);
   }
 
  private:

@@ -2,8 +2,11 @@
 // --stats call it, and that the CPU engine's files are the Vulkan path's.
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,12 +102,25 @@ std::set<std::string> LoadedModules() {
 
 // What --device auto asks before it takes the CPU engine leaves no driver
 // behind in the tool to weigh on the blur's memory, and answers as the
-// layer's own probe does.
+// layer's own probe does. The tool asks before it starts a thread; this
+// process has the test framework's and the image library's, so a child of
+// its own, with one thread, asks instead.
 TEST(EngineChoice, TheDeviceProbeLeavesNoDriverLoaded) {
-  const std::set<std::string> before = LoadedModules();
-  const bool exists = lumisk_tool::HardwareDeviceExists();
-  for (const std::string& name : LoadedModules()) EXPECT_TRUE(before.count(name)) << name;
-  EXPECT_EQ(exists, d3d11vk::HasHardwareDevice());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::set<std::string> before = LoadedModules();
+    const bool exists = lumisk_tool::HardwareDeviceExists();
+    int left = 0;
+    for (const std::string& name : LoadedModules())
+      if (!before.count(name)) std::fprintf(stderr, "left loaded: %s\n", name.c_str()), ++left;
+    _exit(left ? 2 : exists ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 2) << "the probe left drivers loaded";
+  EXPECT_EQ(WEXITSTATUS(status) == 1, d3d11vk::HasHardwareDevice());
 }
 
 TEST(EngineChoice, TheCpuEnginesLinearFilesAreTheVulkanPathsBitForBit) {
