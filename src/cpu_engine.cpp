@@ -145,6 +145,9 @@ class Storage {
     windowRows_ = static_cast<int>((size_t(gridHeight_) + windows - 1) / windows);
     cells_.Allocate(size_t(windowRows_) * rowWords_);
     totals_.assign(size_t(key.threads) * lineWords_, 0);
+    // A band is at most a window's rows.
+    bandLines_ = size_t(layout_.slots) * size_t(windowRows_);
+    lines_.assign(size_t(key.threads) * bandLines_, 0);
     starts_.assign(size_t(key.threads) * lineWords_, 0);
     carry_.assign(lineWords_, 0);
     nextCarry_.assign(lineWords_, 0);
@@ -166,6 +169,8 @@ class Storage {
   void ZeroCells(int k, int n) { cells_.Zero(k, n); }
   size_t rowWords() const { return rowWords_; }
   Word* Totals(int k) { return totals_.data() + size_t(k) * lineWords_; }
+  // Where thread k's sink keeps the lines of its band's rows.
+  int* Lines(int k) { return lines_.data() + size_t(k) * bandLines_; }
   Word* Start(int k) { return starts_.data() + size_t(k) * lineWords_; }
   size_t lineWords() const { return lineWords_; }
   std::vector<Word>& carry() { return carry_; }
@@ -217,6 +222,8 @@ class Storage {
   int windowRows_ = 0;
   CellMemory<Word> cells_;
   std::vector<Word> totals_, starts_, carry_, nextCarry_;
+  size_t bandLines_ = 0;
+  std::vector<int> lines_;
   std::vector<std::unique_ptr<Sweep<Word>>> sweeps_;
   std::vector<int> keptSlot_;
   std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
@@ -242,7 +249,7 @@ void Spread(const Frame& frame, const Footprint& footprint, Sink<Word>& sink, Ro
   int first = std::max(0, band.begin - 2 * frame.maxRadius - 5);
   if (blocks) first &= ~1;
   const int last = std::min(image.height, band.end - 2);
-  void (*spread)(const Image&, const Units&, Sink<Word>&);
+  void (*spread)(Image, const Units&, Sink<Word>);
   if constexpr (sizeof(Word) == 8)
     spread = footprint.cpu.spread64;
   else
@@ -362,7 +369,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
       Word* totals = s.Totals(k);
       std::fill(totals, totals + s.lineWords(), Word{0});
       Sink<Word> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
-                      band.end, totals);
+                      band.end, totals, s.Lines(k));
       if (band.end > band.begin) Spread(spread, footprint, sink, band);
       team_.Meet();
 

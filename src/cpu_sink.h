@@ -9,8 +9,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <vector>
-
 #include "cpu_arithmetic.h"
 #include "footprint.h"
 
@@ -97,14 +95,19 @@ template <typename Word>
 class Sink {
  public:
   // The band [rowBegin, rowEnd) of grid rows, in a window of cells whose first
-  // row is windowBegin; totals has each slot's LineWords, in slot order.
+  // row is windowBegin; totals has each slot's LineWords, in slot order, and
+  // lines room for a number a slot and a row of the band.
+  //
+  // A view, cheap to copy: a spread takes its own copy, whose members the
+  // cells' stores cannot alias, so that its visits keep them in registers.
   Sink(const Layout& layout, int maxRadius, float scaleFactor, Word* cells, int windowBegin,
-       int rowBegin, int rowEnd, Word* totals)
+       int rowBegin, int rowEnd, Word* totals, int* lines)
       : layout_(layout),
         maxRadius_(maxRadius),
         scaleFactor_(scaleFactor),
         rowBegin_(rowBegin),
-        bandRows_(static_cast<unsigned>(rowEnd - rowBegin)) {
+        bandRows_(static_cast<unsigned>(rowEnd - rowBegin)),
+        firstLine_(lines) {
     const size_t slotWords = size_t(layout.gridWidth) * 4;
     rowWords_ = size_t(layout.slots) * slotWords;
     bandCells_ = cells + size_t(rowBegin - windowBegin) * rowWords_;
@@ -113,12 +116,13 @@ class Sink {
       // Where each row's diagonals through its first cell start: LineOf
       // without a division for every delta.
       for (int row = rowBegin; row < rowEnd; ++row)
-        firstLine_.push_back(LineOf(layout.slot[s].line, 0, row, layout.gridWidth));
-      Word* lines = totals + offset;
+        lines[size_t(s) * bandRows_ + size_t(row - rowBegin)] =
+            LineOf(layout.slot[s].line, 0, row, layout.gridWidth);
+      Word* lineTotals = totals + offset;
       offset += layout.LineWords(s);
       order_[s] = layout.slot[s].order;
       down_[s] = layout.slot[s].line == CpuLine::kDown;
-      totals_[s] = lines;
+      totals_[s] = lineTotals;
     }
     gridWidth_ = layout.gridWidth;
     slotWords_ = slotWords;
@@ -264,7 +268,7 @@ class Sink {
     AddScaledLanes(total + slotWords_, delta, static_cast<Word>(rowEnd_ - row));
   }
 
-  const Layout& layout_;
+  Layout layout_;
   int maxRadius_;
   float scaleFactor_;
   int rowBegin_;
@@ -272,9 +276,9 @@ class Sink {
   int rowEnd_ = 0;
   int gridWidth_ = 0;
   size_t slotWords_ = 0;
-  Word* bandCells_ = nullptr;   // the band's first row
-  size_t rowWords_ = 0;         // a row's cells, every slot's in turn
-  std::vector<int> firstLine_;  // by slot, then by the band's row
+  Word* bandCells_ = nullptr;  // the band's first row
+  size_t rowWords_ = 0;        // a row's cells, every slot's in turn
+  int* firstLine_;             // by slot, then by the band's row
   Word* totals_[2 * kFootprintGrids + 1] = {};
   int order_[2 * kFootprintGrids + 1] = {};
   bool down_[2 * kFootprintGrids + 1] = {};

@@ -99,11 +99,10 @@ class Sink;
 
 // Offers every delta of the units (pixels, or 2 x 2 blocks by their top-left
 // pixel) of a rectangle of the image to a sink of 32-bit or 64-bit sums: the
-// kernel's spread of each, as the CPU engine runs it.
-using CpuSpread32 = void (*)(const cpu::Image& image, const cpu::Units& units,
-                             cpu::Sink<uint32_t>& sink);
-using CpuSpread64 = void (*)(const cpu::Image& image, const cpu::Units& units,
-                             cpu::Sink<uint64_t>& sink);
+// kernel's spread of each, as the CPU engine runs it. The image and the sink
+// come by value, copies the cells' stores cannot alias (cpu_sink.h).
+using CpuSpread32 = void (*)(cpu::Image image, const cpu::Units& units, cpu::Sink<uint32_t> sink);
+using CpuSpread64 = void (*)(cpu::Image image, const cpu::Units& units, cpu::Sink<uint64_t> sink);
 
 struct CpuSide {
   CpuIntegration integration;

@@ -52,10 +52,10 @@ void SpreadBlock(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
 }  // namespace
 
 template <typename Word>
-void SpreadBlocks(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink) {
+void SpreadBlocks(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink) {
   cpu::ForEachUnit(units, 2, [&](int x, int y) { SpreadBlock(image, x, y, sink); });
 }
-template void SpreadBlocks(const cpu::Image&, const cpu::Units&, cpu::Sink<uint32_t>&);
-template void SpreadBlocks(const cpu::Image&, const cpu::Units&, cpu::Sink<uint64_t>&);
+template void SpreadBlocks(cpu::Image, const cpu::Units&, cpu::Sink<uint32_t>);
+template void SpreadBlocks(cpu::Image, const cpu::Units&, cpu::Sink<uint64_t>);
 
 }  // namespace ORBIQ

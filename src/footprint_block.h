@@ -13,7 +13,7 @@ namespace ORBIQ {
 // The CPU engine's spread of the 2 x 2 blocks of a rectangle, each by its
 // top-left pixel, whose corners are even.
 template <typename Word>
-void SpreadBlocks(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink);
+void SpreadBlocks(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
 
 inline constexpr Pass kBlockPasses[] = {
     {{kSpreadTentBlockCS, kSpreadTentBlock64CS},

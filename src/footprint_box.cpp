@@ -26,11 +26,11 @@ void SpreadBoxPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink
 }  // namespace
 
 template <typename Word>
-void SpreadBoxPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink) {
+void SpreadBoxPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink) {
   cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadBoxPixel(image, x, y, sink); });
 }
-template void SpreadBoxPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint32_t>&);
-template void SpreadBoxPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint64_t>&);
+template void SpreadBoxPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint32_t>);
+template void SpreadBoxPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint64_t>);
 
 // A box adds the same value everywhere, largest for the smallest radius that reaches.
 double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {

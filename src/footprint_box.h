@@ -13,7 +13,7 @@ namespace ORBIQ {
 
 // The CPU engine's box spread of the pixels of a rectangle, and its integration.
 template <typename Word>
-void SpreadBoxPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink);
+void SpreadBoxPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
 inline constexpr CpuIntegration kBoxIntegration = {1, {CpuLine::kDown}, 1, 1};
 
 double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);

@@ -125,11 +125,11 @@ void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& 
 }  // namespace
 
 template <typename Word>
-void SpreadOctagonPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink) {
+void SpreadOctagonPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink) {
   cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadOctagonPixel(image, x, y, sink); });
 }
-template void SpreadOctagonPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint32_t>&);
-template void SpreadOctagonPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint64_t>&);
+template void SpreadOctagonPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint32_t>);
+template void SpreadOctagonPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint64_t>);
 
 OctagonExtent OctagonFor(uint32_t n) {
   // In single precision and truncated, as the kernel computes it.

@@ -34,7 +34,7 @@ uint32_t OctagonPixels(uint32_t n);
 // integration: upright edges down the columns of A, the others along the
 // diagonals of B and C, then one sum along the rows of all three.
 template <typename Word>
-void SpreadOctagonPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink);
+void SpreadOctagonPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
 inline constexpr CpuIntegration kOctagonIntegration = {
     3, {CpuLine::kDown, CpuLine::kDownRight, CpuLine::kDownLeft}, 1, 1};
 

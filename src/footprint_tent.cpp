@@ -20,11 +20,11 @@ void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sin
 }  // namespace
 
 template <typename Word>
-void SpreadTentPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink) {
+void SpreadTentPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink) {
   cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadTentPixel(image, x, y, sink); });
 }
-template void SpreadTentPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint32_t>&);
-template void SpreadTentPixels(const cpu::Image&, const cpu::Units&, cpu::Sink<uint64_t>&);
+template void SpreadTentPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint32_t>);
+template void SpreadTentPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint64_t>);
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {
   double most = 0.0;

@@ -28,7 +28,7 @@ inline constexpr int kTentCleared[] = {kGridA};
 
 // The CPU engine's tent spread of the pixels of a rectangle, and its integration.
 template <typename Word>
-void SpreadTentPixels(const cpu::Image& image, const cpu::Units& units, cpu::Sink<Word>& sink);
+void SpreadTentPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
 inline constexpr CpuIntegration kTentIntegration = {1, {CpuLine::kDown}, 2, 2};
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
