@@ -174,14 +174,13 @@ class Sink {
   void AddEdge(int s, int x0, BandRow row0, int x1, BandRow row1, const Value<Word>& value) {
     if (!row0.cells && !row1.cells) return;
     const size_t slot = size_t(s) * slotWords_;
-    const Value<Word> v = value;
-    if (row0.cells) Add(row0.cells + slot + size_t(x0) * 4, v);
-    if (row1.cells) Subtract(row1.cells + slot + size_t(x1) * 4, v);
+    if (row0.cells) Add(row0.cells + slot + size_t(x0) * 4, value);
+    if (row1.cells) Subtract(row1.cells + slot + size_t(x1) * 4, value);
     if (row0.cells && row1.cells) return;
     if (row0.cells)
-      AddToTotal(s, x0, row0.row, v);
+      AddToTotal(s, x0, row0.row, value);
     else
-      AddToTotal(s, x1, row1.row, Negated(v));
+      AddToTotal(s, x1, row1.row, Negated(value));
   }
 
   // The second difference across of the second difference down, around
