@@ -178,7 +178,7 @@ BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFr
 void RunBlur(const BlurOptions& options, std::ostream& report) {
   const std::vector<FrameFiles> frames = FilesOfFrames(options);
   CheckBeforeReading(frames);
-  const Device device = ChosenDevice(options.device);
+  DeviceChoice device(options.device);
   HandOff<DecodedFrame> decoded;
   HandOff<BlurredFrame> blurred;
   std::exception_ptr failure;
@@ -222,7 +222,7 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
   std::unique_ptr<Effect> effect;
   std::exception_ptr unmade;
   try {
-    effect = MakeEffect(device, options.threads);
+    effect = MakeEffect(device.Chosen(), options.threads);
     if (options.verbose) report << "engine: " << effect->Name() << '\n';
   } catch (...) {
     unmade = std::current_exception();

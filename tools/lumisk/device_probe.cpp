@@ -1,6 +1,7 @@
 #include "device_probe.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,19 +24,43 @@ bool OnlyThread() {
   return threads == 1;
 }
 
-}  // namespace
-
-bool HardwareDeviceExists() {
-  if (!OnlyThread()) return d3d11vk::HasHardwareDevice();
-  const pid_t child = fork();
-  if (child < 0) return d3d11vk::HasHardwareDevice();
-  // The child ends without the process's exit handlers: its answer is all it gives.
-  if (child == 0) _exit(d3d11vk::HasHardwareDevice() ? 0 : 1);
-  int status = 0;
+// The child's exit status, false where it cannot be had.
+bool Reap(pid_t child, int& status) {
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return false;
-  // A child that failed in a driver found no device that works.
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return true;
+}
+
+}  // namespace
+
+HardwareDeviceQuestion::HardwareDeviceQuestion() {
+  if (!OnlyThread()) return;
+  child_ = fork();
+  // The child ends without the process's exit handlers: its answer is all it gives.
+  if (child_ == 0) _exit(d3d11vk::HasHardwareDevice() ? 0 : 1);
+}
+
+HardwareDeviceQuestion::~HardwareDeviceQuestion() {
+  if (child_ <= 0 || answer_) return;
+  kill(child_, SIGKILL);
+  int status = 0;
+  Reap(child_, status);
+}
+
+bool HardwareDeviceQuestion::Answer() {
+  if (answer_) return *answer_;
+  if (child_ < 0) {
+    answer_ = d3d11vk::HasHardwareDevice();
+  } else {
+    // A child that failed in a driver found no device that works.
+    int status = 0;
+    answer_ = Reap(child_, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return *answer_;
+}
+
+bool HardwareDeviceExists() {
+  return HardwareDeviceQuestion().Answer();
 }
 
 }  // namespace lumisk_tool

@@ -3,21 +3,25 @@
 #include <cstdlib>
 
 #include "cpu_effect.h"
-#include "device_probe.h"
 #include "gpu_effect.h"
 
 namespace lumisk_tool {
 
-Device ChosenDevice(Device device) {
+DeviceChoice::DeviceChoice(Device requested) : requested_(requested) {
   // With auto, a Vulkan device is asked for only where one that is not a CPU
   // exists or the user picked one; lavapipe runs the kernels far slower than
   // the CPU engine runs the same sums.
-  if (device != Device::kAuto) return device;
-  return std::getenv("LUMISK_VK_DEVICE") || HardwareDeviceExists() ? Device::kVulkan : Device::kCpu;
+  if (requested == Device::kAuto && !std::getenv("LUMISK_VK_DEVICE"))
+    question_ = std::make_unique<HardwareDeviceQuestion>();
+}
+
+Device DeviceChoice::Chosen() {
+  if (requested_ != Device::kAuto) return requested_;
+  return !question_ || question_->Answer() ? Device::kVulkan : Device::kCpu;
 }
 
 std::unique_ptr<Effect> MakeEffect(Device device, uint32_t threads) {
-  if (ChosenDevice(device) == Device::kVulkan) return std::make_unique<GpuEffect>();
+  if (DeviceChoice(device).Chosen() == Device::kVulkan) return std::make_unique<GpuEffect>();
   return std::make_unique<CpuEffect>(threads);
 }
 

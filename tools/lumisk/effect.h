@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "device_probe.h"
 #include "footprints.h"
 #include "image.h"
 #include "lumisk.h"
@@ -55,12 +56,22 @@ class Effect {
 // that is not a CPU, or when LUMISK_VK_DEVICE picks one, else the CPU engine.
 enum class Device { kAuto, kCpu, kVulkan };
 
-// The device that blurs: cpu or vulkan, auto resolved. Called before the
-// tool starts threads of its own, it asks without loading a driver here.
-Device ChosenDevice(Device device);
+// The device that blurs, cpu or vulkan, auto resolved. Made before the tool
+// starts threads of its own, it asks without loading a driver here, while
+// the tool reads its first frame (device_probe.h).
+class DeviceChoice {
+ public:
+  explicit DeviceChoice(Device requested);
+  // Waits for the answer auto needs.
+  Device Chosen();
 
-// The effect for the device (auto resolved by ChosenDevice); threads for the
-// CPU engine, 0 for every core. Throws a device failure when it cannot be made.
+ private:
+  Device requested_;
+  std::unique_ptr<HardwareDeviceQuestion> question_;
+};
+
+// The effect for the device (auto chosen here); threads for the CPU engine,
+// 0 for every core. Throws a device failure when it cannot be made.
 std::unique_ptr<Effect> MakeEffect(Device device, uint32_t threads);
 
 }  // namespace lumisk_tool
