@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "cpu_occlusion.h"
+#include "cpu_reach.h"
 #include "cpu_resolve.h"
 #include "cpu_sweep.h"
 #include "precision.h"
 
 namespace ORBIQ::cpu {
 namespace {
-
-// Columns of pixels spread together, so that the cells they write stay in cache.
-constexpr int kStripWidth = 32;
 
 // A window's cells: aligned so that, on Linux, huge pages can back them; the
 // spreads' scattered additions would otherwise miss the TLB at almost every
@@ -154,6 +152,7 @@ class Storage {
     for (int k = 0; k < key.threads; ++k)
       sweeps_.push_back(std::make_unique<Sweep<Word>>(layout_, key.integration.rowOrder));
     if (layout_.layered) KeepFoldedRows();
+    reach_.resize(size_t(StripsOf(key.width)) * key.height);
     if (key.occluded) {
       adjustedCoc_.resize(size_t(key.width) * key.height);
       cuts_.resize(size_t(key.width) * key.height * 4);
@@ -191,6 +190,8 @@ class Storage {
     const int slot = keptSlot_[size_t(gridRow)];
     return slot < 0 ? nullptr : keptBackground_.data() + size_t(slot) * key_.width * 4;
   }
+  // How far each strip of each image row reaches (cpu_reach.h).
+  uint8_t* reach() { return reach_.data(); }
   // With occlusion, the adjusted coc and the cuts of every pixel (cpu_occlusion.h).
   float* adjustedCoc() { return adjustedCoc_.data(); }
   uint8_t* cuts() { return cuts_.data(); }
@@ -229,6 +230,7 @@ class Storage {
   std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
   std::vector<float> adjustedCoc_;
   std::vector<uint8_t> cuts_;
+  std::vector<uint8_t> reach_;
   std::vector<int> bands_;
 };
 
@@ -239,13 +241,16 @@ float* OutputRow(const Frame& frame, int y) {
                                   size_t(y) * frame.outputRowBytes);
 }
 
-// Every pixel, or 2 x 2 block, whose deltas may land in the band's rows:
-// those within the reach of the largest footprint above it, strip by strip.
+// Every pixel, or 2 x 2 block, whose deltas may land in the band's rows,
+// strip by strip: the runs of rows whose strip reaches the band.
 template <typename Word>
-void Spread(const Frame& frame, const Footprint& footprint, Sink<Word>& sink, Rows band) {
+void Spread(const Frame& frame, const Footprint& footprint, const uint8_t* reach, Sink<Word>& sink,
+            Rows band) {
   const Image& image = frame.image;
   const bool blocks = footprint.passes.front().coverage == Coverage::kBlocks;
-  // A unit at source row y puts its deltas in grid rows y + 2 to y + 2 maxRadius + 5.
+  const int step = blocks ? 2 : 1, padding = sink.padding(), strips = StripsOf(image.width);
+  // A unit at source row y of radius r puts its deltas in grid rows
+  // y + padding - r to y + padding + r + 3; r is at most maxRadius.
   int first = std::max(0, band.begin - 2 * frame.maxRadius - 5);
   if (blocks) first &= ~1;
   const int last = std::min(image.height, band.end - 2);
@@ -254,8 +259,23 @@ void Spread(const Frame& frame, const Footprint& footprint, Sink<Word>& sink, Ro
     spread = footprint.cpu.spread64;
   else
     spread = footprint.cpu.spread32;
-  for (int strip = 0; strip < image.width; strip += kStripWidth)
-    spread(image, {strip, std::min(image.width, strip + kStripWidth), first, last}, sink);
+  for (int strip = 0; strip < strips; ++strip) {
+    const int xBegin = strip * kStripWidth, xEnd = std::min(image.width, xBegin + kStripWidth);
+    int run = -1;  // the first row of the run that reaches the band, if any
+    for (int y = first; y < last; y += step) {
+      // A block takes the largest radius of its two rows.
+      int r = reach[size_t(y) * strips + strip];
+      if (blocks && y + 1 < image.height)
+        r = std::max<int>(r, reach[size_t(y + 1) * strips + strip]);
+      const bool reaches = y + padding + r + 3 >= band.begin && y + padding - r < band.end;
+      if (reaches && run < 0) run = y;
+      if (!reaches && run >= 0) {
+        spread(image, {xBegin, xEnd, run, y}, sink);
+        run = -1;
+      }
+    }
+    if (run >= 0) spread(image, {xBegin, xEnd, run, last}, sink);
+  }
 }
 
 // Resolves grid row `row` once it is summed, or keeps what a later resolve needs.
@@ -359,6 +379,11 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   const float scaleFactor = ScaleFactor(frame.scaleExponent, request.precision);
   const int threads = team_.size();
   std::fill(s.carry().begin(), s.carry().end(), Word{0});
+  uint8_t* reach = s.reach();
+  team_.Run([&](int k) {
+    const Rows rows = BandOf(0, frame.image.height, k, threads);
+    FindReach(spread.image, frame.maxRadius, layout.layered, rows.begin, rows.end, reach);
+  });
 
   std::vector<int>& bands = s.bands();
   for (int windowBegin = 0; windowBegin < s.gridHeight(); windowBegin += s.windowRows()) {
@@ -370,7 +395,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
       std::fill(totals, totals + s.lineWords(), Word{0});
       Sink<Word> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
                       band.end, totals, s.Lines(k));
-      if (band.end > band.begin) Spread(spread, footprint, sink, band);
+      if (band.end > band.begin) Spread(spread, footprint, reach, sink, band);
       team_.Meet();
 
       // The line sums entering the band: the window's, moved over the bands above.
