@@ -380,16 +380,19 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   const int threads = team_.size();
   std::fill(s.carry().begin(), s.carry().end(), Word{0});
   uint8_t* reach = s.reach();
-  team_.Run([&](int k) {
-    const Rows rows = BandOf(0, frame.image.height, k, threads);
-    FindReach(spread.image, frame.maxRadius, layout.layered, rows.begin, rows.end, reach);
-  });
 
   std::vector<int>& bands = s.bands();
   for (int windowBegin = 0; windowBegin < s.gridHeight(); windowBegin += s.windowRows()) {
     const int windowEnd = std::min(s.gridHeight(), windowBegin + s.windowRows());
     BalancedBands(windowBegin, windowEnd, threads, frame.maxRadius, frame.image.height, bands);
     team_.Run([&](int k) {
+      // The reach of every strip first, in the first window's task: a task
+      // of its own would wake the team once more.
+      if (windowBegin == 0) {
+        const Rows rows = BandOf(0, frame.image.height, k, threads);
+        FindReach(spread.image, frame.maxRadius, layout.layered, rows.begin, rows.end, reach);
+        team_.Meet();
+      }
       const Rows band = {bands[size_t(k)], bands[size_t(k) + 1]};
       Word* totals = s.Totals(k);
       std::fill(totals, totals + s.lineWords(), Word{0});

@@ -4,22 +4,36 @@
 #include <cmath>
 
 namespace ORBIQ::cpu {
+namespace {
+
+// -1 and -inf: a coc between them, both included, is the near field's
+// (IsNear); its bits, sign and all, lie between theirs.
+constexpr uint32_t kMinusOne = 0xBF800000u, kMinusInfinity = 0xFF800000u;
+
+}  // namespace
 
 void FindReach(const Image& image, int maxRadius, bool layered, int yBegin, int yEnd,
                uint8_t* reach) {
   const int strips = StripsOf(image.width);
-  for (int y = yBegin; y < yEnd; ++y)
+  for (int y = yBegin; y < yEnd; ++y) {
+    const float* cocs = image.SpreadCocRow(y);
     for (int strip = 0; strip < strips; ++strip) {
       const int xEnd = std::min(image.width, (strip + 1) * kStripWidth);
-      float largest = 0.0f;
+      // The largest magnitude as bits, whose order is the magnitudes' own,
+      // with a NaN as 0 (ClampedFractionalRadius), and whether a pixel is far.
+      uint32_t largest = 0;
+      bool far = false;
       for (int x = strip * kStripWidth; x < xEnd; ++x) {
-        const float coc = image.SpreadCoc(x, y);
-        const float radius = layered && !IsNear(coc) ? static_cast<float>(maxRadius)
-                                                     : ClampedFractionalRadius(coc, maxRadius);
-        largest = std::max(largest, radius);
+        const uint32_t bits = BitsOf(cocs[x]), magnitude = bits & 0x7FFFFFFFu;
+        largest = std::max(largest, magnitude > 0x7F800000u ? 0u : magnitude);
+        far = far || bits < kMinusOne || bits > kMinusInfinity;
       }
-      reach[size_t(y) * strips + strip] = static_cast<uint8_t>(std::ceil(largest));
+      const float radius = layered && far
+                               ? static_cast<float>(maxRadius)
+                               : std::min(FloatOf(largest), static_cast<float>(maxRadius));
+      reach[size_t(y) * strips + strip] = static_cast<uint8_t>(std::ceil(radius));
     }
+  }
 }
 
 }  // namespace ORBIQ::cpu

@@ -41,6 +41,11 @@ struct Image {
   float SpreadCoc(int x, int y) const {
     return adjustedCoc ? adjustedCoc[static_cast<size_t>(y) * width + x] : Coc(x, y);
   }
+  const float* SpreadCocRow(int y) const {
+    return adjustedCoc ? adjustedCoc + static_cast<size_t>(y) * width
+                       : reinterpret_cast<const float*>(reinterpret_cast<const char*>(coc) +
+                                                        static_cast<size_t>(y) * cocRowBytes);
+  }
   // The pixel's cuts, or null without occlusion.
   const uint8_t* CutsOf(int x, int y) const {
     return cuts ? cuts + (static_cast<size_t>(y) * width + x) * 4 : nullptr;

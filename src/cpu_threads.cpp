@@ -2,28 +2,6 @@
 
 namespace ORBIQ::cpu {
 
-void Barrier::Wait() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  const unsigned phase = phase_;
-  if (++waiting_ == count_) {
-    Complete();
-    return;
-  }
-  released_.wait(lock, [&] { return phase_ != phase; });
-}
-
-void Barrier::Arrive(int arrivals) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  waiting_ += arrivals;
-  if (waiting_ >= count_) Complete();
-}
-
-void Barrier::Complete() {
-  waiting_ = 0;
-  ++phase_;
-  released_.notify_all();
-}
-
 ThreadTeam::ThreadTeam(int threads)
     : size_(threads), start_(threads), finish_(threads), meeting_(threads) {
   workers_.reserve(size_t(threads - 1));

@@ -3,31 +3,26 @@
 // the team's first, so a team of one starts no thread at all.
 #pragma once
 
-#include <condition_variable>
+#include <barrier>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace ORBIQ::cpu {
 
 // Threads that wait for each other: each Wait returns once `count` threads
-// have called it since the last time it let them go.
+// have called it since the last time it let them go. The threads spin a
+// little before they sleep, as std::barrier does: a frame meets a few
+// times a millisecond, and waking a sleeping team costs it more.
 class Barrier {
  public:
-  explicit Barrier(int count) : count_(count) {}
-  void Wait();
+  explicit Barrier(int count) : barrier_(count) {}
+  void Wait() { barrier_.arrive_and_wait(); }
   // Counts `arrivals` that will never wait, and lets the others go if that completes them.
-  void Arrive(int arrivals);
+  void Arrive(int arrivals) { (void)barrier_.arrive(arrivals); }
 
  private:
-  void Complete();
-
-  std::mutex mutex_;
-  std::condition_variable released_;
-  int count_;
-  int waiting_ = 0;
-  unsigned phase_ = 0;
+  std::barrier<> barrier_;
 };
 
 class ThreadTeam {
