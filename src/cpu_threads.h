@@ -3,26 +3,34 @@
 // the team's first, so a team of one starts no thread at all.
 #pragma once
 
-#include <barrier>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace ORBIQ::cpu {
 
 // Threads that wait for each other: each Wait returns once `count` threads
-// have called it since the last time it let them go. The threads spin a
-// little before they sleep, as std::barrier does: a frame meets a few
-// times a millisecond, and waking a sleeping team costs it more.
+// have called it since the last time it let them go. A thread spins a little
+// before it sleeps: a frame meets a few times a millisecond, and waking a
+// sleeping team costs it more than that.
 class Barrier {
  public:
-  explicit Barrier(int count) : barrier_(count) {}
-  void Wait() { barrier_.arrive_and_wait(); }
+  explicit Barrier(int count) : count_(count) {}
+  void Wait();
   // Counts `arrivals` that will never wait, and lets the others go if that completes them.
-  void Arrive(int arrivals) { (void)barrier_.arrive(arrivals); }
+  void Arrive(int arrivals);
 
  private:
-  std::barrier<> barrier_;
+  void Complete(unsigned phase);
+
+  std::mutex mutex_;
+  std::condition_variable released_;
+  const int count_;
+  std::atomic<int> waiting_{0};
+  std::atomic<unsigned> phase_{0};
 };
 
 class ThreadTeam {
