@@ -142,10 +142,13 @@ class Storage {
     const size_t windows = (size_t(gridHeight_) + fit - 1) / fit;
     windowRows_ = static_cast<int>((size_t(gridHeight_) + windows - 1) / windows);
     cells_.Allocate(size_t(windowRows_) * rowWords_);
+    for (int begin = 0; begin < gridHeight_; begin += windowRows_) {
+      bands_.emplace_back();
+      BalancedBands(begin, std::min(gridHeight_, begin + windowRows_), key.threads, key.maxRadius,
+                    key.height, bands_.back());
+    }
+    firstLines_ = FirstLines(layout_, gridHeight_);
     totals_.assign(size_t(key.threads) * lineWords_, 0);
-    // A band is at most a window's rows.
-    bandLines_ = size_t(layout_.slots) * size_t(windowRows_);
-    lines_.assign(size_t(key.threads) * bandLines_, 0);
     starts_.assign(size_t(key.threads) * lineWords_, 0);
     carry_.assign(lineWords_, 0);
     nextCarry_.assign(lineWords_, 0);
@@ -168,15 +171,14 @@ class Storage {
   void ZeroCells(int k, int n) { cells_.Zero(k, n); }
   size_t rowWords() const { return rowWords_; }
   Word* Totals(int k) { return totals_.data() + size_t(k) * lineWords_; }
-  // Where thread k's sink keeps the lines of its band's rows.
-  int* Lines(int k) { return lines_.data() + size_t(k) * bandLines_; }
+  const int* firstLines() const { return firstLines_.data(); }
   Word* Start(int k) { return starts_.data() + size_t(k) * lineWords_; }
   size_t lineWords() const { return lineWords_; }
   std::vector<Word>& carry() { return carry_; }
   std::vector<Word>& nextCarry() { return nextCarry_; }
   Sweep<Word>& sweep(int k) { return *sweeps_[size_t(k)]; }
-  // The rows where each thread's band of the current window begins, and its end.
-  std::vector<int>& bands() { return bands_; }
+  // The rows where each thread's band of a window begins, and the window's end.
+  const std::vector<int>& Bands(int window) const { return bands_[size_t(window)]; }
 
   // In near and far fields, the rows whose near sums a pixel row folds in
   // from beyond the image's top or bottom, and those pixel rows themselves:
@@ -223,15 +225,14 @@ class Storage {
   int windowRows_ = 0;
   CellMemory<Word> cells_;
   std::vector<Word> totals_, starts_, carry_, nextCarry_;
-  size_t bandLines_ = 0;
-  std::vector<int> lines_;
+  std::vector<int> firstLines_;
   std::vector<std::unique_ptr<Sweep<Word>>> sweeps_;
   std::vector<int> keptSlot_;
   std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
   std::vector<float> adjustedCoc_;
   std::vector<uint8_t> cuts_;
   std::vector<uint8_t> reach_;
-  std::vector<int> bands_;
+  std::vector<std::vector<int>> bands_;
 };
 
 namespace {
@@ -381,10 +382,9 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   std::fill(s.carry().begin(), s.carry().end(), Word{0});
   uint8_t* reach = s.reach();
 
-  std::vector<int>& bands = s.bands();
-  for (int windowBegin = 0; windowBegin < s.gridHeight(); windowBegin += s.windowRows()) {
-    const int windowEnd = std::min(s.gridHeight(), windowBegin + s.windowRows());
-    BalancedBands(windowBegin, windowEnd, threads, frame.maxRadius, frame.image.height, bands);
+  for (int window = 0; window * s.windowRows() < s.gridHeight(); ++window) {
+    const int windowBegin = window * s.windowRows();
+    const std::vector<int>& bands = s.Bands(window);
     team_.Run([&](int k) {
       // The reach of every strip first, in the first window's task: a task
       // of its own would wake the team once more.
@@ -397,7 +397,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
       Word* totals = s.Totals(k);
       std::fill(totals, totals + s.lineWords(), Word{0});
       Sink<Word> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
-                      band.end, totals, s.Lines(k));
+                      band.end, totals, s.firstLines(), s.gridHeight());
       if (band.end > band.begin) Spread(spread, footprint, reach, sink, band);
       team_.Meet();
 

@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "cpu_arithmetic.h"
 #include "footprint.h"
 
@@ -96,38 +98,43 @@ inline int LineOf(CpuLine line, int x, int row, int gridWidth) {
   return x;
 }
 
+// Each slot's line through the first cell of every grid row, slot by slot:
+// LineOf without a division for every delta.
+inline std::vector<int> FirstLines(const Layout& layout, int gridHeight) {
+  std::vector<int> lines;
+  for (int s = 0; s < layout.slots; ++s)
+    for (int row = 0; row < gridHeight; ++row)
+      lines.push_back(LineOf(layout.slot[s].line, 0, row, layout.gridWidth));
+  return lines;
+}
+
 template <typename Word>
 class Sink {
  public:
   // The band [rowBegin, rowEnd) of grid rows, in a window of cells whose first
   // row is windowBegin; totals has each slot's LineWords, in slot order, and
-  // lines room for a number a slot and a row of the band.
+  // firstLines is FirstLines of the grid's gridHeight rows.
   //
   // A view, cheap to copy: a spread takes its own copy, whose members the
   // cells' stores cannot alias, so that its visits keep them in registers.
   Sink(const Layout& layout, int maxRadius, float scaleFactor, Word* cells, int windowBegin,
-       int rowBegin, int rowEnd, Word* totals, int* lines)
+       int rowBegin, int rowEnd, Word* totals, const int* firstLines, int gridHeight)
       : layout_(layout),
         maxRadius_(maxRadius),
         scaleFactor_(scaleFactor),
         rowBegin_(rowBegin),
         bandRows_(static_cast<unsigned>(rowEnd - rowBegin)),
-        firstLine_(lines) {
+        firstLines_(firstLines),
+        gridHeight_(gridHeight) {
     const size_t slotWords = size_t(layout.gridWidth) * 4;
     rowWords_ = size_t(layout.slots) * slotWords;
     bandCells_ = cells + size_t(rowBegin - windowBegin) * rowWords_;
     size_t offset = 0;
     for (int s = 0; s < layout.slots; ++s) {
-      // Where each row's diagonals through its first cell start: LineOf
-      // without a division for every delta.
-      for (int row = rowBegin; row < rowEnd; ++row)
-        lines[size_t(s) * bandRows_ + size_t(row - rowBegin)] =
-            LineOf(layout.slot[s].line, 0, row, layout.gridWidth);
-      Word* lineTotals = totals + offset;
+      totals_[s] = totals + offset;
       offset += layout.LineWords(s);
       order_[s] = layout.slot[s].order;
       down_[s] = layout.slot[s].line == CpuLine::kDown;
-      totals_[s] = lineTotals;
     }
     gridWidth_ = layout.gridWidth;
     slotWords_ = slotWords;
@@ -194,8 +201,10 @@ class Sink {
   // band holds all three rows of. For a slot summed twice down its columns,
   // as the tent's are.
   void AddSecondDifferences(int s, int x, int row, int step, const Value<Word>& value) {
-    Word* cells[3] = {Row(s, row - step), Row(s, row), Row(s, row + step)};
+    Word* cells[3] = {RowAt(row - step).cells, RowAt(row).cells, RowAt(row + step).cells};
     if (!cells[0] && !cells[1] && !cells[2]) return;
+    for (Word*& rowCells : cells)
+      if (rowCells) rowCells += size_t(s) * slotWords_;
     Value<Word> twice, four;
     for (int c = 0; c < 4; ++c) {
       twice.channels[c] = Word{0} - 2 * value.channels[c];
@@ -249,12 +258,6 @@ class Sink {
     return minus;
   }
 
-  // The row's cells of the slot's grid, or null for a row not the band's.
-  Word* Row(int s, int row) const {
-    const unsigned index = static_cast<unsigned>(row - rowBegin_);
-    return index < bandRows_ ? bandCells_ + index * rowWords_ + size_t(s) * slotWords_ : nullptr;
-  }
-
   // A delta into its line's totals: its sum, and for sums of order 2 the
   // delta once for each row from its own to the band's last.
   void AddToTotal(int s, int x, int row, const Value<Word>& delta) {
@@ -263,7 +266,7 @@ class Sink {
       total = totals_[s] + size_t(x) * 4;
     } else {
       // Column x of the row lies on the line (first + x) mod width.
-      int line = firstLine_[size_t(s) * bandRows_ + size_t(row - rowBegin_)] + x;
+      int line = firstLines_[size_t(s) * size_t(gridHeight_) + size_t(row)] + x;
       if (line >= gridWidth_) line -= gridWidth_;
       total = totals_[s] + size_t(line) * 4;
     }
@@ -282,7 +285,8 @@ class Sink {
   size_t slotWords_ = 0;
   Word* bandCells_ = nullptr;  // the band's first row
   size_t rowWords_ = 0;        // a row's cells, every slot's in turn
-  int* firstLine_;             // by slot, then by the band's row
+  const int* firstLines_;      // by slot, then by grid row
+  int gridHeight_;
   Word* totals_[2 * kFootprintGrids + 1] = {};
   int order_[2 * kFootprintGrids + 1] = {};
   bool down_[2 * kFootprintGrids + 1] = {};
