@@ -110,7 +110,7 @@ TEST(EngineChoice, TheDeviceProbeLeavesNoDriverLoaded) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     const std::set<std::string> before = LoadedModules();
-    const bool exists = lumisk_tool::HardwareDeviceExists();
+    const bool exists = lumisk_tool::HardwareDeviceQuestion().Answer();
     int left = 0;
     for (const std::string& name : LoadedModules())
       if (!before.count(name)) std::fprintf(stderr, "left loaded: %s\n", name.c_str()), ++left;

@@ -59,8 +59,4 @@ bool HardwareDeviceQuestion::Answer() {
   return *answer_;
 }
 
-bool HardwareDeviceExists() {
-  return HardwareDeviceQuestion().Answer();
-}
-
 }  // namespace lumisk_tool

@@ -29,7 +29,4 @@ class HardwareDeviceQuestion {
   std::optional<bool> answer_;
 };
 
-// Asks and waits.
-bool HardwareDeviceExists();
-
 }  // namespace lumisk_tool
