@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cpu_arithmetic.h"
+#include "cpu_blur.h"
 #include "footprints.h"
 #include "lumisk_cpu.h"
 #include "reference_dof.h"
@@ -27,28 +28,6 @@ reference::Image RandomImage(uint32_t width, uint32_t height, float maxCoc, uint
     image.coc.push_back(coc(random));
   }
   return image;
-}
-
-std::vector<std::array<float, 4>> CpuBlur(const reference::Image& image,
-                                          const reference::Settings& settings,
-                                          const ORBIQ::LUMISK_OPTIONS& options) {
-  ORBIQ::LUMISK_CPU_ENGINE* engine = nullptr;
-  EXPECT_EQ(ORBIQ::Lumisk_CreateCpuEngine(4, &engine), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  std::vector<std::array<float, 4>> out(image.color.size());
-  ORBIQ::LUMISK_CPU_FRAME frame;
-  frame.width = image.width;
-  frame.height = image.height;
-  frame.maxRadius = settings.maxRadius;
-  frame.scaleExponent = settings.scaleExponent;
-  frame.color = image.color.data()->data();
-  frame.colorRowBytes = image.width * sizeof(image.color[0]);
-  frame.coc = image.coc.data();
-  frame.cocRowBytes = image.width * sizeof(float);
-  frame.output = out.data()->data();
-  frame.outputRowBytes = image.width * sizeof(out[0]);
-  EXPECT_EQ(ORBIQ::Lumisk_RenderCpu(engine, frame, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  ORBIQ::Lumisk_ReleaseCpuEngine(engine);
-  return out;
 }
 
 using Setting = std::tuple<kit::Footprint, ORBIQ::LUMISK_PRECISION>;
@@ -73,8 +52,8 @@ TEST_P(CpuReferenceTest, EqualsTheReferenceInLinearLight) {
                                image.height, ORBIQ::LUMISK_ENCODING_LINEAR)
           : reference::Resolve(reference::Accumulate(image, settings, footprint), image.width,
                                image.height, ORBIQ::LUMISK_ENCODING_LINEAR);
-  const auto actual = CpuBlur(image, settings,
-                              kit::OptionsFor(footprint, precision, ORBIQ::LUMISK_ENCODING_LINEAR));
+  const auto actual = cpu_test::CpuBlur(
+      image, settings, kit::OptionsFor(footprint, precision, ORBIQ::LUMISK_ENCODING_LINEAR), 4);
   ASSERT_EQ(actual.size(), expected.size());
   int differing = 0;
   for (size_t i = 0; i < actual.size(); ++i)

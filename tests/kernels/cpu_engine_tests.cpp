@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cpu_blur.h"
 #include "cpu_engine.h"
 #include "cpu_threads.h"
 #include "footprint.h"
@@ -76,28 +77,6 @@ std::vector<Rgba> GpuBlur(const reference::Image& image, const reference::Settin
   EXPECT_EQ(frame.Render(options.footprint, options.encoding, options.fields, options.occlusion),
             ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadOutput();
-}
-
-// Through the public entry points, on the given number of threads.
-std::vector<Rgba> CpuBlur(const reference::Image& image, const reference::Settings& settings,
-                          const ORBIQ::LUMISK_OPTIONS& options, uint32_t threads) {
-  ORBIQ::LUMISK_CPU_ENGINE* engine = nullptr;
-  EXPECT_EQ(ORBIQ::Lumisk_CreateCpuEngine(threads, &engine), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  std::vector<Rgba> out(image.color.size(), Rgba{-7.0f, -7.0f, -7.0f, -7.0f});
-  ORBIQ::LUMISK_CPU_FRAME frame;
-  frame.width = image.width;
-  frame.height = image.height;
-  frame.maxRadius = settings.maxRadius;
-  frame.scaleExponent = settings.scaleExponent;
-  frame.color = image.color.data()->data();
-  frame.colorRowBytes = image.width * sizeof(Rgba);
-  frame.coc = image.coc.data();
-  frame.cocRowBytes = image.width * sizeof(float);
-  frame.output = out.data()->data();
-  frame.outputRowBytes = image.width * sizeof(Rgba);
-  EXPECT_EQ(ORBIQ::Lumisk_RenderCpu(engine, frame, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  ORBIQ::Lumisk_ReleaseCpuEngine(engine);
-  return out;
 }
 
 bool SameBits(float a, float b) {
@@ -166,7 +145,7 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathOnEveryThreadCount) {
       const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
       const bool linear = encoding == ORBIQ::LUMISK_ENCODING_LINEAR;
       for (uint32_t threads : {1u, 2u, 7u, 0u}) {
-        const std::vector<Rgba> cpu = CpuBlur(frame.image, settings, options, threads);
+        const std::vector<Rgba> cpu = cpu_test::CpuBlur(frame.image, settings, options, threads);
         EXPECT_EQ(Differences(cpu, gpu, linear, frame.image.width), "")
             << frame.name << ", " << (linear ? "linear" : "gamma") << " on " << threads
             << " threads";
@@ -205,12 +184,11 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInWindowsOfFewRows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Everything, CpuEngineTest,
-                         testing::Combine(testing::ValuesIn(kit::AllFootprints()),
-                                          testing::Values(ORBIQ::LUMISK_PRECISION_32,
-                                                          ORBIQ::LUMISK_PRECISION_64),
-                                          testing::Values(Fields::kSingle, Fields::kNearAndFar,
-                                                          Fields::kOccluded)),
-                         SettingName);
+INSTANTIATE_TEST_SUITE_P(
+    Everything, CpuEngineTest,
+    testing::Combine(testing::ValuesIn(kit::AllFootprints()),
+                     testing::Values(ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64),
+                     testing::Values(Fields::kSingle, Fields::kNearAndFar, Fields::kOccluded)),
+    SettingName);
 
 }  // namespace
