@@ -30,6 +30,19 @@ Status CreateStagingLike(ID3D11Device* device, ID3D11Texture2D* like, UINT cpuAc
   return Failed(device->CreateTexture2D(&desc, nullptr, staging.Put()), step);
 }
 
+// A staging buffer of like's size that the CPU reads or writes.
+HRESULT CreateStagingBufferLike(ID3D11Device* device, ID3D11Buffer* like, UINT cpuAccess,
+                                OwnedRef<ID3D11Buffer>& staging) {
+  D3D11_BUFFER_DESC desc;
+  like->GetDesc(&desc);
+  desc.Usage = D3D11_USAGE_STAGING;
+  desc.BindFlags = 0;
+  desc.CPUAccessFlags = cpuAccess;
+  desc.MiscFlags = 0;
+  desc.StructureByteStride = 0;
+  return device->CreateBuffer(&desc, nullptr, staging.Put());
+}
+
 }  // namespace
 
 Status CreateVulkanDevice(VulkanDevice& created) {
@@ -149,13 +162,9 @@ Status WriteBuffer(ID3D11Device* device, ID3D11DeviceContext* context, ID3D11Buf
                    const void* bytes) {
   D3D11_BUFFER_DESC desc;
   buffer->GetDesc(&desc);
-  desc.Usage = D3D11_USAGE_STAGING;
-  desc.BindFlags = 0;
-  desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
-  desc.MiscFlags = 0;
-  desc.StructureByteStride = 0;
   OwnedRef<ID3D11Buffer> staging;
-  if (HRESULT result = device->CreateBuffer(&desc, nullptr, staging.Put()); result != S_OK)
+  if (HRESULT result = CreateStagingBufferLike(device, buffer, D3D11_CPU_ACCESS_WRITE, staging);
+      result != S_OK)
     return {result, "creating a staging buffer to write through"};
   D3D11_MAPPED_SUBRESOURCE mapped = {};
   if (HRESULT result = context->Map(staging.Get(), 0, D3D11_MAP_WRITE, 0, &mapped);
@@ -171,13 +180,8 @@ std::vector<uint8_t> ReadBuffer(ID3D11Device* device, ID3D11DeviceContext* conte
                                 ID3D11Buffer* buffer) {
   D3D11_BUFFER_DESC desc;
   buffer->GetDesc(&desc);
-  desc.Usage = D3D11_USAGE_STAGING;
-  desc.BindFlags = 0;
-  desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-  desc.MiscFlags = 0;
-  desc.StructureByteStride = 0;
   OwnedRef<ID3D11Buffer> staging;
-  if (device->CreateBuffer(&desc, nullptr, staging.Put()) != S_OK) return {};
+  if (CreateStagingBufferLike(device, buffer, D3D11_CPU_ACCESS_READ, staging) != S_OK) return {};
   context->CopyResource(staging.Get(), buffer);
   D3D11_MAPPED_SUBRESOURCE mapped = {};
   if (context->Map(staging.Get(), 0, D3D11_MAP_READ, 0, &mapped) != S_OK || !mapped.pData)
