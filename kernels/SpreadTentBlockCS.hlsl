@@ -27,8 +27,11 @@ SamplerState pointSampler : register(s0);
 
   float4 blurred = float4(abs(coc) > 2.0f);
   float count = dot(blurred, blurred);
-  // Blocks with a pixel in the near field are spread pixel by pixel, each into its field.
-  bool merged = count >= 3.9f && !(IsNear(coc.x) || IsNear(coc.y) || IsNear(coc.z) || IsNear(coc.w));
+  // Blocks with a pixel in the near field are spread pixel by pixel, each into
+  // its field; so is every block at MaxRadius() 0, where the merged footprint
+  // would cover only one of its pixels.
+  bool merged = count >= 3.9f && MaxRadius() >= 1 &&
+                !(IsNear(coc.x) || IsNear(coc.y) || IsNear(coc.z) || IsNear(coc.w));
   float largest = max(max(abs(coc.x), abs(coc.y)), max(abs(coc.z), abs(coc.w)));
   // Only a merged block, all four pixels blurred, takes the mean: summed in
   // gather order as written, which the CPU engine follows.

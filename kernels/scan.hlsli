@@ -8,14 +8,20 @@
 
 // A pixel that is not near and has a radius of at least 1 is cut at
 // t r / (r + |coc|) by the last near pixel t behind it; a far one also at
-// t r / (r - coc) by the last focus pixel. Near pixels are never cut.
+// t r / (r - coc) by the last focus pixel. Near pixels are never cut. A
+// blocker's coc is clamped to the radius as every pixel's own is, so that a
+// blocker reaches no further than 2 MaxRadius() + 2 pixels (tiles of a frame
+// rely on it), and a far pixel no wider than a focus blocker in front of it
+// is not cut by it: the cut would turn negative.
 float CutOf(float coc, bool haveNear, int nearAt, float nearCoc, bool haveFocus, int focusAt,
             float focusCoc, int at) {
   float r = ClampedFractionalRadius(coc);
   if (IsNearCoc(coc) || r < 1.0f) return kUncut;
   float cut = kUncut;
-  if (haveNear) cut = float(at - nearAt) * r / (r + abs(nearCoc));
-  if (!IsFocusCoc(coc) && haveFocus) cut = min(cut, float(at - focusAt) * r / (r - focusCoc));
+  if (haveNear) cut = float(at - nearAt) * r / (r + ClampedFractionalRadius(nearCoc));
+  float focus = min(focusCoc, float(MaxRadius()));
+  if (!IsFocusCoc(coc) && haveFocus && r > focus)
+    cut = min(cut, float(at - focusAt) * r / (r - focus));
   return cut;
 }
 

@@ -29,9 +29,11 @@ struct Blockers {
     if (IsNearCoc(coc) || r < 1.0f) return kUncut;
     constexpr float kNone = 65536.0f;
     float cut = kNone;
-    if (haveNear) cut = static_cast<float>(at - nearAt) * r / (r + std::fabs(nearCoc));
-    if (!IsFocusCoc(coc) && haveFocus)
-      cut = std::min(cut, static_cast<float>(at - focusAt) * r / (r - focusCoc));
+    if (haveNear)
+      cut = static_cast<float>(at - nearAt) * r / (r + ClampedFractionalRadius(nearCoc, maxRadius));
+    const float focus = std::min(focusCoc, static_cast<float>(maxRadius));
+    if (!IsFocusCoc(coc) && haveFocus && r > focus)
+      cut = std::min(cut, static_cast<float>(at - focusAt) * r / (r - focus));
     return static_cast<uint8_t>(std::min(RoundToNearestEven(cut), float(kUncut)));
   }
 

@@ -29,7 +29,7 @@ void SpreadBlock(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
     count += std::fabs(coc[i]) > 2.0f ? 1.0f : 0.0f;
     anyNear = anyNear || sink.IsNear(coc[i]);
   }
-  const bool merged = count >= 3.9f && !anyNear;
+  const bool merged = count >= 3.9f && sink.maxRadius() >= 1 && !anyNear;
   // fmax as the device's max: a NaN gives way to the other operand.
   const float largest = std::fmax(std::fmax(std::fabs(coc[0]), std::fabs(coc[1])),
                                   std::fmax(std::fabs(coc[2]), std::fabs(coc[3])));

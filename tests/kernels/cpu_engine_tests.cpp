@@ -2,7 +2,8 @@
 // every footprint, precision, field setting, encoding and a range of thread
 // counts, on frames that reach the grids' edges, with odd sizes, NaN, infinite
 // and huge circles of confusion and bright colours. Linear output must agree
-// bit for bit, gamma within a relative 1e-6.
+// bit for bit, gamma within a relative 1e-6. Small radii meet circles of
+// confusion far past them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,16 @@ reference::Image NearWall(uint32_t width, uint32_t height, uint32_t maxRadius) {
   return image;
 }
 
+// Circles of confusion past a small radius: focus pixels wider than it in
+// front of far ones, and near ones far beyond it, which occlusion clamps.
+reference::Image PastTheRadius(uint32_t width, uint32_t height, uint32_t seed) {
+  reference::Image image = test_images::Random(width, height, 1.0f, seed);
+  const float cocs[] = {2.5f, 2.9f, 0.5f, 4.0f, 9.0f, -1.5f, -200.0f, -70.0f};
+  std::mt19937 random(seed);
+  for (float& coc : image.coc) coc = cocs[random() % std::size(cocs)];
+  return image;
+}
+
 struct FrameCase {
   const char* name;
   reference::Image image;
@@ -66,6 +77,8 @@ const std::vector<FrameCase>& Frames() {
       {"near wall", NearWall(40, 9, 3), 3},
       {"tall", HardFrame(5, 61, 6, 3), 6},
       {"one pixel", HardFrame(1, 1, 2, 7), 2},
+      {"past radius 1", PastTheRadius(19, 14, 8), 1},
+      {"past radius 2", PastTheRadius(23, 11, 9), 2},
   };
   return frames;
 }

@@ -9,8 +9,10 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "cpu_blur.h"
 #include "cut_footprint.h"
 #include "frame.h"
 #include "gpu_frame.h"
@@ -192,31 +194,40 @@ TEST(Occlusion, LightEdgesTakeTheCocOfTheNearestNeighbourMoreThanOneSmaller) {
 
 // The cut a sweep gives a pixel, in doubles: from the last near pixel t
 // before it t r / (r + |coc|), for a far pixel also from the last focus pixel
-// t r / (r - coc); none for near pixels and radii below 1.
+// t r / (r - coc) where that is positive; none for near pixels and radii below
+// 1. Every coc counts at most maxRadius, the blockers' as the pixel's own.
 double SweepCut(const std::vector<float>& line, size_t at, double maxRadius) {
+  const auto radius = [&](float coc) {
+    return std::isnan(coc) ? 0.0 : std::min(double(std::fabs(coc)), maxRadius);
+  };
   const float coc = line[at];
-  const double r = std::isnan(coc) ? 0.0 : std::min(double(std::fabs(coc)), maxRadius);
+  const double r = radius(coc);
   if (coc <= -1.0f || r < 1.0) return kNoCut;
   double cut = kNoCut;
   for (size_t i = at; i-- > 0;)
     if (line[i] <= -1.0f) {
-      cut = double(at - i) * r / (r + std::fabs(double(line[i])));
+      cut = double(at - i) * r / (r + radius(line[i]));
       break;
     }
   if (!(coc > -1.0f && coc < 3.0f))
     for (size_t i = at; i-- > 0;)
       if (line[i] > -1.0f && line[i] < 3.0f) {
-        cut = std::min(cut, double(at - i) * r / (r - double(line[i])));
+        const double focus = std::min(double(line[i]), maxRadius);
+        if (r > focus) cut = std::min(cut, double(at - i) * r / (r - focus));
         break;
       }
   return cut;
 }
 
-TEST(Occlusion, EachSweepCutsByTheLastNearAndFocusPixelsItPassed) {
+class SweepTest : public testing::TestWithParam<uint32_t> {};
+
+// At radius 10 near blockers beyond the radius; at 2 focus blockers too, in
+// front of far pixels that the radius makes no wider than them.
+TEST_P(SweepTest, EachSweepCutsByTheLastNearAndFocusPixelsItPassed) {
   reference::Image image = test_images::Random(23, 17, 12.0f, 9);
   for (auto& c : image.color) c = {0.5f, 0.5f, 0.5f, 1.0f};  // no light edges
   image.coc[40] = std::numeric_limits<float>::quiet_NaN();
-  const uint32_t maxRadius = 10;
+  const uint32_t maxRadius = GetParam();
   const Occlusion occlusion = FrameOcclusion(image, maxRadius);
   const int w = int(image.width), h = int(image.height);
   int checked = 0, cut = 0;
@@ -246,6 +257,76 @@ TEST(Occlusion, EachSweepCutsByTheLastNearAndFocusPixelsItPassed) {
     }
   EXPECT_GT(cut, checked / 4) << "the frame has blockers on many sides";
 }
+
+INSTANTIATE_TEST_SUITE_P(Radii, SweepTest, testing::Values(10u, 2u),
+                         [](const testing::TestParamInfo<uint32_t>& param) {
+                           return "Radius" + std::to_string(param.param);
+                         });
+
+class UniformFrameTest
+    : public testing::TestWithParam<std::tuple<kit::Footprint, ORBIQ::LUMISK_PRECISION>> {};
+
+// Every footprint weighs its pixels by nothing below zero, cut or not, so a
+// frame of one colour blurs to that colour and any frame stays within its
+// darkest and brightest colours, whatever its coc: near, in focus, far, past
+// the radius, and focus pixels wider than a small radius in front of far
+// ones. On the Vulkan path and on the CPU engine.
+TEST_P(UniformFrameTest, StaysWithinItsColoursAtSmallRadiiOnBothEngines) {
+  const auto [footprint, precision] = GetParam();
+  reference::Image image = test_images::Black(29, 19);
+  // Focus pixels of up to 3 in front of far ones, near ones far past the radius.
+  const float cocs[] = {2.5f, 2.9f, 1.5f, 4.0f, 7.0f, 3.0f, -200.0f, -1.5f, 0.5f};
+  std::mt19937 random(5);
+  for (float& coc : image.coc) coc = cocs[random() % std::size(cocs)];
+  // Below, far pixels just behind stripes of focus ones, across and down.
+  for (uint32_t y = image.height / 2; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x)
+      image.coc[y * image.width + x] = (x % 4 == 0 || y % 5 == 0) ? 2.9f : 6.0f;
+  const ORBIQ::LUMISK_OPTIONS options = Occluded(footprint, precision);
+  std::uniform_real_distribution<float> shade(0.25f, 0.75f);
+  for (const bool uniform : {true, false}) {
+    for (auto& c : image.color) {
+      const float grey = uniform ? 0.5f : shade(random);
+      c = {grey, grey, grey, 1.0f};
+    }
+    const float darkest = uniform ? 0.5f : 0.25f, brightest = uniform ? 0.5f : 0.75f;
+    for (uint32_t maxRadius = 0; maxRadius <= 3; ++maxRadius) {
+      const reference::Settings settings{maxRadius,
+                                         precision == ORBIQ::LUMISK_PRECISION_64 ? 40 : 24};
+      gpu::Frame frame;
+      frame.Load(image, settings, precision);
+      ASSERT_EQ(frame.Render(footprint, options.encoding, options.fields, options.occlusion),
+                ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+      const std::vector<gpu::Rgba> outputs[] = {frame.ReadOutput(),
+                                                cpu_test::CpuBlur(image, settings, options, 0)};
+      for (const std::vector<gpu::Rgba>& output : outputs) {
+        SCOPED_TRACE(testing::Message()
+                     << (&output == outputs ? "vulkan" : "cpu") << ", "
+                     << (uniform ? "uniform" : "varied") << ", radius " << maxRadius);
+        ASSERT_EQ(output.size(), image.color.size());
+        size_t outside = 0;
+        float worst = darkest;
+        for (const gpu::Rgba& pixel : output)
+          for (int c = 0; c < 3; ++c)
+            if (!(pixel[c] >= darkest - 2e-4f && pixel[c] <= brightest + 2e-4f)) {
+              ++outside;
+              worst = pixel[c];
+            }
+        EXPECT_EQ(outside, 0u) << "for example " << worst;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Footprints, UniformFrameTest,
+                         testing::Combine(testing::ValuesIn(kit::AllFootprints()),
+                                          testing::Values(ORBIQ::LUMISK_PRECISION_32,
+                                                          ORBIQ::LUMISK_PRECISION_64)),
+                         [](const testing::TestParamInfo<UniformFrameTest::ParamType>& param) {
+                           return std::string(kit::NameOf(std::get<0>(param.param))) +
+                                  (std::get<1>(param.param) == ORBIQ::LUMISK_PRECISION_64 ? "64"
+                                                                                          : "32");
+                         });
 
 // A far light beside a near wall: its octagon is cut on the wall's side at
 // t r / (r + |coc|), the D a lens makes of it, and nowhere else.

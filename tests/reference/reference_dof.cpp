@@ -146,10 +146,11 @@ std::array<float, 3> Rgb(const Image& image, uint32_t x, uint32_t y) {
 
 // A 2x2 block: merged into one tent from its top-left pixel when all four
 // |coc| exceed 2 (the edge clamp repeats the last column or row of an odd
-// image), else its image pixels one by one.
+// image) and the radius may be 1 or more, so that the tent covers the block;
+// else its image pixels one by one.
 void AddBlock(Accumulator& acc, const Image& image, uint32_t bx, uint32_t by) {
   float largest = 0.0f;
-  bool merged = true;
+  bool merged = acc.settings.maxRadius >= 1;
   for (uint32_t dy = 0; dy < 2; ++dy)
     for (uint32_t dx = 0; dx < 2; ++dx) {
       const uint32_t x = std::min(bx + dx, image.width - 1);

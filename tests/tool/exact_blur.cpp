@@ -85,12 +85,13 @@ Rgb ColourAt(const std::vector<float>& rgb, size_t pixel) {
 // 2 x 2 blocks from even coordinates, the last column or row repeated where
 // the image is odd-sized: a block whose four pixels all have |coc| above 2 is
 // one tent from its top-left pixel, of their largest radius and their mean
-// colour; any other block spreads its image pixels one by one.
+// colour, where the radius may reach 1 or more; any other block spreads its
+// image pixels one by one.
 void AddBlocks(Accumulation& acc, const std::vector<float>& rgb, const std::vector<float>& coc,
                uint32_t maxRadius) {
   for (int by = 0; by < acc.height; by += 2)
     for (int bx = 0; bx < acc.width; bx += 2) {
-      bool merged = true;
+      bool merged = maxRadius >= 1;
       float largest = 0.0f;
       Rgb mean{};
       for (int dy = 0; dy < 2; ++dy)
