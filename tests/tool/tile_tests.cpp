@@ -43,24 +43,29 @@ void ExpectCovers(const std::vector<TileSpan>& spans, uint32_t length, uint32_t 
 }
 
 TEST(TilePlan, TilesCoverTheFrameWithinTheLimit) {
+  constexpr auto kOff = ORBIQ::LUMISK_OCCLUSION_OFF, kOn = ORBIQ::LUMISK_OCCLUSION_ON;
   const struct {
     uint32_t width, height, maxRadius;
     ORBIQ::LUMISK_PRECISION precision;
+    ORBIQ::LUMISK_OCCLUSION occlusion;
     uint64_t limit;
   } cases[] = {
-      {3840, 2160, 64, ORBIQ::LUMISK_PRECISION_64, uint64_t{128} << 20},
-      {8192, 4320, 64, ORBIQ::LUMISK_PRECISION_64, uint64_t{128} << 20},
-      {3840, 2160, 5, ORBIQ::LUMISK_PRECISION_32, uint64_t{128} << 20},
-      {61, 47, 6, ORBIQ::LUMISK_PRECISION_32, 20000},
-      {61, 47, 6, ORBIQ::LUMISK_PRECISION_64, 60000},
-      {7, 300, 2, ORBIQ::LUMISK_PRECISION_32, 16 * 11 * 40},
+      {3840, 2160, 64, ORBIQ::LUMISK_PRECISION_64, kOff, uint64_t{128} << 20},
+      {8192, 4320, 64, ORBIQ::LUMISK_PRECISION_64, kOff, uint64_t{128} << 20},
+      {8192, 4320, 64, ORBIQ::LUMISK_PRECISION_64, kOn, uint64_t{128} << 20},
+      {3840, 2160, 5, ORBIQ::LUMISK_PRECISION_32, kOff, uint64_t{128} << 20},
+      {61, 47, 6, ORBIQ::LUMISK_PRECISION_32, kOff, 20000},
+      {61, 47, 6, ORBIQ::LUMISK_PRECISION_64, kOff, 60000},
+      {200, 150, 6, ORBIQ::LUMISK_PRECISION_32, kOn, 16 * 86 * 86},
+      {7, 300, 2, ORBIQ::LUMISK_PRECISION_32, kOff, 16 * 11 * 40},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.maxRadius);
-    const auto plan = lumisk_tool::PlanTiles(c.width, c.height, c.maxRadius, c.precision, c.limit);
+    const auto plan =
+        lumisk_tool::PlanTiles(c.width, c.height, c.maxRadius, c.precision, c.occlusion, c.limit);
     ASSERT_TRUE(plan);
     EXPECT_LE(GridBytes(plan->tileWidth, plan->tileHeight, c.maxRadius, c.precision), c.limit);
-    const uint32_t apron = lumisk_tool::TileApron(c.maxRadius);
+    const uint32_t apron = lumisk_tool::TileApron(c.maxRadius, c.occlusion);
     ExpectCovers(plan->columns, c.width, plan->tileWidth, apron);
     ExpectCovers(plan->rows, c.height, plan->tileHeight, apron);
     const bool fits = GridBytes(c.width, c.height, c.maxRadius, c.precision) <= c.limit;
@@ -71,6 +76,7 @@ TEST(TilePlan, TilesCoverTheFrameWithinTheLimit) {
 TEST(TilePlan, NothingWhenNoTileLeavesRoomInsideItsAprons) {
   // At radius 64 a tile needs 2 x 65 pixels of apron and 2 x 66 of padding.
   EXPECT_FALSE(lumisk_tool::PlanTiles(1000, 1000, 64, ORBIQ::LUMISK_PRECISION_32,
+                                      ORBIQ::LUMISK_OCCLUSION_OFF,
                                       GridBytes(130, 130, 64, ORBIQ::LUMISK_PRECISION_32)));
 }
 
@@ -108,46 +114,99 @@ Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius) {
 
 lumisk_tool::Frame Blur(const Scene& scene, uint32_t maxRadius, kit::Footprint footprint,
                         ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
-                        int32_t exponent, size_t& tiles) {
+                        ORBIQ::LUMISK_OCCLUSION occlusion, int32_t exponent, size_t& tiles) {
   lumisk_tool::GpuEffect effect;
-  effect.Start({scene.colour.width, scene.colour.height, maxRadius, precision, fields});
+  effect.Start({scene.colour.width, scene.colour.height, maxRadius, precision, fields, occlusion});
   tiles = effect.tiles().columns.size() * effect.tiles().rows.size();
   return effect.Render(scene.colour, scene.coc, footprint, ORBIQ::LUMISK_ENCODING_LINEAR, exponent);
 }
 
+// One field, near and far fields, and near and far fields with occlusion.
+struct Fields {
+  ORBIQ::LUMISK_FIELDS fields;
+  ORBIQ::LUMISK_OCCLUSION occlusion;
+  const char* name;
+};
+
+constexpr Fields kEveryFields[] = {
+    {ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_OCCLUSION_OFF, "one field"},
+    {ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_OFF, "near and far"},
+    {ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_ON, "occluded"},
+};
+
+// A grid limit that tiles a frame: tiles of about width x height, and at
+// least `tiles` of them.
+struct Tiling {
+  uint32_t width, height;
+  size_t tiles;
+};
+
+// The scene blurred whole and as tiles of each tiling: no pixel differs.
+void ExpectTilesAreTheWholeFrame(const Scene& scene, uint32_t maxRadius, kit::Footprint footprint,
+                                 ORBIQ::LUMISK_PRECISION precision, const Fields& fields,
+                                 std::initializer_list<Tiling> tilings) {
+  const int32_t exponent =
+      ORBIQ::ChooseScaleExponent(lumisk_tool::FrameBounds(footprint, precision, scene.colour,
+                                                          scene.coc, maxRadius, fields.fields))
+          .exponent;
+  size_t wholeTiles = 0;
+  const auto whole = Blur(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion,
+                          exponent, wholeTiles);
+  ASSERT_EQ(wholeTiles, 1u);
+  for (const Tiling& tiling : tilings) {
+    SCOPED_TRACE(testing::Message() << "tiles of " << tiling.width << " x " << tiling.height);
+    const ForcedTileLimit limit(GridBytes(tiling.width, tiling.height, maxRadius, precision));
+    size_t tiles = 0;
+    const auto tiled = Blur(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion,
+                            exponent, tiles);
+    EXPECT_GE(tiles, tiling.tiles);
+    ASSERT_EQ(tiled.image.pixels.size(), whole.image.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.image.pixels.size(); ++i)
+      differing += std::memcmp(&tiled.image.pixels[i], &whole.image.pixels[i],
+                               sizeof(lumisk_tool::Rgba)) != 0;
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 TEST(TiledFrame, IsBitIdenticalToTheWholeFrameInEveryFootprintPrecisionAndFields) {
-  const uint32_t width = 61, height = 47, maxRadius = 6;  // odd sizes: edge tiles of their own
-  const Scene scene = MakeScene(width, height, maxRadius);
-  for (ORBIQ::LUMISK_FIELDS fields :
-       {ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR})
+  const uint32_t maxRadius = 6;
+  // Odd sizes: edge tiles of their own; occlusion's wider aprons need a larger frame.
+  const Scene scene = MakeScene(61, 47, maxRadius), larger = MakeScene(121, 97, maxRadius);
+  for (const Fields& fields : kEveryFields)
     for (ORBIQ::LUMISK_PRECISION precision :
          {ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64})
       for (kit::Footprint footprint : kit::AllFootprints()) {
-        SCOPED_TRACE(testing::Message() << kit::NameOf(footprint) << " at " << precision << " bits"
-                                        << (fields ? ", near and far" : ", one field"));
-        const int32_t exponent =
-            ORBIQ::ChooseScaleExponent(lumisk_tool::FrameBounds(footprint, precision, scene.colour,
-                                                                scene.coc, maxRadius, fields))
-                .exponent;
-        size_t wholeTiles = 0;
-        const auto whole =
-            Blur(scene, maxRadius, footprint, precision, fields, exponent, wholeTiles);
-        ASSERT_EQ(wholeTiles, 1u);
-        // Tiles of about half and of about a fifth of the frame a side.
-        for (uint32_t side : {34u, 18u}) {
-          SCOPED_TRACE(testing::Message() << "tiles of " << side);
-          const ForcedTileLimit limit(GridBytes(side, side, maxRadius, precision));
-          size_t tiles = 0;
-          const auto tiled = Blur(scene, maxRadius, footprint, precision, fields, exponent, tiles);
-          EXPECT_GE(tiles, side == 34u ? 4u : 9u);
-          ASSERT_EQ(tiled.image.pixels.size(), whole.image.pixels.size());
-          size_t differing = 0;
-          for (size_t i = 0; i < whole.image.pixels.size(); ++i)
-            differing += std::memcmp(&tiled.image.pixels[i], &whole.image.pixels[i],
-                                     sizeof(lumisk_tool::Rgba)) != 0;
-          EXPECT_EQ(differing, 0u);
-        }
+        SCOPED_TRACE(testing::Message()
+                     << kit::NameOf(footprint) << " at " << precision << " bits, " << fields.name);
+        if (fields.occlusion == ORBIQ::LUMISK_OCCLUSION_ON)
+          ExpectTilesAreTheWholeFrame(larger, maxRadius, footprint, precision, fields,
+                                      {{80, 80, 4}, {50, 50, 9}});
+        else  // tiles of about half and of about a fifth of the frame a side
+          ExpectTilesAreTheWholeFrame(scene, maxRadius, footprint, precision, fields,
+                                      {{34, 34, 4}, {18, 18, 9}});
       }
+}
+
+// Lights behind a thin near bar whose coc lies far past the radius, as a
+// depth-derived coc does: the bar would cut the lights' footprints hundreds
+// of rows away, from tiles far below it, unless its coc counts no more than
+// the radius.
+TEST(TiledFrame, IsBitIdenticalWithOcclusionByANearBarPastTheRadius) {
+  const uint32_t width = 60, height = 400, maxRadius = 20;
+  Scene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const bool bar = y >= 60 && y < 64, light = (x % 7 == 3) && (y % 9 == 4);
+      scene.colour.At(x, y) = light ? lumisk_tool::Rgba{9.0f, 6.0f, 3.0f, 1.0f}
+                                    : lumisk_tool::Rgba{0.2f, 0.25f, 0.3f, 1.0f};
+      scene.coc.At(x, y) = bar ? -200.0f : 14.0f + float((x + y) % 5);
+    }
+  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_FOOTPRINT_BOX}) {
+    SCOPED_TRACE(kit::NameOf(footprint));
+    ExpectTilesAreTheWholeFrame(scene, maxRadius, footprint, ORBIQ::LUMISK_PRECISION_64,
+                                kEveryFields[2], {{60, 200, 3}, {60, 140, 8}});
+  }
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ void GpuEffect::Start(const EffectShape& shape) {
   }
   if (shape_ == shape) return;
   const std::optional<TilePlan> plan =
-      PlanTiles(shape.width, shape.height, shape.maxRadius, shape.precision, GridLimitBytes());
+      PlanTiles(shape.width, shape.height, shape.maxRadius, shape.precision, shape.occlusion,
+                GridLimitBytes());
   if (!plan)
     throw ToolError(ExitStatus::kDeviceFailure,
                     "Vulkan device: its storage buffers hold no tile with room for footprints "

@@ -40,13 +40,20 @@ uint32_t LongestSide(uint32_t length, uint64_t largest) {
 
 }  // namespace
 
-uint32_t TileApron(uint32_t maxRadius) {
-  return maxRadius + 1;
+uint32_t TileApron(uint32_t maxRadius, ORBIQ::LUMISK_OCCLUSION occlusion) {
+  const uint32_t footprints = maxRadius + 1;
+  if (occlusion == ORBIQ::LUMISK_OCCLUSION_OFF) return footprints;
+  // A blocker's coc counts at most maxRadius (kernels/scan.hlsli), so that one
+  // more than 2 maxRadius + 2 pixels away cuts a footprint to no less than
+  // its extent; a light's edge takes its coc from one pixel further.
+  const uint32_t blockers = 2 * maxRadius + 2, lightEdges = 1;
+  return footprints + blockers + lightEdges;
 }
 
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
-                                  ORBIQ::LUMISK_PRECISION precision, uint64_t limitBytes) {
-  const uint32_t apron = TileApron(maxRadius);
+                                  ORBIQ::LUMISK_PRECISION precision,
+                                  ORBIQ::LUMISK_OCCLUSION occlusion, uint64_t limitBytes) {
+  const uint32_t apron = TileApron(maxRadius, occlusion);
   const uint64_t cells = limitBytes / ORBIQ::CellBytes(precision);
   std::optional<TilePlan> best;
   uint64_t bestArea = 0;

@@ -3,8 +3,10 @@
 // around the part of the output it gives. A pixel's footprint reaches at most
 // maxRadius from it, and maxRadius + 1 from a merged 2 x 2 block's other
 // pixels, so with an apron of maxRadius + 1 a tile's interior sums are the
-// whole frame's exactly. Tiles start at even coordinates, so that they merge
-// the same 2 x 2 blocks as the whole frame.
+// whole frame's exactly. With occlusion a footprint also depends on the
+// blockers in its row and column, and on its own and their neighbours'
+// circles of confusion; the apron holds those too. Tiles start at even
+// coordinates, so that they merge the same 2 x 2 blocks as the whole frame.
 #pragma once
 
 #include <cstdint>
@@ -30,15 +32,16 @@ struct TilePlan {
   std::vector<TileSpan> rows;
 };
 
-// The apron a tile needs at maxRadius.
-uint32_t TileApron(uint32_t maxRadius);
+// The apron a tile needs at maxRadius, with occlusion at depth edges or without.
+uint32_t TileApron(uint32_t maxRadius, ORBIQ::LUMISK_OCCLUSION occlusion);
 
 // The plan with the least padded grid area in all whose grids each take at
 // most limitBytes; the whole frame as one tile when it fits. Nothing when no
 // tile with room inside its aprons fits, of at most the side Lumisk_Resize
 // takes (kMaxSourceSize).
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
-                                  ORBIQ::LUMISK_PRECISION precision, uint64_t limitBytes);
+                                  ORBIQ::LUMISK_PRECISION precision,
+                                  ORBIQ::LUMISK_OCCLUSION occlusion, uint64_t limitBytes);
 
 // Lowers the bytes a grid may take, so that tests tile small frames.
 inline constexpr const char* kTileLimitVariable = "LUMISK_TILE_LIMIT_BYTES";
