@@ -156,7 +156,8 @@ LUMISK_VULKAN_API LUMISK_VK_RESULT LumiskVk_CreateUnorderedAccessView(
 // frame. desc.deviceContext must be a context of LumiskVk_CreateDevice; frame
 // calls on it record into the command buffer until LumiskVk_EndFrame. Outside
 // a frame they record nothing and return LUMISK_RETURN_CODE_FAIL, and while a
-// frame records Lumisk_Initialize, Lumisk_Resize and their like return it too.
+// frame records Lumisk_Initialize, Lumisk_Resize and their like return it too
+// and leave the effect as it was: its frame calls go on as before.
 // *frameNumber (optional) receives the frame's number, counting from 1.
 LUMISK_VULKAN_API LUMISK_VK_RESULT LumiskVk_BeginFrame(const LUMISK_DESC& desc,
                                                        const LUMISK_VK_FRAME_DESC& frame,

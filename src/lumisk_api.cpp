@@ -1,4 +1,5 @@
 // The exported entry points: argument checks, then the state does the work.
+#include "creations_refused.h"
 #include "footprint_list.h"
 #include "frame.h"
 #include "lumisk.h"
@@ -16,6 +17,9 @@ LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) 
       desc.maxRadius > kMaxRadius)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
+  // A resize releases the grids before it creates their successors: ask
+  // first whether the device creates at all now.
+  if (RefusesCreations(desc.deviceContext)) return LUMISK_RETURN_CODE_FAIL;
   // The kernels first: when one is refused, the effect keeps its grids.
   if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request)) != 0)
     return LUMISK_RETURN_CODE_FAIL;
@@ -48,6 +52,8 @@ LUMISK_RETURN_CODE Lumisk_GetVersion(uint32_t* major, uint32_t* minor, uint32_t*
 LUMISK_RETURN_CODE Lumisk_Initialize(const LUMISK_DESC& desc) {
   if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
   if (!desc.deviceContext) return LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT;
+  // An initialise releases the kernels before it creates them again.
+  if (RefusesCreations(desc.deviceContext)) return LUMISK_RETURN_CODE_FAIL;
   return InitializeState(*desc.state, desc) == 0 ? LUMISK_RETURN_CODE_SUCCESS
                                                  : LUMISK_RETURN_CODE_FAIL;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "case_name.h"
+#include "creations_refused.h"
 #include "lumisk_fixture.h"
 
 namespace lumisk_test {
@@ -125,6 +126,28 @@ TEST_F(ResizeTest, WithoutADeviceReturnsNoDeviceAndChangesNothing) {
   EXPECT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_NO_DEVICE);
   EXPECT_THAT(CallLines(), IsEmpty());
   EXPECT_EQ(std::memcmp(&state, &before, sizeof(state)), 0);
+}
+
+// A context whose device refuses creations for now (a Vulkan renderer's
+// frame records): initialise and every resize return FAIL before they release
+// or create anything, and work again once the context no longer says so.
+TEST_F(ResizeTest, AContextThatRefusesCreationsLeavesTheEffectAsItWas) {
+  MakeReady();
+  const ORBIQ::LumiskState before = state;
+  device.ClearCalls();
+  const uint8_t refused = 1;
+  ASSERT_EQ(desc.deviceContext->SetPrivateData(kCreationsRefused, sizeof refused, &refused), S_OK);
+  ORBIQ::LUMISK_OPTIONS octagon;
+  octagon.footprint = ORBIQ::LUMISK_FOOTPRINT_OCTAGON;
+  EXPECT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+  EXPECT_EQ(ORBIQ::Lumisk_Resize(desc), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+  EXPECT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, octagon), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+  EXPECT_THAT(CallLines(), IsEmpty());
+  EXPECT_EQ(std::memcmp(&state, &before, sizeof(state)), 0);
+
+  ASSERT_EQ(desc.deviceContext->SetPrivateData(kCreationsRefused, 0, nullptr), S_OK);
+  EXPECT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, octagon), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
 struct LimitCase {

@@ -134,25 +134,44 @@ TEST_F(FrameCalls, AFailedFrameCallStillHandsTheImagesBack) {
   EXPECT_TRUE(EndAndFindOutputUntouched(commands, number));
 }
 
-TEST_F(FrameCalls, NothingIsCreatedWhileAFrameRecords) {
+// Initialise and the resizes are refused while a frame records, and leave the
+// effect as it was: the frame call after them gives the frame before them.
+TEST_F(FrameCalls, NothingIsCreatedWhileAFrameRecordsAndTheRefusalChangesNothing) {
   VkCommandBuffer commands = renderer_.BeginCommands();
-  const uint64_t number = Begin(commands);
+  uint64_t number = Begin(commands);
+  ASSERT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc_, kTent), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_FALSE(EndAndFindOutputUntouched(commands, number));
+  const std::vector<Rgba> before = frame_->Output();
+
+  commands = renderer_.BeginCommands();
+  number = Begin(commands);
   const uint64_t madeBefore = allocator_.made(), creationsBefore = d3d11vk::AllocationCount();
+  ORBIQ::LUMISK_DESC larger = desc_;
+  larger.maxRadius = kMaxRadius + 1;
+  const ORBIQ::LUMISK_OPTIONS octagon = kit::OptionsFor(
+      ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA,
+      ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_ON);
   EXPECT_EQ(ORBIQ::Lumisk_Initialize(desc_), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+  EXPECT_EQ(ORBIQ::Lumisk_Resize(desc_), ORBIQ::LUMISK_RETURN_CODE_FAIL);
   EXPECT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc_, kTent), ORBIQ::LUMISK_RETURN_CODE_FAIL);
+  EXPECT_EQ(ORBIQ::Lumisk_ResizeWithOptions(larger, octagon), ORBIQ::LUMISK_RETURN_CODE_FAIL);
   RendererFrame late(renderer_, kWidth, kHeight);
   EXPECT_EQ(late.Wrap(lent_.device()), ORBIQ::LUMISK_VK_RESULT_INVALID_CALL);
   EXPECT_EQ(allocator_.made(), madeBefore);
   EXPECT_EQ(d3d11vk::AllocationCount(), creationsBefore);
-  EXPECT_TRUE(EndAndFindOutputUntouched(commands, number)) << "a frame without Lumisk's state";
-
-  // Between frames they work again.
-  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc_), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc_, kTent), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  commands = renderer_.BeginCommands();
-  const uint64_t next = Begin(commands);
+  // The effect is as it was: the same frame, in this frame and the next.
   EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc_, kTent), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
-  EXPECT_FALSE(EndAndFindOutputUntouched(commands, next));
+  ASSERT_FALSE(EndAndFindOutputUntouched(commands, number));
+  EXPECT_EQ(frame_->Output(), before);
+  commands = renderer_.BeginCommands();
+  number = Begin(commands);
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc_, kTent), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_FALSE(EndAndFindOutputUntouched(commands, number));
+  EXPECT_EQ(frame_->Output(), before);
+
+  // Between frames they work.
+  EXPECT_EQ(ORBIQ::Lumisk_Initialize(desc_), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc_, octagon), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
 TEST_F(FrameCalls, FramesBeyondTheLimitWaitForOneToComplete) {

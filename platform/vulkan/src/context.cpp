@@ -3,6 +3,7 @@
 #include "buffer.h"
 #include "core.h"
 #include "counters.h"
+#include "creations_refused.h"
 #include "sampler.h"
 #include "shader.h"
 #include "texture.h"
@@ -225,6 +226,9 @@ void Context::BeginFrame(VkCommandBuffer commands, VkSemaphore completion, uint6
   boundPipeline_ = VK_NULL_HANDLE;  // the renderer's commands may have bound another
   core_.BeginFrame();
   core_.RecordPendingCommands(commands);
+  // The device creates nothing until the frame ends (Device::Refused): say so.
+  const uint8_t refused = 1;
+  privateData_.Set(kCreationsRefused, sizeof refused, &refused);
 }
 
 void Context::EndFrame() {
@@ -233,6 +237,7 @@ void Context::EndFrame() {
   frameCommands_ = VK_NULL_HANDLE;
   frameCompletion_ = VK_NULL_HANDLE;
   frameCompletionValue_ = 0;
+  privateData_.Set(kCreationsRefused, 0, nullptr);
 }
 
 void Context::TakeOver(Texture& texture) {
