@@ -1,6 +1,7 @@
 // The CPU engine's entry points: argument checks, then the engine does the work.
 #include <stdint.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "cpu_engine.h"
@@ -21,19 +22,38 @@ namespace {
 constexpr uint32_t kFirstFrameSize = offsetof(LUMISK_CPU_FRAME, outputRowBytes) + sizeof(size_t);
 static_assert(sizeof(LUMISK_CPU_FRAME) == kFirstFrameSize);
 
-// The bytes an image of `rows` rows, rowBytes apart, takes from its first.
-struct Span {
-  uintptr_t begin;
-  uintptr_t end;
+// An image's rows in memory: `rows` of `usedBytes` each, `rowBytes` apart.
+struct Rows {
+  uintptr_t first;
+  size_t rowBytes;
+  size_t usedBytes;
+  uint32_t rows;
 };
 
-Span SpanOf(const void* first, size_t rowBytes, size_t usedBytes, uint32_t rows) {
-  const auto begin = reinterpret_cast<uintptr_t>(first);
-  return {begin, begin + rowBytes * (rows - 1) + usedBytes};
+// True when the last row ends within the address space, so that no row's
+// address wraps.
+bool EndsInMemory(const Rows& image) {
+  const uintptr_t room = UINTPTR_MAX - image.first;
+  if (image.usedBytes > room) return false;
+  return image.rows <= 1 || image.rowBytes <= (room - image.usedBytes) / (image.rows - 1);
 }
 
-bool Overlap(const Span& a, const Span& b) {
-  return a.begin < b.end && b.begin < a.end;
+// True when a row of one shares a byte with a row of the other. The rows of
+// each ascend without overlapping one another, so one walk through both in
+// address order meets every pair that could.
+bool Overlap(const Rows& a, const Rows& b) {
+  uint32_t i = 0, j = 0;
+  while (i < a.rows && j < b.rows) {
+    const uintptr_t aBegin = a.first + uintptr_t{i} * a.rowBytes;
+    const uintptr_t bBegin = b.first + uintptr_t{j} * b.rowBytes;
+    if (aBegin + a.usedBytes <= bBegin)
+      ++i;
+    else if (bBegin + b.usedBytes <= aBegin)
+      ++j;
+    else
+      return true;
+  }
+  return false;
 }
 
 // A row of `pixelBytes` a pixel that its stride holds, on float boundaries.
@@ -52,10 +72,15 @@ LUMISK_RETURN_CODE CheckFrame(const LUMISK_CPU_FRAME& frame) {
       !Fits(frame.coc, frame.cocRowBytes, kOne, frame.width) ||
       !Fits(frame.output, frame.outputRowBytes, kRgba, frame.width))
     return LUMISK_RETURN_CODE_INVALID_BUFFER;
-  const Span output = SpanOf(frame.output, frame.outputRowBytes, kRgba * frame.width, frame.height);
-  if (Overlap(output,
-              SpanOf(frame.color, frame.colorRowBytes, kRgba * frame.width, frame.height)) ||
-      Overlap(output, SpanOf(frame.coc, frame.cocRowBytes, kOne * frame.width, frame.height)))
+  const auto rows = [&](const void* first, size_t rowBytes, size_t pixelBytes) {
+    return Rows{reinterpret_cast<uintptr_t>(first), rowBytes, pixelBytes * frame.width,
+                frame.height};
+  };
+  const Rows output = rows(frame.output, frame.outputRowBytes, kRgba);
+  const Rows color = rows(frame.color, frame.colorRowBytes, kRgba);
+  const Rows coc = rows(frame.coc, frame.cocRowBytes, kOne);
+  if (!EndsInMemory(output) || !EndsInMemory(color) || !EndsInMemory(coc) ||
+      Overlap(output, color) || Overlap(output, coc))
     return LUMISK_RETURN_CODE_INVALID_BUFFER;
   return LUMISK_RETURN_CODE_SUCCESS;
 }
@@ -65,8 +90,11 @@ LUMISK_RETURN_CODE CheckFrame(const LUMISK_CPU_FRAME& frame) {
 LUMISK_RETURN_CODE Lumisk_CreateCpuEngine(uint32_t threads, LUMISK_CPU_ENGINE** engine) {
   if (!engine) return LUMISK_RETURN_CODE_FAIL;
   *engine = nullptr;
+  if (threads > LUMISK_CPU_MAX_THREADS) return LUMISK_RETURN_CODE_FAIL;
   try {
-    *engine = new LUMISK_CPU_ENGINE(threads ? static_cast<int>(threads) : cpu::HardwareThreads());
+    *engine = new LUMISK_CPU_ENGINE(
+        threads ? static_cast<int>(threads)
+                : std::min(cpu::HardwareThreads(), static_cast<int>(LUMISK_CPU_MAX_THREADS)));
   } catch (const std::exception&) {
     return LUMISK_RETURN_CODE_FAIL;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,6 +147,91 @@ TEST_F(CpuApiTest, AnEmptyFrameWritesNothingAndSucceeds) {
   EXPECT_EQ(ORBIQ::Lumisk_RenderCpu(engine, frame, ORBIQ::LUMISK_OPTIONS{}),
             ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   EXPECT_TRUE(buffers.Untouched());
+}
+
+// Up to the limit an engine runs; beyond it, even where the count does not
+// fit an int, it is refused at once.
+TEST(CpuEngine, RunsOnUpToItsMostThreadsAndRefusesMore) {
+  Buffers buffers;
+  ORBIQ::LUMISK_CPU_ENGINE* engine = nullptr;
+  ASSERT_EQ(ORBIQ::Lumisk_CreateCpuEngine(ORBIQ::LUMISK_CPU_MAX_THREADS, &engine),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(ORBIQ::Lumisk_RenderCpu(engine, buffers.Frame(), ORBIQ::LUMISK_OPTIONS{}),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_FALSE(buffers.Untouched());
+  EXPECT_EQ(ORBIQ::Lumisk_ReleaseCpuEngine(engine), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  for (uint32_t threads : {ORBIQ::LUMISK_CPU_MAX_THREADS + 1, 0x80000000u, 0xFFFFFFFFu}) {
+    engine = reinterpret_cast<ORBIQ::LUMISK_CPU_ENGINE*>(&buffers);  // must become null
+    EXPECT_EQ(ORBIQ::Lumisk_CreateCpuEngine(threads, &engine), ORBIQ::LUMISK_RETURN_CODE_FAIL)
+        << threads;
+    EXPECT_EQ(engine, nullptr);
+  }
+}
+
+// Images that share no byte are accepted however their rows lie: side by
+// side on one canvas, or with the rows of all three in turn; one float in
+// common is refused and writes nothing.
+TEST(CpuEngine, TellsImagesThatShareNoByteFromImagesThatOverlap) {
+  constexpr size_t kRow = kWidth * sizeof(Rgba), kCocRow = kWidth * sizeof(float);
+  Buffers packed;
+  for (size_t i = 0; i < packed.color.size(); ++i) {
+    packed.color[i] = {float(i % 5), float(i % 3), 0.25f * float(i % 7), 1.0f};
+    packed.coc[i] = float(i % 4);
+  }
+  ORBIQ::LUMISK_CPU_ENGINE* engine = nullptr;
+  ASSERT_EQ(ORBIQ::Lumisk_CreateCpuEngine(2, &engine), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ASSERT_EQ(ORBIQ::Lumisk_RenderCpu(engine, packed.Frame(), ORBIQ::LUMISK_OPTIONS{}),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+
+  struct Layout {
+    const char* name;
+    size_t colorAt, cocAt, outputAt, rowBytes;  // bytes from the canvas's start
+    ptrdiff_t overlapping;  // an output moved by this many floats shares one with an input
+  };
+  const Layout layouts[] = {
+      {"colour left, output right", 0, 0, kRow, 2 * kRow, -1},
+      {"output left, colour right", kRow, 0, 0, 2 * kRow, 1},
+      {"colour, coc and output rows in turn", 0, kRow, kRow + kCocRow, 2 * kRow + kCocRow, 1},
+      {"colour, coc and output rows in turn, into the coc", 0, kRow, kRow + kCocRow,
+       2 * kRow + kCocRow, -1},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    std::vector<unsigned char> canvas(layout.rowBytes * kHeight + kRow, 0xEE);
+    unsigned char* const bytes = canvas.data();
+    const bool cocInCanvas = layout.cocAt != 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      std::memcpy(bytes + layout.colorAt + y * layout.rowBytes, packed.color.data() + y * kWidth,
+                  kRow);
+      if (cocInCanvas)
+        std::memcpy(bytes + layout.cocAt + y * layout.rowBytes, packed.coc.data() + y * kWidth,
+                    kCocRow);
+    }
+    Buffers separate = packed;
+    ORBIQ::LUMISK_CPU_FRAME frame = separate.Frame();
+    frame.color = reinterpret_cast<const float*>(bytes + layout.colorAt);
+    frame.colorRowBytes = layout.rowBytes;
+    if (cocInCanvas) {
+      frame.coc = reinterpret_cast<const float*>(bytes + layout.cocAt);
+      frame.cocRowBytes = layout.rowBytes;
+    }
+    frame.output = reinterpret_cast<float*>(bytes + layout.outputAt);
+    frame.outputRowBytes = layout.rowBytes;
+    ASSERT_EQ(ORBIQ::Lumisk_RenderCpu(engine, frame, ORBIQ::LUMISK_OPTIONS{}),
+              ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+    for (uint32_t y = 0; y < kHeight; ++y)
+      EXPECT_EQ(std::memcmp(bytes + layout.outputAt + y * layout.rowBytes,
+                            packed.output.data() + y * kWidth, kRow),
+                0)
+          << "row " << y;
+
+    const std::vector<unsigned char> before = canvas;
+    frame.output = reinterpret_cast<float*>(bytes + layout.outputAt) + layout.overlapping;
+    EXPECT_EQ(ORBIQ::Lumisk_RenderCpu(engine, frame, ORBIQ::LUMISK_OPTIONS{}),
+              ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER);
+    EXPECT_EQ(canvas, before) << "a refused frame wrote";
+  }
+  EXPECT_EQ(ORBIQ::Lumisk_ReleaseCpuEngine(engine), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
 TEST(CpuEngine, NeedsSomewhereToPutTheEngine) {
