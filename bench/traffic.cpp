@@ -191,7 +191,8 @@ std::optional<Traffic> Count(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& op
   const std::optional<SpreadReplay> spread = ReplaySpread(scene, options);
   if (!spread) return std::nullopt;
   const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(options.footprint);
-  const double cellBytes = ORBIQ::CellBytes(options.precision);
+  const bool alpha = options.alpha == ORBIQ::LUMISK_ALPHA_ON;
+  const double cellBytes = ORBIQ::CellBytes(options.precision, alpha);
   const ORBIQ::GridGeometry grid = GridFor(scene);
   const double cells = double(grid.width) * grid.height;
   const double pixels = double(scene.pixels());
@@ -204,7 +205,7 @@ std::optional<Traffic> Count(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& op
       traffic.passBytes.push_back((cells + (cells - lines)) * cellBytes);
     } else {
       traffic.passBytes.push_back(pixels * (kColorBytes + kCocBytes) +
-                                  2 * double(ORBIQ::kElementBytes) *
+                                  2 * double(ORBIQ::ElementBytes(alpha)) *
                                       double(spread->ElementsReached()));
       traffic.atomics += double(spread->Atomics());
     }

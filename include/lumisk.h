@@ -6,7 +6,8 @@
 // a resolve) on the caller's immediate context and return at once; later
 // commands on that context see the output.
 // Lumisk_ResizeWithOptions and Lumisk_RenderWithOptions take a LUMISK_OPTIONS
-// besides: the precision of the sums, the footprint and the output encoding.
+// besides: the precision of the sums, the footprint, the output encoding, near
+// and far fields, occlusion and alpha.
 // All calls must come from one thread at a time. Nothing is logged, nothing
 // throws: every call reports through its LUMISK_RETURN_CODE.
 #pragma once
@@ -47,6 +48,7 @@ enum LUMISK_RETURN_CODE : int32_t {
   LUMISK_RETURN_CODE_PRECISION_MISMATCH = 8,  // the frame's precision is not the last resize's
   LUMISK_RETURN_CODE_INVALID_BUFFER = 9,      // a CPU frame's buffer is null, too short a
                                               // row, or overlapping (lumisk_cpu.h)
+  LUMISK_RETURN_CODE_ALPHA_MISMATCH = 10,     // the frame's alpha is not the last resize's
 };
 
 // How many bits each sum of the accumulation grids has.
@@ -108,6 +110,19 @@ enum LUMISK_OCCLUSION : uint32_t {
   LUMISK_OCCLUSION_ON = 1,
 };
 
+// Whether the colour's alpha is blurred with it.
+enum LUMISK_ALPHA : uint32_t {
+  LUMISK_ALPHA_OFF = 0,  // the output's alpha is 1, as the three frame calls write it
+  // The colour's fourth channel, alpha premultiplied into red, green and blue,
+  // blurred as they are: by the same footprints and weights, in near and far
+  // fields laid over and filled in as they are, cut where they are cut; it is
+  // written as the output's alpha in either encoding, as linear as it came.
+  // A pixel that no footprint reaches comes out (0, 0, 0, 0). Each grid cell
+  // holds a fifth sum, 20 bytes at 32 bits and 40 at 64: resize with this
+  // option; a frame whose alpha is not the last resize's returns ALPHA_MISMATCH.
+  LUMISK_ALPHA_ON = 1,
+};
+
 // Options of Lumisk_ResizeWithOptions and Lumisk_RenderWithOptions. Fields are
 // only ever added at the end; structSize tells the library which ones the
 // caller knows, and larger sizes, from newer headers, are accepted with the
@@ -122,6 +137,8 @@ struct LUMISK_OPTIONS {
   LUMISK_FIELDS fields = LUMISK_FIELDS_SINGLE;
   // Since the third version (structSize 24); OCCLUSION_OFF for a smaller structSize.
   LUMISK_OCCLUSION occlusion = LUMISK_OCCLUSION_OFF;
+  // Since the fourth version (structSize 28); ALPHA_OFF for a smaller structSize.
+  LUMISK_ALPHA alpha = LUMISK_ALPHA_OFF;
 };
 
 struct LUMISK_DESC {

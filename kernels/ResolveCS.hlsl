@@ -1,5 +1,6 @@
-// Divides each image pixel's colour sums by its weight sum and writes the
-// mean encoded with a gamma of 1/2.2, or with LUMISK_LINEAR as linear light.
+// Divides each image pixel's colour sums (and alpha's) by its weight sum and
+// writes the mean encoded with a gamma of 1/2.2, or with LUMISK_LINEAR as
+// linear light.
 #include "resolve.hlsli"
 #include "sums.hlsli"
 
@@ -14,9 +15,9 @@ RWTexture2D<float4> resultColor : register(u2);
   Sums sums = LOAD_SUMS(intermediate, uint(element.y * bufferResolution.x + element.x));
   // No footprint reached the pixel with any weight: black, not a division by zero.
   if (HasNoWeight(sums)) {
-    resultColor[id.xy] = float4(0.0f, 0.0f, 0.0f, 1.0f);
+    resultColor[id.xy] = NoWeight();
     return;
   }
-  float4 total = SumsToFloats(sums);
-  resultColor[id.xy] = Encoded(total.rgb / total.w);
+  Totals total = SumsToFloats(sums);
+  resultColor[id.xy] = Encoded(total.color / total.weight);
 }

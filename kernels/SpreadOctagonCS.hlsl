@@ -27,7 +27,7 @@ int2 OctagonExtent(int n) {
 
 // Adds share of the pixel's weight, spread flat over the octagon of radius n
 // around the pixel's cell.
-void SpreadOctagon(int2 cell, int n, float share, float3 color, bool near) {
+void SpreadOctagon(int2 cell, int n, float share, float4 color, bool near) {
   int2 extent = OctagonExtent(n);
   int a = extent.x, b = extent.y, cut = b - a;
   int side = 2 * b + 1;
@@ -76,7 +76,7 @@ void AddBoundary(bool near, int2 cell, int x, int first, int last, int dir, int 
 // weight on each of its pixels. Row y of it runs from x = -min(left, a + b -
 // |y|) to min(right, a + b - |y|), for y from -up to down: each side a
 // diagonal, an upright piece and a diagonal, at most twelve deltas.
-void SpreadCutOctagon(int2 cell, int n, float share, float3 color, bool near, int4 extents) {
+void SpreadCutOctagon(int2 cell, int n, float share, float4 color, bool near, int4 extents) {
   int2 extent = OctagonExtent(n);
   int a = extent.x, b = extent.y, cut = b - a;
   int side = 2 * b + 1;
@@ -111,7 +111,7 @@ void SpreadCutOctagon(int2 cell, int n, float share, float3 color, bool near, in
   float radius = ClampedFractionalRadius(coc);
   int n = int(radius);
   float t = radius - float(n);
-  float3 color = tColor.Load(int3(pixel, 0)).rgb;
+  float4 color = tColor.Load(int3(pixel, 0));
   int2 cell = pixel + padding;
   bool near = IsNear(coc);
 #ifdef LUMISK_CUTS

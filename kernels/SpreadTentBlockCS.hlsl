@@ -24,6 +24,11 @@ SamplerState pointSampler : register(s0);
   float4 red = tColor.GatherRed(pointSampler, corner);
   float4 green = tColor.GatherGreen(pointSampler, corner);
   float4 blue = tColor.GatherBlue(pointSampler, corner);
+#ifdef LUMISK_ALPHA
+  float4 alpha = tColor.GatherAlpha(pointSampler, corner);
+#else
+  float4 alpha = float4(0.0f, 0.0f, 0.0f, 0.0f);
+#endif
 
   float4 blurred = float4(abs(coc) > 2.0f);
   float count = dot(blurred, blurred);
@@ -35,10 +40,11 @@ SamplerState pointSampler : register(s0);
   float largest = max(max(abs(coc.x), abs(coc.y)), max(abs(coc.z), abs(coc.w)));
   // Only a merged block, all four pixels blurred, takes the mean: summed in
   // gather order as written, which the CPU engine follows.
-  precise float3 total = ((float3(red.x, green.x, blue.x) + float3(red.y, green.y, blue.y)) +
-                          float3(red.z, green.z, blue.z)) +
-                         float3(red.w, green.w, blue.w);
-  float3 mean = total / count;
+  precise float4 total = ((float4(red.x, green.x, blue.x, alpha.x) +
+                           float4(red.y, green.y, blue.y, alpha.y)) +
+                          float4(red.z, green.z, blue.z, alpha.z)) +
+                         float4(red.w, green.w, blue.w, alpha.w);
+  float4 mean = total / count;
 
   // A merged block is one spread from its top-left pixel, the last in gather
   // order; any other block spreads its four pixels in gather order. One loop
@@ -50,7 +56,7 @@ SamplerState pointSampler : register(s0);
     // Each image pixel is spread exactly once: the clamped copies read beyond
     // an odd-sized image are skipped.
     if (!InsideImage(pixel)) continue;
-    float3 color = merged ? mean : float3(red[i], green[i], blue[i]);
+    float4 color = merged ? mean : float4(red[i], green[i], blue[i], alpha[i]);
     bool near = IsNear(coc[i]);
     SpreadTent(pixel, ClampedRadius(merged ? largest : coc[i]), color, near);
     SpreadFill(pixel, color, near);

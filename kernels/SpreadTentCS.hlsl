@@ -5,7 +5,7 @@
   int2 pixel = int2(id.xy);
   if (!InsideImage(pixel)) return;
   float coc = CocAt(pixel);
-  float3 color = tColor.Load(int3(pixel, 0)).rgb;
+  float4 color = tColor.Load(int3(pixel, 0));
   bool near = IsNear(coc);
   SpreadTent(pixel, ClampedRadius(coc), color, near);
   SpreadFill(pixel, color, near);

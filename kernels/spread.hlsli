@@ -30,11 +30,18 @@ int4 CutExtents(int2 pixel, int extent, bool near) {
 float CocAt(int2 pixel) { return tCoc.Load(int3(pixel, 0)); }
 #endif
 
+// A pixel's fixed-point value: its colour and unit weight times f in v (red,
+// green, blue, weight), with LUMISK_ALPHA its alpha times f in a.
 #ifdef LUMISK_SUMS64
 
-// A fixed-point value: integers held exactly in floats. Their magnitude stays
-// below 2^61, so that a tap's weight of at most 4 keeps a delta inside 64 bits.
-typedef float4 FixedPoint;
+// Integers held exactly in floats. Their magnitude stays below 2^61, so that
+// a tap's weight of at most 4 keeps a delta inside 64 bits.
+struct FixedPoint {
+  float4 v;
+#ifdef LUMISK_ALPHA
+  float a;
+#endif
+};
 
 // Round to nearest even, NaN to 0, magnitudes beyond 2^61 to the largest float below it.
 float RoundSaturated(float x) {
@@ -43,9 +50,14 @@ float RoundSaturated(float x) {
   return clamp(round(x), -kLargest, kLargest);
 }
 
-FixedPoint FixedPointValue(float3 color, float f) {
-  return float4(RoundSaturated(color.r * f), RoundSaturated(color.g * f),
-                RoundSaturated(color.b * f), RoundSaturated(f));
+FixedPoint FixedPointValue(float4 color, float f) {
+  FixedPoint value;
+  value.v = float4(RoundSaturated(color.r * f), RoundSaturated(color.g * f),
+                   RoundSaturated(color.b * f), RoundSaturated(f));
+#ifdef LUMISK_ALPHA
+  value.a = RoundSaturated(color.a * f);
+#endif
+  return value;
 }
 
 // An integer-valued float of magnitude below 2^63 as its two's-complement
@@ -65,32 +77,42 @@ uint2 SplitWords(float value) {
 // The low word takes the addition first; the original value it returns shows
 // whether it wrapped, and the high word then takes its part and the carry. It
 // is skipped when that comes to nothing, as it mostly does for small deltas.
-#define LUMISK_ADD_WORDS(grid, index, lo, hi, c)                           \
-  {                                                                        \
-    uint original;                                                         \
-    InterlockedAdd((grid)[(index)].c, (lo).c, original);                   \
-    uint high = (hi).c + (original + (lo).c < original ? 1u : 0u);         \
-    if (high != 0u) InterlockedAdd((grid)[(index) + 1u].c, high);          \
+#define LUMISK_ADD_WORDS(grid, index, words, c)                                \
+  {                                                                            \
+    uint original;                                                             \
+    InterlockedAdd((grid)[(index)].c, (words).x, original);                    \
+    uint high = (words).y + (original + (words).x < original ? 1u : 0u);       \
+    if (high != 0u) InterlockedAdd((grid)[(index) + 1u].c, high);              \
   }
+
+#ifdef LUMISK_ALPHA
+#define LUMISK_ADD_ALPHA_WORDS(grid, index, k, value) \
+  LUMISK_ADD_WORDS(grid, index, SplitWords(float(k) * (value).a), a)
+#else
+#define LUMISK_ADD_ALPHA_WORDS(grid, index, k, value)
+#endif
 
 // Defines `void name(int2 position, int k, FixedPoint value)`, which adds k
 // times value to the cell at position of grid.
-#define LUMISK_DEFINE_ADD_DELTA(name, grid)                                          \
-  void name(int2 position, int k, FixedPoint value) {                                \
-    float4 delta = float(k) * value;                                                 \
-    uint2 r = SplitWords(delta.r), g = SplitWords(delta.g), b = SplitWords(delta.b), \
-          w = SplitWords(delta.a);                                                   \
-    uint4 lo = uint4(r.x, g.x, b.x, w.x), hi = uint4(r.y, g.y, b.y, w.y);            \
-    uint index = 2u * uint(position.y * bufferResolution.x + position.x);            \
-    LUMISK_ADD_WORDS(grid, index, lo, hi, x)                                         \
-    LUMISK_ADD_WORDS(grid, index, lo, hi, y)                                         \
-    LUMISK_ADD_WORDS(grid, index, lo, hi, z)                                         \
-    LUMISK_ADD_WORDS(grid, index, lo, hi, w)                                         \
+#define LUMISK_DEFINE_ADD_DELTA(name, grid)                               \
+  void name(int2 position, int k, FixedPoint value) {                     \
+    float4 delta = float(k) * value.v;                                    \
+    uint index = 2u * uint(position.y * bufferResolution.x + position.x); \
+    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.r), x)                 \
+    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.g), y)                 \
+    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.b), z)                 \
+    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.a), w)                 \
+    LUMISK_ADD_ALPHA_WORDS(grid, index, k, value)                         \
   }
 
 #else
 
-typedef AccumElement FixedPoint;
+struct FixedPoint {
+  AccumElement v;
+#ifdef LUMISK_ALPHA
+  int a;
+#endif
+};
 
 // Round to nearest even, then convert with saturation at the int32 limits and
 // NaN to 0, spelled out so that every platform agrees.
@@ -102,22 +124,33 @@ int SaturateToInt(float x) {
   return int(r);
 }
 
-// The fixed-point value of a pixel: colour and unit weight times f.
-FixedPoint FixedPointValue(float3 color, float f) {
-  return int4(SaturateToInt(color.r * f), SaturateToInt(color.g * f),
-              SaturateToInt(color.b * f), SaturateToInt(f));
+FixedPoint FixedPointValue(float4 color, float f) {
+  FixedPoint value;
+  value.v = int4(SaturateToInt(color.r * f), SaturateToInt(color.g * f),
+                 SaturateToInt(color.b * f), SaturateToInt(f));
+#ifdef LUMISK_ALPHA
+  value.a = SaturateToInt(color.a * f);
+#endif
+  return value;
 }
+
+#ifdef LUMISK_ALPHA
+#define LUMISK_ADD_ALPHA(grid, index, k, value) InterlockedAdd(grid[index].a, k * (value).a);
+#else
+#define LUMISK_ADD_ALPHA(grid, index, k, value)
+#endif
 
 // Defines `void name(int2 position, int k, FixedPoint value)`, which adds k
 // times value, wrapping, to the cell at position of grid.
 #define LUMISK_DEFINE_ADD_DELTA(name, grid)                          \
   void name(int2 position, int k, FixedPoint value) {                \
-    AccumElement delta = k * value;                                  \
+    AccumElement delta = k * value.v;                                \
     uint index = uint(position.y * bufferResolution.x + position.x); \
     InterlockedAdd(grid[index].x, delta.x);                          \
     InterlockedAdd(grid[index].y, delta.y);                          \
     InterlockedAdd(grid[index].z, delta.z);                          \
     InterlockedAdd(grid[index].w, delta.w);                          \
+    LUMISK_ADD_ALPHA(grid, index, k, value)                          \
   }
 
 #endif
@@ -148,13 +181,13 @@ bool IsNear(float coc) { return coc <= -1.0f; }
 
 // The far field's fill: a flat box of MaxRadius() around every far pixel, which
 // the resolve reads only where the far field itself has no weight.
-void SpreadFill(int2 pixel, float3 color, bool near) {
+void SpreadFill(int2 pixel, float4 color, bool near) {
   if (near) return;
   int c = MaxRadius();
   float side = float(2 * c + 1);
 #ifdef LUMISK_CUTS
   // Where cuts leave the fill in view, a light must not spread into it.
-  color = min(color, float3(1.0f, 1.0f, 1.0f));
+  color = min(color, float4(1.0f, 1.0f, 1.0f, 1.0f));
 #endif
   FixedPoint value = FixedPointValue(color, scale_factor / (side * side));
   int2 origin = pixel + padding;
@@ -174,7 +207,7 @@ void SpreadFill(int2 pixel, float3 color, bool near) {
   }
 
 bool IsNear(float coc) { return false; }
-void SpreadFill(int2 pixel, float3 color, bool near) {}
+void SpreadFill(int2 pixel, float4 color, bool near) {}
 
 #endif
 
@@ -182,7 +215,7 @@ LUMISK_DEFINE_FIELD_DELTA(AddDelta, intermediate, nearIntermediate)
 
 // Nine second-difference deltas that two running sums per direction grow into
 // a tent of half-width c centred on the pixel's element.
-void SpreadTent(int2 pixel, int c, float3 color, bool near) {
+void SpreadTent(int2 pixel, int c, float4 color, bool near) {
   int R = c + 1;
   float q = float(R);
   q = q * q;
@@ -197,7 +230,7 @@ void SpreadTent(int2 pixel, int c, float3 color, bool near) {
 
 // Four first-difference deltas that one running sum per direction grows into
 // a (2c + 1)-wide box on the pixel's element.
-void SpreadBox(int2 pixel, int c, float3 color, bool near) {
+void SpreadBox(int2 pixel, int c, float4 color, bool near) {
   float side = float(2 * c + 1);
   // In the near field a box carries a unit weight, as every other footprint
   // does, so that the field's weight measures how much of a pixel it covers.
@@ -212,7 +245,7 @@ void SpreadBox(int2 pixel, int c, float3 color, bool near) {
 
 #ifdef LUMISK_CUTS
 // The box of half-width c cut to the extents (right, left, down, up).
-void SpreadCutBox(int2 pixel, int c, float3 color, bool near, int4 extents) {
+void SpreadCutBox(int2 pixel, int c, float4 color, bool near, int4 extents) {
   float side = float(2 * c + 1);
   FixedPoint value = FixedPointValue(color, scale_factor / side);
   int2 origin = pixel + padding;

@@ -1,5 +1,6 @@
-// How a grid cell holds its red, green, blue and weight sums. By default four
-// wrapping 32-bit integers in one element; with LUMISK_SUMS64 four 64-bit
+// How a grid cell holds its sums: red, green, blue and weight, and with
+// LUMISK_ALPHA alpha after them, so that the weight keeps its place. By
+// default wrapping 32-bit integers in one element; with LUMISK_SUMS64 64-bit
 // two's-complement integers, their low words in the cell's first element and
 // their high words in the second. Shader model 5 has no 64-bit integers, so
 // the 64-bit sums are added word by word with the carry.
@@ -8,12 +9,37 @@
 
 #include "common.hlsli"
 
+// Applies M to the name of every lane of a cell, in their order.
+#ifdef LUMISK_ALPHA
+#define LUMISK_LANES(M) M(x) M(y) M(z) M(w) M(a)
+#else
+#define LUMISK_LANES(M) M(x) M(y) M(z) M(w)
+#endif
+
+// A cell's sums as floats: the colour's (alpha's in .a with LUMISK_ALPHA, else
+// 0) and the weight's.
+struct Totals {
+  float4 color;
+  float weight;
+};
+
 #ifdef LUMISK_SUMS64
 
+// One element: a word of each lane.
+#ifdef LUMISK_ALPHA
+struct GridElement {
+  uint x;
+  uint y;
+  uint z;
+  uint w;
+  uint a;
+};
+#else
 typedef uint4 GridElement;
+#endif
 struct Sums {
-  uint4 lo;
-  uint4 hi;
+  GridElement lo;
+  GridElement hi;
 };
 static const uint kElementsPerCell = 2;
 
@@ -25,7 +51,7 @@ static const uint kElementsPerCell = 2;
     (grid)[2 * (cell) + 1] = (sums).hi; \
   }
 
-Sums MakeSums(uint4 lo, uint4 hi) {
+Sums MakeSums(GridElement lo, GridElement hi) {
   Sums sums;
   sums.lo = lo;
   sums.hi = hi;
@@ -35,8 +61,11 @@ Sums MakeSums(uint4 lo, uint4 hi) {
 // Wraps modulo 2^64, as 64-bit integer addition does.
 Sums AddSums(Sums a, Sums b) {
   Sums sum;
-  sum.lo = a.lo + b.lo;
-  sum.hi = a.hi + b.hi + uint4(sum.lo < a.lo);
+#define LUMISK_ADD_LANE(c)                                       \
+  sum.lo.c = a.lo.c + b.lo.c;                                    \
+  sum.hi.c = a.hi.c + b.hi.c + (sum.lo.c < a.lo.c ? 1u : 0u);
+  LUMISK_LANES(LUMISK_ADD_LANE)
+#undef LUMISK_ADD_LANE
   return sum;
 }
 
@@ -67,15 +96,22 @@ float WordsToFloat(uint lo, uint hi) {
   return negative ? -magnitude : magnitude;
 }
 
-float4 SumsToFloats(Sums sums) {
-  return float4(WordsToFloat(sums.lo.x, sums.hi.x), WordsToFloat(sums.lo.y, sums.hi.y),
-                WordsToFloat(sums.lo.z, sums.hi.z), WordsToFloat(sums.lo.w, sums.hi.w));
-}
+#define LUMISK_LANE_TO_FLOAT(c) WordsToFloat(sums.lo.c, sums.hi.c)
 
 #else
 
+#ifdef LUMISK_ALPHA
+struct GridElement {
+  int x;
+  int y;
+  int z;
+  int w;
+  int a;
+};
+#else
 typedef AccumElement GridElement;
-typedef AccumElement Sums;
+#endif
+typedef GridElement Sums;
 static const uint kElementsPerCell = 1;
 
 #define LOAD_SUMS(grid, cell) ((grid)[(cell)])
@@ -83,17 +119,35 @@ static const uint kElementsPerCell = 1;
   { (grid)[(cell)] = (sums); }
 
 Sums AddSums(Sums a, Sums b) {
-  return a + b;
+  Sums sum;
+#define LUMISK_ADD_LANE(c) sum.c = a.c + b.c;
+  LUMISK_LANES(LUMISK_ADD_LANE)
+#undef LUMISK_ADD_LANE
+  return sum;
 }
 
 bool HasNoWeight(Sums sums) {
   return sums.w == 0;
 }
 
-float4 SumsToFloats(Sums sums) {
-  return float4(sums);
-}
+#define LUMISK_LANE_TO_FLOAT(c) float(sums.c)
 
 #endif
+
+// Each sum as the nearest float.
+Totals SumsToFloats(Sums sums) {
+  Totals totals;
+  totals.weight = LUMISK_LANE_TO_FLOAT(w);
+#ifdef LUMISK_ALPHA
+  totals.color = float4(LUMISK_LANE_TO_FLOAT(x), LUMISK_LANE_TO_FLOAT(y), LUMISK_LANE_TO_FLOAT(z),
+                        LUMISK_LANE_TO_FLOAT(a));
+#else
+  totals.color = float4(LUMISK_LANE_TO_FLOAT(x), LUMISK_LANE_TO_FLOAT(y), LUMISK_LANE_TO_FLOAT(z),
+                        0.0f);
+#endif
+  return totals;
+}
+
+#undef LUMISK_LANE_TO_FLOAT
 
 #endif

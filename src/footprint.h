@@ -67,7 +67,7 @@ using Radii = std::bitset<65>;
 Radii RadiiUpTo(uint32_t maxRadius);
 
 struct Pass {
-  KernelId kernels[kPrecisionCount];  // for 32-bit sums and for 64-bit ones
+  KernelId kernel;  // on 32-bit sums without alpha; KernelFor gives the frame's
   Coverage coverage;
   Orientation orientation;
   UavSlots uavs;  // from u0 up: a GridId, kNoGrid, kOutputView or kOcclusionView
@@ -119,12 +119,12 @@ struct Footprint {
   // The grids the spread adds into, cleared before it.
   std::span<const int> cleared;
   // The spread in near and far fields (kernels/spread.hlsli, LUMISK_LAYERED),
-  // for 32-bit sums and for 64-bit ones: it binds the far grids as the
-  // spread binds them, the near grids three slots up and the fill at u6.
-  KernelId layeredSpread[kPrecisionCount];
+  // as Pass::kernel names kernels: it binds the far grids as the spread binds
+  // them, the near grids three slots up and the fill at u6.
+  KernelId layeredSpread;
   // The layered spread with occlusion at depth edges (LUMISK_OCCLUSION), which
   // also binds the occlusion buffer at u7.
-  KernelId occludedSpread[kPrecisionCount];
+  KernelId occludedSpread;
 
   // The bounds, for channels of magnitude `scaled` / 2^scaleExponent and any
   // of the radii, rounding included:

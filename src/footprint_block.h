@@ -16,7 +16,7 @@ template <typename Word>
 void SpreadBlocks(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
 
 inline constexpr Pass kBlockPasses[] = {
-    {{kSpreadTentBlockCS, kSpreadTentBlock64CS},
+    {kSpreadTentBlockCS,
      Coverage::kBlocks,
      Orientation::kNormal,
      Uavs({kGridA}),
@@ -30,8 +30,8 @@ inline constexpr Footprint kBlockFootprint = {
     .name = "block",
     .passes = kBlockPasses,
     .cleared = kTentCleared,
-    .layeredSpread = {kSpreadTentBlockLayeredCS, kSpreadTentBlockLayered64CS},
-    .occludedSpread = {kSpreadTentBlockOccludedCS, kSpreadTentBlockOccluded64CS},
+    .layeredSpread = kSpreadTentBlockLayeredCS,
+    .occludedSpread = kSpreadTentBlockOccludedCS,
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,

@@ -24,19 +24,19 @@ double BoxRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 int BoxCutExtent(float radius);
 
 inline constexpr Pass kBoxPasses[] = {
-    {{kSpreadBoxCS, kSpreadBox64CS},
+    {kSpreadBoxCS,
      Coverage::kPixels,
      Orientation::kNormal,
      Uavs({kGridA}),
      kGridA},
     // Down the columns of A into B, stored transposed; then down B's columns,
     // the image's rows, back into A.
-    {{kIntegrateOnceCS, kIntegrateOnce64CS},
+    {kIntegrateOnceCS,
      Coverage::kGridLines,
      Orientation::kNormal,
      Uavs({kGridA, kGridB}),
      kGridB},
-    {{kIntegrateOnceCS, kIntegrateOnce64CS},
+    {kIntegrateOnceCS,
      Coverage::kGridLines,
      Orientation::kTransposed,
      Uavs({kGridB, kGridA}),
@@ -49,8 +49,8 @@ inline constexpr Footprint kBoxFootprint = {
     .name = "box",
     .passes = kBoxPasses,
     .cleared = kBoxCleared,
-    .layeredSpread = {kSpreadBoxLayeredCS, kSpreadBoxLayered64CS},
-    .occludedSpread = {kSpreadBoxOccludedCS, kSpreadBoxOccluded64CS},
+    .layeredSpread = kSpreadBoxLayeredCS,
+    .occludedSpread = kSpreadBoxOccludedCS,
     .mostAddedAt = MostBoxAddsAt,
     .largestValue = LargestBoxValue,
     .rimWeight = BoxRimWeight,

@@ -46,18 +46,18 @@ double OctagonRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 int OctagonCutExtent(float radius);
 
 inline constexpr Pass kOctagonPasses[] = {
-    {{kSpreadOctagonCS, kSpreadOctagon64CS},
+    {kSpreadOctagonCS,
      Coverage::kPixels,
      Orientation::kNormal,
      Uavs({kGridA, kGridB, kGridC}),
      kGridA},
     // Upright edges down the columns of A, the others along the diagonals of B and C.
-    {{kIntegrateEdgesCS, kIntegrateEdges64CS},
+    {kIntegrateEdgesCS,
      Coverage::kGridLines,
      Orientation::kNormal,
      Uavs({kGridA, kGridB, kGridC}),
      kGridA},
-    {{kIntegrateAcrossCS, kIntegrateAcross64CS},
+    {kIntegrateAcrossCS,
      Coverage::kGridRows,
      Orientation::kNormal,
      Uavs({kGridA, kGridB, kGridC}),
@@ -70,8 +70,8 @@ inline constexpr Footprint kOctagonFootprint = {
     .name = "octagon",
     .passes = kOctagonPasses,
     .cleared = kOctagonCleared,
-    .layeredSpread = {kSpreadOctagonLayeredCS, kSpreadOctagonLayered64CS},
-    .occludedSpread = {kSpreadOctagonOccludedCS, kSpreadOctagonOccluded64CS},
+    .layeredSpread = kSpreadOctagonLayeredCS,
+    .occludedSpread = kSpreadOctagonOccludedCS,
     .mostAddedAt = MostOctagonAddsAt,
     .largestValue = LargestOctagonValue,
     .rimWeight = OctagonRimWeight,

@@ -14,12 +14,12 @@ namespace ORBIQ {
 
 // Down the columns of A into B, stored transposed; then down B's columns, the
 // image's rows, back into A.
-inline constexpr Pass kTentColumns = {{kIntegrateTwiceCS, kIntegrateTwice64CS},
+inline constexpr Pass kTentColumns = {kIntegrateTwiceCS,
                                       Coverage::kGridLines,
                                       Orientation::kNormal,
                                       Uavs({kGridA, kGridB}),
                                       kGridB};
-inline constexpr Pass kTentRows = {{kIntegrateTwiceCS, kIntegrateTwice64CS},
+inline constexpr Pass kTentRows = {kIntegrateTwiceCS,
                                    Coverage::kGridLines,
                                    Orientation::kTransposed,
                                    Uavs({kGridB, kGridA}),
@@ -36,7 +36,7 @@ double LargestTentValue(const Radii& radii, double scaled);
 double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 
 inline constexpr Pass kTentPasses[] = {
-    {{kSpreadTentCS, kSpreadTent64CS},
+    {kSpreadTentCS,
      Coverage::kPixels,
      Orientation::kNormal,
      Uavs({kGridA}),
@@ -50,8 +50,8 @@ inline constexpr Footprint kTentFootprint = {
     .name = "tent",
     .passes = kTentPasses,
     .cleared = kTentCleared,
-    .layeredSpread = {kSpreadTentLayeredCS, kSpreadTentLayered64CS},
-    .occludedSpread = {kSpreadTentOccludedCS, kSpreadTentOccluded64CS},
+    .layeredSpread = kSpreadTentLayeredCS,
+    .occludedSpread = kSpreadTentOccludedCS,
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,

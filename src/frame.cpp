@@ -29,10 +29,10 @@ ID3D11UnorderedAccessView* ViewFor(const LumiskState& state, const LUMISK_DESC& 
 }
 
 FrameStep StepFor(const LumiskState& state, const LUMISK_DESC& desc, const Pass& pass,
-                  LUMISK_PRECISION precision) {
+                  SumsKind sums) {
   const bool transposed = pass.orientation == Orientation::kTransposed;
   FrameStep step = {};
-  step.kernel = pass.kernels[PrecisionIndex(precision)];
+  step.kernel = KernelFor(pass.kernel, sums);
   step.bufferResolution[0] = transposed ? state.bufferHeight : state.bufferWidth;
   step.bufferResolution[1] = transposed ? state.bufferWidth : state.bufferHeight;
   step.groups = GroupsFor(pass.coverage, desc, step.bufferResolution[0], step.bufferResolution[1]);
@@ -90,7 +90,7 @@ FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const Fra
     plan.cleared[plan.clearCount++] = state.gridViews[passes.cleared[i]];
   for (int i = 0; i < passes.passCount; ++i) {
     const Pass& pass = passes.passes[i];
-    plan.steps[plan.stepCount++] = StepFor(state, desc, pass, request.precision);
+    plan.steps[plan.stepCount++] = StepFor(state, desc, pass, request.Sums());
     plan.uavSlots = std::max(plan.uavSlots, SlotsBound(pass));
   }
   return plan;
@@ -159,8 +159,9 @@ LUMISK_RETURN_CODE RecordFrame(const LUMISK_DESC& desc, const FrameRequest& requ
   const FramePasses passes = PassesOf(request);
   if (!FitsGrids(state, desc, passes)) return LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL;
   if (request.precision != state.precision) return LUMISK_RETURN_CODE_PRECISION_MISMATCH;
+  if (request.alpha != state.alpha) return LUMISK_RETURN_CODE_ALPHA_MISMATCH;
   // A resize creates the kernels of its frames; only a refused creation leaves one out.
-  const KernelSet kernels = KernelsOf(passes, request.precision);
+  const KernelSet kernels = KernelsOf(passes, request.Sums());
   for (int id = 0; id < kKernelCount; ++id)
     if (kernels[id] && !state.kernels[id]) return LUMISK_RETURN_CODE_FAIL;
   return RecordPlan(state, desc, PlanFrame(state, desc, request, passes))

@@ -32,11 +32,9 @@ constexpr UavSlots OcclusionOnly() {
 }
 
 constexpr Pass kOcclusionPasses[] = {
-    {{kAdjustCocCS, kAdjustCocCS}, Coverage::kPixels, Orientation::kNormal, OcclusionOnly(), kNoGrid},
-    {{kScanRowsCS, kScanRowsCS}, Coverage::kImageRows, Orientation::kNormal, OcclusionOnly(),
-     kNoGrid},
-    {{kScanColumnsCS, kScanColumnsCS}, Coverage::kImageColumns, Orientation::kNormal,
-     OcclusionOnly(), kNoGrid},
+    {kAdjustCocCS, Coverage::kPixels, Orientation::kNormal, OcclusionOnly(), kNoGrid},
+    {kScanRowsCS, Coverage::kImageRows, Orientation::kNormal, OcclusionOnly(), kNoGrid},
+    {kScanColumnsCS, Coverage::kImageColumns, Orientation::kNormal, OcclusionOnly(), kNoGrid},
 };
 
 // What the frames of a footprint add to a plan: one field runs its passes and
@@ -55,15 +53,9 @@ static_assert(std::all_of(std::begin(kFootprints), std::end(kFootprints),
                           [](const Footprint* footprint) { return FitsThePlan(*footprint); }),
               "a footprint's frames must fit FramePasses");
 
-// The resolve for each precision (rows) and encoding (columns).
-constexpr KernelId kResolves[kPrecisionCount][2] = {
-    {kResolveCS, kResolveLinearCS},
-    {kResolve64CS, kResolveLinear64CS},
-};
-constexpr KernelId kLayeredResolves[kPrecisionCount][2] = {
-    {kResolveLayeredCS, kResolveLayeredLinearCS},
-    {kResolveLayered64CS, kResolveLayeredLinear64CS},
-};
+// The resolve for each encoding.
+constexpr KernelId kResolves[2] = {kResolveCS, kResolveLinearCS};
+constexpr KernelId kLayeredResolves[2] = {kResolveLayeredCS, kResolveLayeredLinearCS};
 
 int Moved(int grid, int offset) {
   return grid >= 0 ? grid + offset : grid;
@@ -81,10 +73,9 @@ int ResultGrid(const Footprint& footprint) {
   return footprint.passes.back().written;
 }
 
-Pass ResolvePass(const KernelId (&kernels)[kPrecisionCount][2], const FrameRequest& request,
+Pass ResolvePass(const KernelId (&kernels)[2], const FrameRequest& request,
                  const UavSlots& uavs) {
-  const KernelId kernel = kernels[PrecisionIndex(request.precision)][request.encoding];
-  return {{kernel, kernel}, Coverage::kPixels, Orientation::kNormal, uavs, kNoGrid};
+  return {kernels[request.encoding], Coverage::kPixels, Orientation::kNormal, uavs, kNoGrid};
 }
 
 void Add(FramePasses& frame, const Pass& pass) {
@@ -117,9 +108,7 @@ FramePasses NearAndFarFields(const FrameRequest& request) {
     for (const Pass& pass : kOcclusionPasses) Add(frame, pass);
 
   Pass spread = footprint.passes.front();
-  const KernelId(&kernels)[kPrecisionCount] =
-      request.occluded ? footprint.occludedSpread : footprint.layeredSpread;
-  std::copy(std::begin(kernels), std::end(kernels), std::begin(spread.kernels));
+  spread.kernel = request.occluded ? footprint.occludedSpread : footprint.layeredSpread;
   for (int slot = 0; slot < kNearSlots; ++slot)
     spread.uavs[slot + kNearSlots] = Moved(spread.uavs[slot], kNearGrids);
   spread.uavs[kFillSlot] = Moved(fill.passes.front().uavs[0], kFillGrids);
@@ -150,10 +139,9 @@ GridSet GridsOf(const FrameRequest& request) {
   return GridsOf(PassesOf(request));
 }
 
-KernelSet KernelsOf(const FramePasses& frame, LUMISK_PRECISION precision) {
+KernelSet KernelsOf(const FramePasses& frame, SumsKind sums) {
   KernelSet kernels;
-  for (int i = 0; i < frame.passCount; ++i)
-    kernels.set(frame.passes[i].kernels[PrecisionIndex(precision)]);
+  for (int i = 0; i < frame.passCount; ++i) kernels.set(KernelFor(frame.passes[i].kernel, sums));
   return kernels;
 }
 
@@ -168,8 +156,8 @@ KernelSet KernelsOfFramesOn(const FrameRequest& request) {
       for (LUMISK_ENCODING encoding : encodings)
         for (bool occluded : {false, occlusion && fields == LUMISK_FIELDS_NEAR_AND_FAR}) {
           const FramePasses passes =
-              PassesOf({footprint, request.precision, encoding, fields, occluded});
-          if ((GridsOf(passes) & ~grids).none()) kernels |= KernelsOf(passes, request.precision);
+              PassesOf({footprint, request.precision, encoding, fields, occluded, request.alpha});
+          if ((GridsOf(passes) & ~grids).none()) kernels |= KernelsOf(passes, request.Sums());
         }
   return kernels;
 }

@@ -6,6 +6,7 @@
 #include "grid_id.h"
 #include "kernel_table.h"
 #include "lumisk.h"
+#include "precision.h"
 
 namespace ORBIQ {
 
@@ -16,6 +17,9 @@ struct FrameRequest {
   LUMISK_ENCODING encoding;
   LUMISK_FIELDS fields;
   bool occluded = false;  // occlusion at depth edges: only ever in near and far fields
+  bool alpha = false;     // alpha blurred with the colour
+
+  SumsKind Sums() const { return {precision, alpha}; }
 };
 
 struct FramePasses {
@@ -40,13 +44,13 @@ GridSet GridsOf(const FrameRequest& request);
 // True when the passes bind the occlusion buffer, which a resize for them creates.
 bool NeedsOcclusion(const FramePasses& passes);
 
-// Every kernel the passes dispatch at that precision.
-KernelSet KernelsOf(const FramePasses& passes, LUMISK_PRECISION precision);
+// Every kernel the passes dispatch on grids of that kind.
+KernelSet KernelsOf(const FramePasses& passes, SumsKind sums);
 
 // The kernels of every frame that the grids of a resize for the request hold
-// at its precision: each footprint that needs no more grids, in both
-// encodings, in one field and, when the request has them, in near and far
-// fields. The resize creates them, so that no frame creates anything.
+// with its sums: each footprint that needs no more grids, in both encodings,
+// in one field and, when the request has them, in near and far fields. The
+// resize creates them, so that no frame creates anything.
 KernelSet KernelsOfFramesOn(const FrameRequest& request);
 
 }  // namespace ORBIQ

@@ -6,11 +6,6 @@
 
 namespace ORBIQ {
 
-// The grids are structured buffers of 16-byte elements: AccumElement in
-// kernels/common.hlsli. A cell takes one or two of them (CellBytes in
-// precision.h).
-constexpr uint32_t kElementBytes = 16;
-
 struct GridGeometry {
   uint32_t padding;  // border on every side: maxRadius + 2
   uint32_t width;    // sourceWidth + 2 x padding

@@ -24,8 +24,8 @@ LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) 
   if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request)) != 0)
     return LUMISK_RETURN_CODE_FAIL;
   const FramePasses passes = PassesOf(request);
-  return ResizeState(*desc.state, desc, request.precision, GridsOf(passes),
-                     NeedsOcclusion(passes)) == 0
+  return ResizeState(*desc.state, desc, request.Sums(), GridsOf(passes), NeedsOcclusion(passes)) ==
+                 0
              ? LUMISK_RETURN_CODE_SUCCESS
              : LUMISK_RETURN_CODE_FAIL;
 }

@@ -13,6 +13,9 @@ namespace {
 // Zero at load, never destroyed: the state outlives every descriptor.
 LumiskState g_state{};
 
+// The occlusion buffer's elements: four floats (kernels/occlusion.hlsli).
+constexpr uint32_t kOcclusionElementBytes = 16;
+
 // The kernels of the three frame calls, in the order Lumisk_Initialize creates them.
 constexpr KernelId kFrameCallKernels[] = {kSpreadTentCS, kSpreadTentBlockCS, kIntegrateOnceCS,
                                           kResolveCS,    kSpreadBoxCS,       kIntegrateTwiceCS};
@@ -31,17 +34,17 @@ void ReleaseKernelSet(LumiskState& state) {
   for (ID3D11ComputeShader*& kernel : state.kernels) SafeRelease(kernel);
 }
 
-// A structured buffer of `elements` 16-byte elements and its view, named.
-HRESULT CreateStructured(ID3D11Device* device, uint32_t elements, const char* name,
-                         const char* viewName, ID3D11Buffer** buffer,
+// A structured buffer of `elements` elements of elementBytes each and its view, named.
+HRESULT CreateStructured(ID3D11Device* device, uint32_t elements, uint32_t elementBytes,
+                         const char* name, const char* viewName, ID3D11Buffer** buffer,
                          ID3D11UnorderedAccessView** view) {
   D3D11_BUFFER_DESC bufferDesc = {};
-  bufferDesc.ByteWidth = elements * kElementBytes;
+  bufferDesc.ByteWidth = elements * elementBytes;
   bufferDesc.Usage = D3D11_USAGE_DEFAULT;
   bufferDesc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_UNORDERED_ACCESS;
   bufferDesc.CPUAccessFlags = 0;
   bufferDesc.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
-  bufferDesc.StructureByteStride = kElementBytes;
+  bufferDesc.StructureByteStride = elementBytes;
   HRESULT bufferResult = device->CreateBuffer(&bufferDesc, nullptr, buffer);
   NameObject(*buffer, name);
 
@@ -137,13 +140,14 @@ int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet&
   return 0;
 }
 
-int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION precision,
-                const GridSet& grids, bool occlusion) {
+int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, const GridSet& grids,
+                bool occlusion) {
   const GridGeometry grid = GridFor(desc.sourceWidth, desc.sourceHeight, desc.maxRadius);
   state.padding = grid.padding;
   state.bufferWidth = grid.width;
   state.bufferHeight = grid.height;
-  state.precision = precision;
+  state.precision = sums.precision;
+  state.alpha = sums.alpha;
 
   for (ID3D11UnorderedAccessView*& view : state.gridViews) SafeRelease(view);
   for (ID3D11Buffer*& buffer : state.grids) SafeRelease(buffer);
@@ -155,22 +159,25 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION pr
   // one is refused outright. The occlusion buffer holds two elements a pixel
   // (its cuts, and its coc: kernels/occlusion.hlsli), more than a 32-bit grid
   // of the same image without padding.
-  const uint64_t bytes = GridBytes(grid, CellBytes(precision));
+  const uint32_t elementBytes = ElementBytes(sums.alpha);
+  const uint64_t bytes = GridBytes(grid, CellBytes(sums));
   const uint64_t pixels = uint64_t{desc.sourceWidth} * desc.sourceHeight;
   const uint64_t occlusionElements = std::max<uint64_t>(2 * pixels, 1);
-  if (bytes > UINT32_MAX || (occlusion && occlusionElements * kElementBytes > UINT32_MAX)) return 1;
-  const auto elements = static_cast<uint32_t>(bytes / kElementBytes);
+  if (bytes > UINT32_MAX || (occlusion && occlusionElements * kOcclusionElementBytes > UINT32_MAX))
+    return 1;
+  const auto elements = static_cast<uint32_t>(bytes / elementBytes);
 
   // Every creation is attempted, whatever the others gave.
   int result = 0;
   for (int id = 0; id < kGridCount; ++id)
-    if (grids[id] &&
-        CreateStructured(desc.device, elements, GridName(GridId(id)), GridViewName(GridId(id)),
-                         &state.grids[id], &state.gridViews[id]) != S_OK)
+    if (grids[id] && CreateStructured(desc.device, elements, elementBytes, GridName(GridId(id)),
+                                      GridViewName(GridId(id)), &state.grids[id],
+                                      &state.gridViews[id]) != S_OK)
       result = 1;
   if (!occlusion) return result;
-  if (CreateStructured(desc.device, static_cast<uint32_t>(occlusionElements), "occlusion",
-                       "occlusion view", &state.occlusion, &state.occlusionView) != S_OK)
+  if (CreateStructured(desc.device, static_cast<uint32_t>(occlusionElements),
+                       kOcclusionElementBytes, "occlusion", "occlusion view", &state.occlusion,
+                       &state.occlusionView) != S_OK)
     return 1;
   state.occlusionPixels = pixels;
   return result;

@@ -9,6 +9,7 @@
 #include "grid_id.h"
 #include "kernel_table.h"
 #include "lumisk.h"
+#include "precision.h"
 
 namespace ORBIQ {
 
@@ -17,6 +18,7 @@ struct LumiskState {
   uint32_t bufferWidth;
   uint32_t bufferHeight;
   LUMISK_PRECISION precision;  // of the grids' sums at the last resize
+  bool alpha;                  // whether its grids hold alpha's sums too
   ID3D11Buffer* grids[kGridCount];
   ID3D11UnorderedAccessView* gridViews[kGridCount];
   // Occlusion at depth edges: two float4 elements an image pixel, for frames
@@ -45,9 +47,9 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc);
 // if the device refused one, and then the state is as it was.
 int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet& kernels);
 // Creates the grids of the set, in the order of their ids, with cells of that
-// precision, then the occlusion buffer if asked for; the others stay null.
-int ResizeState(LumiskState& state, const LUMISK_DESC& desc, LUMISK_PRECISION precision,
-                const GridSet& grids, bool occlusion);
+// kind, then the occlusion buffer if asked for; the others stay null.
+int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, const GridSet& grids,
+                bool occlusion);
 void ReleaseState(LumiskState& state);
 
 // True after an initialise that succeeded, until a release or the next

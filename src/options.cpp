@@ -8,13 +8,14 @@ namespace ORBIQ {
 namespace {
 
 // The first version of LUMISK_OPTIONS ends after its encoding, the second
-// after its fields, the third after its occlusion; later versions only add
-// fields after them.
+// after its fields, the third after its occlusion, the fourth after its
+// alpha; later versions only add fields after them.
 constexpr uint32_t kFirstVersionSize = offsetof(LUMISK_OPTIONS, encoding) + sizeof(uint32_t);
 constexpr uint32_t kSecondVersionSize = offsetof(LUMISK_OPTIONS, fields) + sizeof(uint32_t);
 constexpr uint32_t kThirdVersionSize = offsetof(LUMISK_OPTIONS, occlusion) + sizeof(uint32_t);
+constexpr uint32_t kFourthVersionSize = offsetof(LUMISK_OPTIONS, alpha) + sizeof(uint32_t);
 static_assert(kFirstVersionSize == 16 && kSecondVersionSize == 20 && kThirdVersionSize == 24 &&
-              sizeof(LUMISK_OPTIONS) == kThirdVersionSize);
+              kFourthVersionSize == 28 && sizeof(LUMISK_OPTIONS) == kFourthVersionSize);
 
 bool KnownPrecision(LUMISK_PRECISION precision) {
   return precision == LUMISK_PRECISION_32 || precision == LUMISK_PRECISION_64;
@@ -32,6 +33,10 @@ bool KnownOcclusion(LUMISK_OCCLUSION occlusion) {
   return occlusion == LUMISK_OCCLUSION_OFF || occlusion == LUMISK_OCCLUSION_ON;
 }
 
+bool KnownAlpha(LUMISK_ALPHA alpha) {
+  return alpha == LUMISK_ALPHA_OFF || alpha == LUMISK_ALPHA_ON;
+}
+
 }  // namespace
 
 LUMISK_RETURN_CODE ReadOptions(const LUMISK_OPTIONS& options, FrameRequest& request) {
@@ -43,12 +48,19 @@ LUMISK_RETURN_CODE ReadOptions(const LUMISK_OPTIONS& options, FrameRequest& requ
   // Nor one of the first two of occlusion.
   const LUMISK_OCCLUSION occlusion =
       options.structSize >= kThirdVersionSize ? options.occlusion : LUMISK_OCCLUSION_OFF;
+  // Nor one of the first three of alpha.
+  const LUMISK_ALPHA alpha =
+      options.structSize >= kFourthVersionSize ? options.alpha : LUMISK_ALPHA_OFF;
   if (!KnownPrecision(options.precision) || !footprint || !KnownEncoding(options.encoding) ||
-      !KnownFields(fields) || !KnownOcclusion(occlusion))
+      !KnownFields(fields) || !KnownOcclusion(occlusion) || !KnownAlpha(alpha))
     return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
   // One field has no depth edges to occlude at.
-  request = {footprint, options.precision, options.encoding, fields,
-             fields == LUMISK_FIELDS_NEAR_AND_FAR && occlusion == LUMISK_OCCLUSION_ON};
+  request = {footprint,
+             options.precision,
+             options.encoding,
+             fields,
+             fields == LUMISK_FIELDS_NEAR_AND_FAR && occlusion == LUMISK_OCCLUSION_ON,
+             alpha == LUMISK_ALPHA_ON};
   return LUMISK_RETURN_CODE_SUCCESS;
 }
 

@@ -10,16 +10,26 @@
 
 namespace ORBIQ {
 
-// Tables of kernels per precision have two columns: 32-bit sums, then 64-bit.
-constexpr int kPrecisionCount = 2;
-constexpr int PrecisionIndex(LUMISK_PRECISION precision) {
-  return precision == LUMISK_PRECISION_64 ? 1 : 0;
+// How a frame's grids hold their sums: the precision, and whether alpha's
+// sums sit beside the colour's.
+struct SumsKind {
+  LUMISK_PRECISION precision;
+  bool alpha;
+};
+
+// The grids are structured buffers of elements of four 32-bit words (red,
+// green, blue, weight), five with alpha: GridElement in kernels/sums.hlsli.
+constexpr uint32_t ElementBytes(bool alpha) {
+  return alpha ? 20 : 16;
 }
 
-// A grid cell holds four sums: one 16-byte structured element at 32 bits, two
-// (the low words, then the high words) at 64.
-constexpr uint32_t CellBytes(LUMISK_PRECISION precision) {
-  return precision == LUMISK_PRECISION_64 ? 32 : 16;
+// A grid cell is one element at 32 bits, two (the low words, then the high
+// words) at 64.
+constexpr uint32_t CellBytes(LUMISK_PRECISION precision, bool alpha = false) {
+  return (precision == LUMISK_PRECISION_64 ? 2 : 1) * ElementBytes(alpha);
+}
+constexpr uint32_t CellBytes(SumsKind sums) {
+  return CellBytes(sums.precision, sums.alpha);
 }
 
 // scale_factor is 2 to the scale exponent clamped into 0 to this.

@@ -17,6 +17,7 @@ std::string ReturnCodeName(ORBIQ::LUMISK_RETURN_CODE code) {
     case ORBIQ::LUMISK_RETURN_CODE_PRECISION_MISMATCH:
       return "LUMISK_RETURN_CODE_PRECISION_MISMATCH";
     case ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER: return "LUMISK_RETURN_CODE_INVALID_BUFFER";
+    case ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH: return "LUMISK_RETURN_CODE_ALPHA_MISMATCH";
   }
   // A code this build does not know still gets reported, by its number.
   return "result code " + std::to_string(static_cast<int32_t>(code));
