@@ -77,27 +77,30 @@ ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& 
 
 ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
                                  ORBIQ::LUMISK_ENCODING encoding, ORBIQ::LUMISK_FIELDS fields,
-                                 ORBIQ::LUMISK_OCCLUSION occlusion) {
+                                 ORBIQ::LUMISK_OCCLUSION occlusion, ORBIQ::LUMISK_ALPHA alpha) {
   ORBIQ::LUMISK_OPTIONS options;
   options.footprint = footprint;
   options.precision = precision;
   options.encoding = encoding;
   options.fields = fields;
   options.occlusion = occlusion;
+  options.alpha = alpha;
   return options;
 }
 
 ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision,
-                                               ORBIQ::LUMISK_FIELDS fields) {
+                                               ORBIQ::LUMISK_FIELDS fields,
+                                               ORBIQ::LUMISK_ALPHA alpha) {
   // The octagon binds the most grids.
   return OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision, ORBIQ::LUMISK_ENCODING_GAMMA,
-                    fields, ORBIQ::LUMISK_OCCLUSION_ON);
+                    fields, ORBIQ::LUMISK_OCCLUSION_ON, alpha);
 }
 
 ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
-                                                  ORBIQ::LUMISK_PRECISION precision) {
+                                                  ORBIQ::LUMISK_PRECISION precision,
+                                                  ORBIQ::LUMISK_ALPHA alpha) {
   return ORBIQ::Lumisk_ResizeWithOptions(
-      desc, OptionsForEveryFootprint(precision, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR));
+      desc, OptionsForEveryFootprint(precision, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, alpha));
 }
 
 }  // namespace kit

@@ -41,16 +41,20 @@ ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& 
 ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
                                  ORBIQ::LUMISK_ENCODING encoding,
                                  ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE,
-                                 ORBIQ::LUMISK_OCCLUSION occlusion = ORBIQ::LUMISK_OCCLUSION_OFF);
+                                 ORBIQ::LUMISK_OCCLUSION occlusion = ORBIQ::LUMISK_OCCLUSION_OFF,
+                                 ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);
 
 // Options whose resize makes the grids of every footprint's frames in those
-// fields, at that precision, with occlusion in near and far fields.
-ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision,
-                                               ORBIQ::LUMISK_FIELDS fields);
+// fields, at that precision, with occlusion in near and far fields, and with
+// alpha or without.
+ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(
+    ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
+    ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);
 
 // Lumisk_ResizeWithOptions with the grids of every frame at that precision, in
-// one field or two.
-ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,
-                                                  ORBIQ::LUMISK_PRECISION precision);
+// one field or two, with alpha or without.
+ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(
+    const ORBIQ::LUMISK_DESC& desc, ORBIQ::LUMISK_PRECISION precision,
+    ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);
 
 }  // namespace kit

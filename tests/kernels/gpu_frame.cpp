@@ -19,7 +19,7 @@ Frame::~Frame() {
 }
 
 void Frame::Load(const reference::Image& image, const reference::Settings& settings,
-                 ORBIQ::LUMISK_PRECISION precision) {
+                 ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_ALPHA alpha) {
   const kit::Status status =
       textures_.Create(device(), image.width, image.height, image.color.data(), image.coc.data(),
                        image.width, image.height);
@@ -29,7 +29,9 @@ void Frame::Load(const reference::Image& image, const reference::Settings& setti
   desc.scaleExponent = settings.scaleExponent;
   ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   precision_ = precision;
-  ASSERT_EQ(kit::ResizeForEveryFootprint(desc, precision), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  alpha_ = alpha;
+  ASSERT_EQ(kit::ResizeForEveryFootprint(desc, precision, alpha),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
 }
 
 ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint) {
@@ -41,7 +43,7 @@ ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint, ORBIQ::LUMISK_
                                         ORBIQ::LUMISK_FIELDS fields,
                                         ORBIQ::LUMISK_OCCLUSION occlusion) {
   return ORBIQ::Lumisk_RenderWithOptions(
-      desc, kit::OptionsFor(footprint, precision_, encoding, fields, occlusion));
+      desc, kit::OptionsFor(footprint, precision_, encoding, fields, occlusion, alpha_));
 }
 
 std::vector<Sums> Frame::ReadAccumulation(ORBIQ::GridId grid) {

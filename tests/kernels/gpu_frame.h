@@ -26,12 +26,13 @@ class Frame {
   ~Frame();  // releases the library's objects and the frame's
 
   // Creates textures for the image and runs Lumisk_Initialize, then a resize
-  // at the precision with the grids of every footprint.
+  // at the precision with the grids of every footprint, with alpha or without.
   void Load(const reference::Image& image, const reference::Settings& settings,
-            ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32);
+            ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32,
+            ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);
   // The footprint's frame call at 32 bits; at 64 Lumisk_RenderWithOptions with gamma.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint);
-  // Lumisk_RenderWithOptions at the precision of the last Load.
+  // Lumisk_RenderWithOptions at the precision and alpha of the last Load.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
                                    ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE,
                                    ORBIQ::LUMISK_OCCLUSION occlusion = ORBIQ::LUMISK_OCCLUSION_OFF);
@@ -49,6 +50,7 @@ class Frame {
   kit::VulkanDevice device_;
   kit::FrameTextures textures_;
   ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;
+  ORBIQ::LUMISK_ALPHA alpha_ = ORBIQ::LUMISK_ALPHA_OFF;
 };
 
 // The grid a buffer holds, or its size in zeros when it could not be read.
