@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cpu_cells.h"
+
 // Every 64-bit x86 processor has SSE2.
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -85,67 +87,82 @@ inline uint64_t RoundSaturated(float x) {
   return static_cast<uint64_t>(static_cast<int64_t>(r));
 }
 
-// FixedPointValue: a pixel's colour and unit weight times f, in the words of
-// its precision's sums.
-template <typename Word>
+// FixedPointValue: a pixel's colour and unit weight times f, and its alpha
+// times f where the cells hold it, in the words of their sums.
+template <typename Cell>
 struct Value {
-  Word channels[4];
+  typename Cell::Word channels[Cell::kLanes];
 };
 
-// A cell's four sums added to, or taken from, at once: in one or two vector
-// operations where the compiler has vector types, else one by one.
+// A cell's sums added to, or taken from, at once: its first four in one or
+// two vector operations where the compiler has vector types, else one by one,
+// and alpha's after them.
 #if defined(__GNUC__)
 template <typename Word>
 struct LanesOf {
   typedef Word type __attribute__((vector_size(4 * sizeof(Word))));
 };
 
-template <typename Word>
-inline void AddLanes(Word* cell, const Value<Word>& value) {
-  typename LanesOf<Word>::type sums, addend;
+template <typename Cell>
+inline void AddLanes(typename Cell::Word* cell, const Value<Cell>& value) {
+  typename LanesOf<typename Cell::Word>::type sums, addend;
   memcpy(&sums, cell, sizeof sums);
   memcpy(&addend, value.channels, sizeof addend);
   sums += addend;
   memcpy(cell, &sums, sizeof sums);
+  if constexpr (Cell::kAlpha) cell[4] += value.channels[4];
 }
 
-template <typename Word>
-inline void SubtractLanes(Word* cell, const Value<Word>& value) {
-  typename LanesOf<Word>::type sums, subtrahend;
+template <typename Cell>
+inline void SubtractLanes(typename Cell::Word* cell, const Value<Cell>& value) {
+  typename LanesOf<typename Cell::Word>::type sums, subtrahend;
   memcpy(&sums, cell, sizeof sums);
   memcpy(&subtrahend, value.channels, sizeof subtrahend);
   sums -= subtrahend;
   memcpy(cell, &sums, sizeof sums);
+  if constexpr (Cell::kAlpha) cell[4] -= value.channels[4];
 }
 
 // cell += value times factor, lane by lane, wrapping as the sums wrap.
-template <typename Word>
-inline void AddScaledLanes(Word* cell, const Value<Word>& value, Word factor) {
-  typename LanesOf<Word>::type sums, addend;
+template <typename Cell>
+inline void AddScaledLanes(typename Cell::Word* cell, const Value<Cell>& value,
+                           typename Cell::Word factor) {
+  typename LanesOf<typename Cell::Word>::type sums, addend;
   memcpy(&sums, cell, sizeof sums);
   memcpy(&addend, value.channels, sizeof addend);
   sums += addend * factor;
   memcpy(cell, &sums, sizeof sums);
+  if constexpr (Cell::kAlpha) cell[4] += value.channels[4] * factor;
 }
 #else
-template <typename Word>
-inline void AddLanes(Word* cell, const Value<Word>& value) {
-  const Value<Word> v = value;
-  for (int c = 0; c < 4; ++c) cell[c] += v.channels[c];
+template <typename Cell>
+inline void AddLanes(typename Cell::Word* cell, const Value<Cell>& value) {
+  const Value<Cell> v = value;
+  for (int c = 0; c < Cell::kLanes; ++c) cell[c] += v.channels[c];
 }
 
-template <typename Word>
-inline void SubtractLanes(Word* cell, const Value<Word>& value) {
-  const Value<Word> v = value;
-  for (int c = 0; c < 4; ++c) cell[c] -= v.channels[c];
+template <typename Cell>
+inline void SubtractLanes(typename Cell::Word* cell, const Value<Cell>& value) {
+  const Value<Cell> v = value;
+  for (int c = 0; c < Cell::kLanes; ++c) cell[c] -= v.channels[c];
 }
 
-template <typename Word>
-inline void AddScaledLanes(Word* cell, const Value<Word>& value, Word factor) {
-  const Value<Word> v = value;
-  for (int c = 0; c < 4; ++c) cell[c] += v.channels[c] * factor;
+template <typename Cell>
+inline void AddScaledLanes(typename Cell::Word* cell, const Value<Cell>& value,
+                           typename Cell::Word factor) {
+  const Value<Cell> v = value;
+  for (int c = 0; c < Cell::kLanes; ++c) cell[c] += v.channels[c] * factor;
 }
 #endif
+
+// Every lane of the value negated, wrapping.
+template <typename Cell>
+inline Value<Cell> Negated(const Value<Cell>& value) {
+  Value<Cell> minus;
+  for (int c = 0; c < Cell::kLanes; ++c)
+    minus.channels[c] = typename Cell::Word{0} - value.channels[c];
+  return minus;
+}
 
 #if defined(LUMISK_CPU_SSE2)
 // The four lanes of FixedPointValue at once: the colour and the unit weight
@@ -163,7 +180,7 @@ inline __m128 RoundedLanes(const float* rgb, float f) {
   return _mm_and_ps(either, _mm_cmpord_ps(scaled, scaled));
 }
 
-inline Value<uint32_t> FixedPointValue32(const float* rgb, float f) {
+inline Value<Cells32> FixedPointValue32(const float* rgb, float f) {
   const __m128 rounded = RoundedLanes(rgb, f);
   // Whole floats convert exactly; from 2^31 up the conversion gives
   // 0x80000000, which SaturateToInt leaves only to -2^31 and below.
@@ -171,12 +188,12 @@ inline Value<uint32_t> FixedPointValue32(const float* rgb, float f) {
   const __m128i high = _mm_castps_si128(_mm_cmpge_ps(rounded, _mm_set1_ps(2147483648.0f)));
   const __m128i saturated = _mm_or_si128(_mm_andnot_si128(high, converted),
                                          _mm_and_si128(high, _mm_set1_epi32(0x7FFFFFFF)));
-  Value<uint32_t> value;
+  Value<Cells32> value;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(value.channels), saturated);
   return value;
 }
 
-inline Value<uint64_t> FixedPointValue64(const float* rgb, float f) {
+inline Value<Cells64> FixedPointValue64(const float* rgb, float f) {
   constexpr float kLargest = 2305842871774740480.0f;
   const __m128 clamped =
       _mm_min_ps(_mm_max_ps(RoundedLanes(rgb, f), _mm_set1_ps(-kLargest)), _mm_set1_ps(kLargest));
@@ -190,23 +207,46 @@ inline Value<uint64_t> FixedPointValue64(const float* rgb, float f) {
                                   : _mm_shuffle_ps(clamped, clamped, 3);
     return static_cast<int64_t>(_mm_cvtss_f32(moved));
   };
-  Value<uint64_t> value;
+  Value<Cells64> value;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(value.channels), _mm_set_epi64x(lane(1), lane(0)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(value.channels + 2),
                    _mm_set_epi64x(lane(3), lane(2)));
   return value;
 }
 #else
-inline Value<uint32_t> FixedPointValue32(const float* rgb, float f) {
+inline Value<Cells32> FixedPointValue32(const float* rgb, float f) {
   return {{SaturateToInt(rgb[0] * f), SaturateToInt(rgb[1] * f), SaturateToInt(rgb[2] * f),
            SaturateToInt(f)}};
 }
 
-inline Value<uint64_t> FixedPointValue64(const float* rgb, float f) {
+inline Value<Cells64> FixedPointValue64(const float* rgb, float f) {
   return {{RoundSaturated(rgb[0] * f), RoundSaturated(rgb[1] * f), RoundSaturated(rgb[2] * f),
            RoundSaturated(f)}};
 }
 #endif
+
+// FixedPointValue for the cells: of the colour rgba[0..2] and, where the
+// cells hold alpha, rgba[3] after the weight.
+template <typename Cell>
+inline Value<Cell> FixedPointValue(const float* rgba, float f) {
+  const auto first = [&] {
+    if constexpr (sizeof(typename Cell::Word) == 8)
+      return FixedPointValue64(rgba, f);
+    else
+      return FixedPointValue32(rgba, f);
+  }();
+  if constexpr (!Cell::kAlpha) {
+    return first;
+  } else {
+    Value<Cell> value;
+    memcpy(value.channels, first.channels, sizeof first.channels);
+    if constexpr (sizeof(typename Cell::Word) == 8)
+      value.channels[4] = RoundSaturated(rgba[3] * f);
+    else
+      value.channels[4] = SaturateToInt(rgba[3] * f);
+    return value;
+  }
+}
 
 // SumsToFloats: a sum as the nearest float, one conversion.
 inline float SumToFloat(uint32_t sum) {

@@ -107,9 +107,11 @@ void BalancedBands(int begin, int end, int n, int maxRadius, int height,
 }  // namespace
 
 // What one kind of frame needs beyond its images.
-template <typename Word>
+template <typename Cell>
 class Storage {
  public:
+  using Word = typename Cell::Word;
+
   struct Key {
     int width, height, maxRadius, threads;
     size_t windowBytes;
@@ -133,9 +135,9 @@ class Storage {
         padding_(key.maxRadius + 2),
         gridHeight_(key.height + 2 * padding_),
         layout_(LayoutFor(key.integration, key.fields == LUMISK_FIELDS_NEAR_AND_FAR,
-                          key.width + 2 * padding_, padding_)),
+                          key.width + 2 * padding_, padding_, Cell::kLanes)),
         lineWords_(LineStateWords(layout_)),
-        rowWords_(size_t(layout_.slots) * layout_.gridWidth * 4) {
+        rowWords_(size_t(layout_.slots) * layout_.RowWords()) {
     // As few windows as the bytes allow, all of about the same height: a
     // short last window would leave its threads bands of a row or two.
     const size_t fit = std::max<size_t>(1, key.windowBytes / (rowWords_ * sizeof(Word)));
@@ -153,7 +155,7 @@ class Storage {
     carry_.assign(lineWords_, 0);
     nextCarry_.assign(lineWords_, 0);
     for (int k = 0; k < key.threads; ++k)
-      sweeps_.push_back(std::make_unique<Sweep<Word>>(layout_, key.integration.rowOrder));
+      sweeps_.push_back(std::make_unique<Sweep<Cell>>(layout_, key.integration.rowOrder));
     if (layout_.layered) KeepFoldedRows();
     reach_.resize(size_t(StripsOf(key.width)) * key.height);
     if (key.occluded) {
@@ -176,7 +178,7 @@ class Storage {
   size_t lineWords() const { return lineWords_; }
   std::vector<Word>& carry() { return carry_; }
   std::vector<Word>& nextCarry() { return nextCarry_; }
-  Sweep<Word>& sweep(int k) { return *sweeps_[size_t(k)]; }
+  Sweep<Cell>& sweep(int k) { return *sweeps_[size_t(k)]; }
   // The rows where each thread's band of a window begins, and the window's end.
   const std::vector<int>& Bands(int window) const { return bands_[size_t(window)]; }
 
@@ -186,11 +188,11 @@ class Storage {
   // until the whole grid is summed. Null for a grid row not kept.
   float* KeptNear(int gridRow) {
     const int slot = keptSlot_[size_t(gridRow)];
-    return slot < 0 ? nullptr : keptNear_.data() + size_t(slot) * layout_.gridWidth * 4;
+    return slot < 0 ? nullptr : keptNear_.data() + size_t(slot) * layout_.RowWords();
   }
   float* KeptBackground(int gridRow) {
     const int slot = keptSlot_[size_t(gridRow)];
-    return slot < 0 ? nullptr : keptBackground_.data() + size_t(slot) * key_.width * 4;
+    return slot < 0 ? nullptr : keptBackground_.data() + size_t(slot) * BackgroundFloats();
   }
   // How far each strip of each image row reaches (cpu_reach.h).
   uint8_t* reach() { return reach_.data(); }
@@ -199,10 +201,13 @@ class Storage {
   uint8_t* cuts() { return cuts_.data(); }
 
   // A thread's near sums and backgrounds of the row it resolves.
-  float* NearRow(int k) { return rowNear_.data() + size_t(k) * layout_.gridWidth * 4; }
-  float* BackgroundRow(int k) { return rowBackground_.data() + size_t(k) * key_.width * 4; }
+  float* NearRow(int k) { return rowNear_.data() + size_t(k) * layout_.RowWords(); }
+  float* BackgroundRow(int k) { return rowBackground_.data() + size_t(k) * BackgroundFloats(); }
 
  private:
+  // A pixel row's backgrounds: a cell's lanes for each image pixel.
+  size_t BackgroundFloats() const { return size_t(key_.width) * Cell::kLanes; }
+
   void KeepFoldedRows() {
     keptSlot_.assign(size_t(gridHeight_), -1);
     int kept = 0;
@@ -210,10 +215,10 @@ class Storage {
       const int y = row - padding_;  // the image row
       if (y < padding_ || y >= key_.height - padding_) keptSlot_[size_t(row)] = kept++;
     }
-    keptNear_.assign(size_t(kept) * layout_.gridWidth * 4, 0.0f);
-    keptBackground_.assign(size_t(kept) * key_.width * 4, 0.0f);
-    rowNear_.assign(size_t(key_.threads) * layout_.gridWidth * 4, 0.0f);
-    rowBackground_.assign(size_t(key_.threads) * key_.width * 4, 0.0f);
+    keptNear_.assign(size_t(kept) * layout_.RowWords(), 0.0f);
+    keptBackground_.assign(size_t(kept) * BackgroundFloats(), 0.0f);
+    rowNear_.assign(size_t(key_.threads) * layout_.RowWords(), 0.0f);
+    rowBackground_.assign(size_t(key_.threads) * BackgroundFloats(), 0.0f);
   }
 
   Key key_;
@@ -226,7 +231,7 @@ class Storage {
   CellMemory<Word> cells_;
   std::vector<Word> totals_, starts_, carry_, nextCarry_;
   std::vector<int> firstLines_;
-  std::vector<std::unique_ptr<Sweep<Word>>> sweeps_;
+  std::vector<std::unique_ptr<Sweep<Cell>>> sweeps_;
   std::vector<int> keptSlot_;
   std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
   std::vector<float> adjustedCoc_;
@@ -244,8 +249,8 @@ float* OutputRow(const Frame& frame, int y) {
 
 // Every pixel, or 2 x 2 block, whose deltas may land in the band's rows,
 // strip by strip: the runs of rows whose strip reaches the band.
-template <typename Word>
-void Spread(const Frame& frame, const Footprint& footprint, const uint8_t* reach, Sink<Word>& sink,
+template <typename Cell>
+void Spread(const Frame& frame, const Footprint& footprint, const uint8_t* reach, Sink<Cell>& sink,
             Rows band) {
   const Image& image = frame.image;
   const bool blocks = footprint.passes.front().coverage == Coverage::kBlocks;
@@ -255,11 +260,7 @@ void Spread(const Frame& frame, const Footprint& footprint, const uint8_t* reach
   int first = std::max(0, band.begin - 2 * frame.maxRadius - 5);
   if (blocks) first &= ~1;
   const int last = std::min(image.height, band.end - 2);
-  void (*spread)(Image, const Units&, Sink<Word>);
-  if constexpr (sizeof(Word) == 8)
-    spread = footprint.cpu.spread64;
-  else
-    spread = footprint.cpu.spread32;
+  const CpuSpread<Cell> spread = footprint.cpu.spreads.For<Cell>();
   for (int strip = 0; strip < strips; ++strip) {
     const int xBegin = strip * kStripWidth, xEnd = std::min(image.width, xBegin + kStripWidth);
     int run = -1;  // the first row of the run that reaches the band, if any
@@ -280,40 +281,41 @@ void Spread(const Frame& frame, const Footprint& footprint, const uint8_t* reach
 }
 
 // Resolves grid row `row` once it is summed, or keeps what a later resolve needs.
-template <typename Word>
-void Emit(const Frame& frame, const FrameRequest& request, Storage<Word>& storage, int k, int row) {
+template <typename Cell>
+void Emit(const Frame& frame, const FrameRequest& request, Storage<Cell>& storage, int k, int row) {
   const Layout& layout = storage.layout();
-  const Sweep<Word>& sweep = storage.sweep(k);
+  const Sweep<Cell>& sweep = storage.sweep(k);
   const int y = row - layout.padding;
   const bool inImage = y >= 0 && y < frame.image.height;
   const bool linear = request.encoding == LUMISK_ENCODING_LINEAR;
   if (!layout.layered) {
     if (inImage)
-      ResolveRow(sweep.Integrated(Field::kFar), frame.image.width, layout.padding, linear,
-                 OutputRow(frame, y));
+      ResolveRow<Cell>(sweep.Integrated(Field::kFar), frame.image.width, layout.padding, linear,
+                       OutputRow(frame, y));
     return;
   }
   float* kept = storage.KeptNear(row);
   float* near = kept ? kept : storage.NearRow(k);
-  FloatsOf(sweep.Integrated(Field::kNear), layout.gridWidth, near);
+  FloatsOf(sweep.Integrated(Field::kNear), layout.RowWords(), near);
   if (!inImage) return;
   float* background = kept ? storage.KeptBackground(row) : storage.BackgroundRow(k);
-  BackgroundOf(sweep.Integrated(Field::kFar), sweep.Integrated(Field::kFill), frame.image.width,
-               layout.padding, background);
+  BackgroundOf<Cell>(sweep.Integrated(Field::kFar), sweep.Integrated(Field::kFill),
+                     frame.image.width, layout.padding, background);
   if (kept) return;  // folds rows beyond the image, resolved once they are summed
   const LayeredResolve resolve{frame.image.width, layout.padding,
-                               ScaleFactor(frame.scaleExponent, request.precision), linear};
+                               ScaleFactor(frame.scaleExponent, request.precision), linear,
+                               Cell::kAlpha};
   ResolveLayeredRow(resolve, background, {{near, nullptr, nullptr}}, OutputRow(frame, y));
 }
 
 // The pixel rows that fold in near sums from beyond the image's top or bottom.
-template <typename Word>
-void ResolveFoldedRows(const Frame& frame, const FrameRequest& request, Storage<Word>& storage,
+template <typename Cell>
+void ResolveFoldedRows(const Frame& frame, const FrameRequest& request, Storage<Cell>& storage,
                        int k, int n) {
   const int height = frame.image.height, padding = storage.layout().padding;
   const LayeredResolve resolve{frame.image.width, padding,
                                ScaleFactor(frame.scaleExponent, request.precision),
-                               request.encoding == LUMISK_ENCODING_LINEAR};
+                               request.encoding == LUMISK_ENCODING_LINEAR, Cell::kAlpha};
   const Rows rows = BandOf(0, height, k, n);
   for (int y = rows.begin; y < rows.end; ++y) {
     const float* background = storage.KeptBackground(y + padding);
@@ -335,13 +337,16 @@ Engine::Engine(int threads, size_t windowBytes) : team_(threads), windowBytes_(w
 Engine::~Engine() = default;
 
 void Engine::Render(const Frame& frame, const FrameRequest& request) {
-  if (request.precision == LUMISK_PRECISION_64) {
-    storage32_.reset();
-    RenderAt(frame, request, storage64_);
-  } else {
-    storage64_.reset();
-    RenderAt(frame, request, storage32_);
-  }
+  const bool wide = request.precision == LUMISK_PRECISION_64;
+  // Only the storage of this frame's cells stays.
+  if (!wide || request.alpha) storage64_.reset();
+  if (wide || request.alpha) storage32_.reset();
+  if (!wide || !request.alpha) alphaStorage64_.reset();
+  if (wide || !request.alpha) alphaStorage32_.reset();
+  if (request.alpha)
+    wide ? RenderAt(frame, request, alphaStorage64_) : RenderAt(frame, request, alphaStorage32_);
+  else
+    wide ? RenderAt(frame, request, storage64_) : RenderAt(frame, request, storage32_);
 }
 
 void Engine::FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_t* cuts) {
@@ -356,20 +361,21 @@ void Engine::FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_
   });
 }
 
-template <typename Word>
+template <typename Cell>
 void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
-                      std::unique_ptr<Storage<Word>>& storage) {
+                      std::unique_ptr<Storage<Cell>>& storage) {
+  using Word = typename Cell::Word;
   const Footprint& footprint = *request.footprint;
-  const typename Storage<Word>::Key key{
+  const typename Storage<Cell>::Key key{
       frame.image.width, frame.image.height, frame.maxRadius, team_.size(),
       windowBytes_,      request.occluded,   request.fields,  footprint.cpu.integration};
   if (!storage || !(storage->key() == key)) {
     storage.reset();
-    storage = std::make_unique<Storage<Word>>(key);
-    Storage<Word>& made = *storage;
+    storage = std::make_unique<Storage<Cell>>(key);
+    Storage<Cell>& made = *storage;
     team_.Run([&](int k) { made.ZeroCells(k, team_.size()); });
   }
-  Storage<Word>& s = *storage;
+  Storage<Cell>& s = *storage;
   const Layout& layout = s.layout();
   Frame spread = frame;
   if (request.occluded) {
@@ -396,7 +402,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
       const Rows band = {bands[size_t(k)], bands[size_t(k) + 1]};
       Word* totals = s.Totals(k);
       std::fill(totals, totals + s.lineWords(), Word{0});
-      Sink<Word> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
+      Sink<Cell> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
                       band.end, totals, s.firstLines(), s.gridHeight());
       if (band.end > band.begin) Spread(spread, footprint, reach, sink, band);
       team_.Meet();
@@ -410,7 +416,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
         std::copy(start, start + s.lineWords(), s.nextCarry().begin());
         Advance(layout, s.nextCarry().data(), totals, band.end - band.begin);
       }
-      Sweep<Word>& sweep = s.sweep(k);
+      Sweep<Cell>& sweep = s.sweep(k);
       sweep.Start(start);
       for (int row = band.begin; row < band.end; ++row) {
         sweep.Row(s.cells() + size_t(row - windowBegin) * s.rowWords(), row);

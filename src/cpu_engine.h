@@ -25,7 +25,7 @@ struct Frame {
   int32_t scaleExponent = 0;
 };
 
-template <typename Word>
+template <typename Cell>
 class Storage;
 
 // The most the grids of one window take by default: windows hold fewer rows
@@ -50,15 +50,17 @@ class Engine {
   // The adjusted coc and the cuts of the image's pixels, on the team.
   void FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_t* cuts);
 
-  template <typename Word>
+  template <typename Cell>
   void RenderAt(const Frame& frame, const FrameRequest& request,
-                std::unique_ptr<Storage<Word>>& storage);
+                std::unique_ptr<Storage<Cell>>& storage);
 
   ThreadTeam team_;
   size_t windowBytes_;
   // What a frame needs beyond its images, kept for the next frame of its kind.
-  std::unique_ptr<Storage<uint32_t>> storage32_;
-  std::unique_ptr<Storage<uint64_t>> storage64_;
+  std::unique_ptr<Storage<Cells32>> storage32_;
+  std::unique_ptr<Storage<Cells64>> storage64_;
+  std::unique_ptr<Storage<AlphaCells32>> alphaStorage32_;
+  std::unique_ptr<Storage<AlphaCells64>> alphaStorage64_;
 };
 
 }  // namespace ORBIQ::cpu

@@ -69,7 +69,8 @@ struct Slot {
 };
 
 // The grids of a frame and how they sit in memory: every row holds each
-// slot's cells in turn, four words a cell (red, green, blue, weight).
+// slot's cells in turn, `lanes` words a cell (red, green, blue, weight, and
+// alpha where the frame blurs it).
 struct Layout {
   int footprintGrids = 0;
   bool layered = false;
@@ -77,15 +78,19 @@ struct Layout {
   Slot slot[2 * kFootprintGrids + 1] = {};
   int gridWidth = 0;
   int padding = 0;
+  int lanes = 4;
 
   int NearSlot(int grid) const { return footprintGrids + grid; }
   int FillSlot() const { return 2 * footprintGrids; }
-  // The words of one slot's line totals or running sums: a line's four, two
+  // The words of one grid row of a slot.
+  size_t RowWords() const { return size_t(gridWidth) * lanes; }
+  // The words of one slot's line totals or running sums: a line's lanes, two
   // such for sums of order 2.
-  size_t LineWords(int s) const { return size_t(slot[s].order) * gridWidth * 4; }
+  size_t LineWords(int s) const { return size_t(slot[s].order) * RowWords(); }
 };
 
-Layout LayoutFor(const CpuIntegration& integration, bool layered, int gridWidth, int padding);
+Layout LayoutFor(const CpuIntegration& integration, bool layered, int gridWidth, int padding,
+                 int lanes);
 
 // The line of a slot's grid through (x, row): the column, or the diagonal
 // numbered by its column in row 0, wrapping at the grid's sides.
@@ -108,9 +113,12 @@ inline std::vector<int> FirstLines(const Layout& layout, int gridHeight) {
   return lines;
 }
 
-template <typename Word>
+template <typename Cell>
 class Sink {
  public:
+  using Word = typename Cell::Word;
+  static constexpr int kLanes = Cell::kLanes;
+
   // The band [rowBegin, rowEnd) of grid rows, in a window of cells whose first
   // row is windowBegin; totals has each slot's LineWords, in slot order, and
   // firstLines is FirstLines of the grid's gridHeight rows.
@@ -126,7 +134,7 @@ class Sink {
         bandRows_(static_cast<unsigned>(rowEnd - rowBegin)),
         firstLines_(firstLines),
         gridHeight_(gridHeight) {
-    const size_t slotWords = size_t(layout.gridWidth) * 4;
+    const size_t slotWords = layout.RowWords();
     rowWords_ = size_t(layout.slots) * slotWords;
     bandCells_ = cells + size_t(rowBegin - windowBegin) * rowWords_;
     size_t offset = 0;
@@ -157,11 +165,9 @@ class Sink {
   int SlotOf(int grid, bool near) const { return near ? layout_.NearSlot(grid) : grid; }
   int FillSlot() const { return layout_.FillSlot(); }
 
-  Value<Word> MakeValue(const float* rgb, float f) const {
-    if constexpr (sizeof(Word) == 8)
-      return FixedPointValue64(rgb, f);
-    else
-      return FixedPointValue32(rgb, f);
+  // A pixel's value from its four floats, red, green, blue and alpha.
+  Value<Cell> MakeValue(const float* rgba, float f) const {
+    return FixedPointValue<Cell>(rgba, f);
   }
 
   // A grid row with its cells, every slot's in turn, or null for a row not
@@ -180,14 +186,14 @@ class Sink {
   // An edge: +value at (x0, row0) and -value at (x1, row1), two cells of one
   // line of the slot's grid, so that the line's total changes only where
   // the band holds one of them.
-  void AddEdge(int s, int x0, int row0, int x1, int row1, const Value<Word>& value) {
+  void AddEdge(int s, int x0, int row0, int x1, int row1, const Value<Cell>& value) {
     AddEdge(s, x0, RowAt(row0), x1, RowAt(row1), value);
   }
-  void AddEdge(int s, int x0, BandRow row0, int x1, BandRow row1, const Value<Word>& value) {
+  void AddEdge(int s, int x0, BandRow row0, int x1, BandRow row1, const Value<Cell>& value) {
     if (!row0.cells && !row1.cells) return;
     const size_t slot = size_t(s) * slotWords_;
-    if (row0.cells) Add(row0.cells + slot + size_t(x0) * 4, value);
-    if (row1.cells) Subtract(row1.cells + slot + size_t(x1) * 4, value);
+    if (row0.cells) Add(row0.cells + slot + size_t(x0) * kLanes, value);
+    if (row1.cells) Subtract(row1.cells + slot + size_t(x1) * kLanes, value);
     if (row0.cells && row1.cells) return;
     if (row0.cells)
       AddToTotal(s, x0, row0.row, value);
@@ -200,23 +206,23 @@ class Sink {
   // (1, -2, 1) down, nine deltas whose totals cancel along each column the
   // band holds all three rows of. For a slot summed twice down its columns,
   // as the tent's are.
-  void AddSecondDifferences(int s, int x, int row, int step, const Value<Word>& value) {
+  void AddSecondDifferences(int s, int x, int row, int step, const Value<Cell>& value) {
     Word* cells[3] = {RowAt(row - step).cells, RowAt(row).cells, RowAt(row + step).cells};
     if (!cells[0] && !cells[1] && !cells[2]) return;
     for (Word*& rowCells : cells)
       if (rowCells) rowCells += size_t(s) * slotWords_;
-    Value<Word> twice, four;
-    for (int c = 0; c < 4; ++c) {
+    Value<Cell> twice, four;
+    for (int c = 0; c < kLanes; ++c) {
       twice.channels[c] = Word{0} - 2 * value.channels[c];
       four.channels[c] = 4 * value.channels[c];
     }
-    const Value<Word>* weights[2][3] = {{&value, &twice, &value}, {&twice, &four, &twice}};
+    const Value<Cell>* weights[2][3] = {{&value, &twice, &value}, {&twice, &four, &twice}};
     for (int j = 0; j < 3; ++j) {
       if (!cells[j]) continue;
-      const Value<Word>* const* across = weights[j == 1];
-      Add(cells[j] + size_t(x - step) * 4, *across[0]);
-      Add(cells[j] + size_t(x) * 4, *across[1]);
-      Add(cells[j] + size_t(x + step) * 4, *across[2]);
+      const Value<Cell>* const* across = weights[j == 1];
+      Add(cells[j] + size_t(x - step) * kLanes, *across[0]);
+      Add(cells[j] + size_t(x) * kLanes, *across[1]);
+      Add(cells[j] + size_t(x + step) * kLanes, *across[2]);
     }
     if (cells[0] && cells[1] && cells[2]) return;
     // Down each of the three columns (the tent's only line), the held rows'
@@ -232,15 +238,15 @@ class Sink {
       downByRows += weight * static_cast<Word>(rowEnd_ - (row + (j - 1) * step));
     }
     // Across, the weights are 1, -2 and 1: the products once, then doubled.
-    Value<Word> byDown, byRows, twiceByDown, twiceByRows;
-    for (int c = 0; c < 4; ++c) {
+    Value<Cell> byDown, byRows, twiceByDown, twiceByRows;
+    for (int c = 0; c < kLanes; ++c) {
       byDown.channels[c] = value.channels[c] * down;
       byRows.channels[c] = value.channels[c] * downByRows;
       twiceByDown.channels[c] = 2 * byDown.channels[c];
       twiceByRows.channels[c] = 2 * byRows.channels[c];
     }
-    Word* left = totals_[s] + size_t(x - step) * 4;
-    const size_t across = size_t(step) * 4, second = slotWords_;
+    Word* left = totals_[s] + size_t(x - step) * kLanes;
+    const size_t across = size_t(step) * kLanes, second = slotWords_;
     for (Word* total : {left, left + 2 * across}) {
       Add(total, byDown);
       Add(total + second, byRows);
@@ -250,25 +256,20 @@ class Sink {
   }
 
  private:
-  static void Add(Word* cell, const Value<Word>& v) { AddLanes(cell, v); }
-  static void Subtract(Word* cell, const Value<Word>& v) { SubtractLanes(cell, v); }
-  static Value<Word> Negated(const Value<Word>& v) {
-    Value<Word> minus;
-    for (int c = 0; c < 4; ++c) minus.channels[c] = Word{0} - v.channels[c];
-    return minus;
-  }
+  static void Add(Word* cell, const Value<Cell>& v) { AddLanes(cell, v); }
+  static void Subtract(Word* cell, const Value<Cell>& v) { SubtractLanes(cell, v); }
 
   // A delta into its line's totals: its sum, and for sums of order 2 the
   // delta once for each row from its own to the band's last.
-  void AddToTotal(int s, int x, int row, const Value<Word>& delta) {
+  void AddToTotal(int s, int x, int row, const Value<Cell>& delta) {
     Word* total;
     if (down_[s]) {
-      total = totals_[s] + size_t(x) * 4;
+      total = totals_[s] + size_t(x) * kLanes;
     } else {
       // Column x of the row lies on the line (first + x) mod width.
       int line = firstLines_[size_t(s) * size_t(gridHeight_) + size_t(row)] + x;
       if (line >= gridWidth_) line -= gridWidth_;
-      total = totals_[s] + size_t(line) * 4;
+      total = totals_[s] + size_t(line) * kLanes;
     }
     Add(total, delta);
     if (order_[s] == 1) return;

@@ -4,12 +4,14 @@
 
 namespace ORBIQ::cpu {
 
-Layout LayoutFor(const CpuIntegration& integration, bool layered, int gridWidth, int padding) {
+Layout LayoutFor(const CpuIntegration& integration, bool layered, int gridWidth, int padding,
+                 int lanes) {
   Layout layout;
   layout.footprintGrids = integration.grids;
   layout.layered = layered;
   layout.gridWidth = gridWidth;
   layout.padding = padding;
+  layout.lanes = lanes;
   for (int g = 0; g < integration.grids; ++g)
     layout.slot[g] = {integration.lines[g], integration.lineOrder};
   layout.slots = integration.grids;
@@ -30,7 +32,7 @@ size_t LineStateWords(const Layout& layout) {
 
 template <typename Word>
 void Advance(const Layout& layout, Word* sums, const Word* band, int rows) {
-  const size_t line = size_t(layout.gridWidth) * 4;
+  const size_t line = layout.RowWords();
   const auto count = static_cast<Word>(rows);
   for (int s = 0; s < layout.slots; ++s) {
     if (layout.slot[s].order == 2) {
@@ -46,29 +48,28 @@ void Advance(const Layout& layout, Word* sums, const Word* band, int rows) {
 template void Advance(const Layout&, uint32_t*, const uint32_t*, int);
 template void Advance(const Layout&, uint64_t*, const uint64_t*, int);
 
-template <typename Word>
-Sweep<Word>::Sweep(const Layout& layout, int rowOrder)
+template <typename Cell>
+Sweep<Cell>::Sweep(const Layout& layout, int rowOrder)
     : layout_(layout),
       rowOrder_(rowOrder),
       lines_(LineStateWords(layout)),
-      columns_(size_t(layout.slots) * layout.gridWidth * 4) {
+      columns_(size_t(layout.slots) * layout.RowWords()) {
   size_t offset = 0;
   for (int s = 0; s < layout.slots; ++s) {
     lineOffset_.push_back(offset);
     offset += layout.LineWords(s);
   }
-  for (std::vector<Word>& row : rows_) row.resize(size_t(layout.gridWidth) * 4);
+  for (std::vector<Word>& row : rows_) row.resize(layout.RowWords());
 }
 
-template <typename Word>
-void Sweep<Word>::Start(const Word* start) {
+template <typename Cell>
+void Sweep<Cell>::Start(const Word* start) {
   memcpy(lines_.data(), start, lines_.size() * sizeof(Word));
 }
 
-template <typename Word>
-void Sweep<Word>::Row(Word* cells, int row) {
-  for (int s = 0; s < layout_.slots; ++s)
-    SumSlot(s, cells + size_t(s) * layout_.gridWidth * 4, row);
+template <typename Cell>
+void Sweep<Cell>::Row(Word* cells, int row) {
+  for (int s = 0; s < layout_.slots; ++s) SumSlot(s, cells + size_t(s) * layout_.RowWords(), row);
   const int grids = layout_.footprintGrids;
   SumField(Field::kFar, 0, grids, rowOrder_);
   if (!layout_.layered) return;
@@ -76,15 +77,16 @@ void Sweep<Word>::Row(Word* cells, int row) {
   SumField(Field::kFill, layout_.FillSlot(), 1, 1);
 }
 
-template <typename Word>
-void Sweep<Word>::SumSlot(int s, Word* cells, int row) {
+template <typename Cell>
+void Sweep<Cell>::SumSlot(int s, Word* cells, int row) {
+  constexpr size_t kLanes = Cell::kLanes;
   const size_t width = size_t(layout_.gridWidth);
   Word* lines = lines_.data() + lineOffset_[s];
-  Word* columns = columns_.data() + size_t(s) * width * 4;
+  Word* columns = columns_.data() + size_t(s) * width * kLanes;
   if (layout_.slot[s].order == 2) {
     // Two nested sums down each column.
-    Word* second = lines + width * 4;
-    for (size_t i = 0; i < width * 4; ++i) {
+    Word* second = lines + width * kLanes;
+    for (size_t i = 0; i < width * kLanes; ++i) {
       lines[i] += cells[i];
       second[i] += lines[i];
       columns[i] = second[i];
@@ -95,14 +97,14 @@ void Sweep<Word>::SumSlot(int s, Word* cells, int row) {
   // Column x lies on line (first + x) mod width: two runs, split where it wraps.
   const size_t first = size_t(LineOf(layout_.slot[s].line, 0, row, layout_.gridWidth));
   const size_t split = width - first;
-  for (size_t i = 0; i < split * 4; ++i) {
-    Word& sum = lines[first * 4 + i];
+  for (size_t i = 0; i < split * kLanes; ++i) {
+    Word& sum = lines[first * kLanes + i];
     sum += cells[i];
     columns[i] = sum;
     cells[i] = 0;
   }
-  for (size_t i = split * 4; i < width * 4; ++i) {
-    Word& sum = lines[i - split * 4];
+  for (size_t i = split * kLanes; i < width * kLanes; ++i) {
+    Word& sum = lines[i - split * kLanes];
     sum += cells[i];
     columns[i] = sum;
     cells[i] = 0;
@@ -112,13 +114,15 @@ void Sweep<Word>::SumSlot(int s, Word* cells, int row) {
 namespace {
 
 // The running sums along a row of the grids' sums, once or twice.
-template <typename Word, int kSlots, int kOrder>
-void SumAlongRow(const Word* columns, size_t width, Word* out) {
-  Word sum[4] = {}, sumOfSums[4] = {};
-  for (size_t x = 0; x < width; ++x, columns += 4, out += 4)
-    for (int c = 0; c < 4; ++c) {
+template <typename Cell, int kSlots, int kOrder>
+void SumAlongRow(const typename Cell::Word* columns, size_t width, typename Cell::Word* out) {
+  using Word = typename Cell::Word;
+  constexpr int kLanes = Cell::kLanes;
+  Word sum[kLanes] = {}, sumOfSums[kLanes] = {};
+  for (size_t x = 0; x < width; ++x, columns += kLanes, out += kLanes)
+    for (int c = 0; c < kLanes; ++c) {
       Word value = columns[c];
-      for (int s = 1; s < kSlots; ++s) value += columns[s * width * 4 + c];
+      for (int s = 1; s < kSlots; ++s) value += columns[s * width * kLanes + c];
       sum[c] += value;
       if constexpr (kOrder == 2) {
         sumOfSums[c] += sum[c];
@@ -131,24 +135,25 @@ void SumAlongRow(const Word* columns, size_t width, Word* out) {
 
 }  // namespace
 
-template <typename Word>
-void Sweep<Word>::SumField(Field field, int firstSlot, int slots, int order) {
+template <typename Cell>
+void Sweep<Cell>::SumField(Field field, int firstSlot, int slots, int order) {
   const size_t width = size_t(layout_.gridWidth);
   Word* out = rows_[static_cast<int>(field)].data();
-  const Word* columns = columns_.data() + size_t(firstSlot) * width * 4;
+  const Word* columns = columns_.data() + size_t(firstSlot) * layout_.RowWords();
   if (order == 2) {
     // Only single grids are summed twice: the tent's.
-    SumAlongRow<Word, 1, 2>(columns, width, out);
+    SumAlongRow<Cell, 1, 2>(columns, width, out);
     return;
   }
   switch (slots) {
-    case 1: SumAlongRow<Word, 1, 1>(columns, width, out); return;
-    case 2: SumAlongRow<Word, 2, 1>(columns, width, out); return;
-    default: SumAlongRow<Word, 3, 1>(columns, width, out); return;
+    case 1: SumAlongRow<Cell, 1, 1>(columns, width, out); return;
+    case 2: SumAlongRow<Cell, 2, 1>(columns, width, out); return;
+    default: SumAlongRow<Cell, 3, 1>(columns, width, out); return;
   }
 }
 
-template class Sweep<uint32_t>;
-template class Sweep<uint64_t>;
+#define LUMISK_INSTANTIATE(Cell) template class Sweep<Cell>;
+LUMISK_FOR_EACH_CELLS(LUMISK_INSTANTIATE)
+#undef LUMISK_INSTANTIATE
 
 }  // namespace ORBIQ::cpu

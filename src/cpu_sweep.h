@@ -23,16 +23,18 @@ void Advance(const Layout& layout, Word* sums, const Word* band, int rows);
 // What a field's grids are summed into along each row.
 enum class Field { kFar, kNear, kFill };
 
-template <typename Word>
+template <typename Cell>
 class Sweep {
  public:
+  using Word = typename Cell::Word;
+
   Sweep(const Layout& layout, int rowOrder);
 
   // Starts at the line sums `start`, LineStateWords of them.
   void Start(const Word* start);
   // Sums grid row `row`, whose cells (each slot's in turn) it zeroes behind it.
   void Row(Word* cells, int row);
-  // The integrated sums of the last row's cells for the field, four words a cell.
+  // The integrated sums of the last row's cells for the field, a cell's lanes each.
   const Word* Integrated(Field field) const { return rows_[static_cast<int>(field)].data(); }
 
  private:

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <initializer_list>
 #include <span>
+#include <type_traits>
 
+#include "cpu_cells.h"
 #include "grid_id.h"
 #include "kernel_table.h"
 #include "lumisk.h"
@@ -93,21 +95,42 @@ struct CpuIntegration {
 namespace cpu {
 struct Image;
 struct Units;
-template <typename Word>
+template <typename Cell>
 class Sink;
 }  // namespace cpu
 
 // Offers every delta of the units (pixels, or 2 x 2 blocks by their top-left
-// pixel) of a rectangle of the image to a sink of 32-bit or 64-bit sums: the
+// pixel) of a rectangle of the image to a sink of the cells' sums: the
 // kernel's spread of each, as the CPU engine runs it. The image and the sink
 // come by value, copies the cells' stores cannot alias (cpu_sink.h).
-using CpuSpread32 = void (*)(cpu::Image image, const cpu::Units& units, cpu::Sink<uint32_t> sink);
-using CpuSpread64 = void (*)(cpu::Image image, const cpu::Units& units, cpu::Sink<uint64_t> sink);
+template <typename Cell>
+using CpuSpread = void (*)(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
+
+// A footprint's spread for each kind of cells: LUMISK_CPU_SPREADS(spread) of
+// a template instantiated for each (LUMISK_FOR_EACH_CELLS).
+struct CpuSpreads {
+  CpuSpread<cpu::Cells32> cells32;
+  CpuSpread<cpu::Cells64> cells64;
+  CpuSpread<cpu::AlphaCells32> alphaCells32;
+  CpuSpread<cpu::AlphaCells64> alphaCells64;
+
+  template <typename Cell>
+  CpuSpread<Cell> For() const {
+    if constexpr (std::is_same_v<Cell, cpu::Cells32>) return cells32;
+    if constexpr (std::is_same_v<Cell, cpu::Cells64>) return cells64;
+    if constexpr (std::is_same_v<Cell, cpu::AlphaCells32>) return alphaCells32;
+    if constexpr (std::is_same_v<Cell, cpu::AlphaCells64>) return alphaCells64;
+  }
+};
+#define LUMISK_CPU_SPREADS(spread)                                               \
+  {                                                                              \
+    spread<cpu::Cells32>, spread<cpu::Cells64>, spread<cpu::AlphaCells32>,       \
+        spread<cpu::AlphaCells64>                                                \
+  }
 
 struct CpuSide {
   CpuIntegration integration;
-  CpuSpread32 spread32;
-  CpuSpread64 spread64;
+  CpuSpreads spreads;
 };
 
 struct Footprint {

@@ -12,8 +12,8 @@ namespace ORBIQ {
 
 // The CPU engine's spread of the 2 x 2 blocks of a rectangle, each by its
 // top-left pixel, whose corners are even.
-template <typename Word>
-void SpreadBlocks(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
+template <typename Cell>
+void SpreadBlocks(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
 
 inline constexpr Pass kBlockPasses[] = {
     {kSpreadTentBlockCS,
@@ -35,7 +35,7 @@ inline constexpr Footprint kBlockFootprint = {
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
-    .cpu = {kTentIntegration, SpreadBlocks<uint32_t>, SpreadBlocks<uint64_t>},
+    .cpu = {kTentIntegration, LUMISK_CPU_SPREADS(SpreadBlocks)},
     .cutExtent = nullptr,
 };
 

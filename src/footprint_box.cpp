@@ -8,29 +8,31 @@ namespace ORBIQ {
 
 namespace {
 
-template <typename Word>
-void SpreadBoxPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
+template <typename Cell>
+void SpreadBoxPixel(const cpu::Image& image, int x, int y, cpu::Sink<Cell>& sink) {
   const float coc = image.SpreadCoc(x, y);
-  const float* rgb = image.Color(x, y);
+  const float* rgba = image.Color(x, y);
   const bool near = sink.IsNear(coc);
   const int c = cpu::ClampedRadius(coc, sink.maxRadius());
   const uint8_t* cuts = image.CutsOf(x, y);
   // With occlusion a far box is cut, and the fill behind near pixels is clamped.
   if (cuts && !near)
-    cpu::SpreadCutBox(sink, x, y, c, rgb, cpu::CutExtents(cuts, c, near));
+    cpu::SpreadCutBox(sink, x, y, c, rgba, cpu::CutExtents(cuts, c, near));
   else
-    cpu::SpreadBox(sink, x, y, c, rgb, near);
-  cpu::SpreadFill(sink, x, y, rgb, near, cuts != nullptr);
+    cpu::SpreadBox(sink, x, y, c, rgba, near);
+  cpu::SpreadFill(sink, x, y, rgba, near, cuts != nullptr);
 }
 
 }  // namespace
 
-template <typename Word>
-void SpreadBoxPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink) {
+template <typename Cell>
+void SpreadBoxPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink) {
   cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadBoxPixel(image, x, y, sink); });
 }
-template void SpreadBoxPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint32_t>);
-template void SpreadBoxPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint64_t>);
+#define LUMISK_INSTANTIATE(Cell) \
+  template void SpreadBoxPixels(cpu::Image, const cpu::Units&, cpu::Sink<Cell>);
+LUMISK_FOR_EACH_CELLS(LUMISK_INSTANTIATE)
+#undef LUMISK_INSTANTIATE
 
 // A box adds the same value everywhere, largest for the smallest radius that reaches.
 double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {

@@ -12,8 +12,8 @@
 namespace ORBIQ {
 
 // The CPU engine's box spread of the pixels of a rectangle, and its integration.
-template <typename Word>
-void SpreadBoxPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
+template <typename Cell>
+void SpreadBoxPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
 inline constexpr CpuIntegration kBoxIntegration = {1, {CpuLine::kDown}, 1, 1};
 
 double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
@@ -54,7 +54,7 @@ inline constexpr Footprint kBoxFootprint = {
     .mostAddedAt = MostBoxAddsAt,
     .largestValue = LargestBoxValue,
     .rimWeight = BoxRimWeight,
-    .cpu = {kBoxIntegration, SpreadBoxPixels<uint32_t>, SpreadBoxPixels<uint64_t>},
+    .cpu = {kBoxIntegration, LUMISK_CPU_SPREADS(SpreadBoxPixels)},
     .cutExtent = BoxCutExtent,
 };
 

@@ -30,8 +30,8 @@ const std::array<Octagon, kMaxRadius + 2> kOctagons = [] {
 // SpreadOctagon of kernels/SpreadOctagonCS.hlsl: share of the pixel's weight,
 // flat over the octagon of radius n around the cell (cx, cy), as the twelve
 // deltas of its edges in the grids of their directions.
-template <typename Word>
-void SpreadOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, const float* rgb,
+template <typename Cell>
+void SpreadOctagon(cpu::Sink<Cell>& sink, int cx, int cy, int n, float share, const float* rgba,
                    bool near) {
   const Octagon& octagon = kOctagons[size_t(n)];
   const int a = octagon.a, b = octagon.b, cut = b - a;
@@ -39,9 +39,8 @@ void SpreadOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, co
   const auto top = sink.RowAt(cy - b), upper = sink.RowAt(cy - a), lower = sink.RowAt(cy + a + 1),
              bottom = sink.RowAt(cy + b + 1);
   if (!top.cells && !upper.cells && !lower.cells && !bottom.cells) return;
-  const cpu::Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() * share / octagon.pixels);
-  cpu::Value<Word> minus;
-  for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
+  const cpu::Value<Cell> value = sink.MakeValue(rgba, sink.scaleFactor() * share / octagon.pixels);
+  const cpu::Value<Cell> minus = cpu::Negated(value);
   // Each edge is a delta and its opposite further down the edge's line.
   const int upright = sink.SlotOf(0, near), downRight = sink.SlotOf(1, near),
             downLeft = sink.SlotOf(2, near);
@@ -57,9 +56,9 @@ void SpreadOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, co
 // One straight piece of a cut octagon's boundary (AddBoundary of
 // kernels/SpreadOctagonCS.hlsl): rows first to last of the line through
 // (x, first) moving dir columns a row, as an edge of its direction's grid.
-template <typename Word>
-void AddBoundary(cpu::Sink<Word>& sink, bool near, int cx, int cy, int x, int first, int last,
-                 int dir, const cpu::Value<Word>& value) {
+template <typename Cell>
+void AddBoundary(cpu::Sink<Cell>& sink, bool near, int cx, int cy, int x, int first, int last,
+                 int dir, const cpu::Value<Cell>& value) {
   if (first > last) return;
   const int s = sink.SlotOf(dir == 0 ? 0 : dir > 0 ? 1 : 2, near);
   sink.AddEdge(s, cx + x, cy + first, cx + x + dir * (last - first + 1), cy + last + 1, value);
@@ -67,17 +66,16 @@ void AddBoundary(cpu::Sink<Word>& sink, bool near, int cx, int cy, int x, int fi
 
 // SpreadCutOctagon: the octagon of radius n with its extents clamped, its
 // diagonal edges kept, share of the uncut octagon's weight on each pixel.
-template <typename Word>
-void SpreadCutOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share, const float* rgb,
+template <typename Cell>
+void SpreadCutOctagon(cpu::Sink<Cell>& sink, int cx, int cy, int n, float share, const float* rgba,
                       bool near, const cpu::Extents& cut) {
   const Octagon& octagon = kOctagons[size_t(n)];
   const int a = octagon.a, b = octagon.b;
   const int top = -cut.up, bottom = cut.down;
   // Every piece starts and ends within the rows the cut octagon covers.
   if (!sink.OwnsAnyOf(cy + top, cy + bottom + 1)) return;
-  const cpu::Value<Word> value = sink.MakeValue(rgb, sink.scaleFactor() * share / octagon.pixels);
-  cpu::Value<Word> minus;
-  for (int k = 0; k < 4; ++k) minus.channels[k] = Word{0} - value.channels[k];
+  const cpu::Value<Cell> value = sink.MakeValue(rgba, sink.scaleFactor() * share / octagon.pixels);
+  const cpu::Value<Cell> minus = cpu::Negated(value);
   // The left side: rows within a + b - left of the centre upright at -left.
   int upright = a + b - cut.left;
   AddBoundary(sink, near, cx, cy, -(a + b + std::max(-b, top)), std::max(-b, top),
@@ -97,39 +95,41 @@ void SpreadCutOctagon(cpu::Sink<Word>& sink, int cx, int cy, int n, float share,
 }
 
 // A radius n + t blends the octagons of n and n + 1.
-template <typename Word>
-void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
+template <typename Cell>
+void SpreadOctagonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Cell>& sink) {
   const float coc = image.SpreadCoc(x, y);
   const float radius = cpu::ClampedFractionalRadius(coc, sink.maxRadius());
   const int n = static_cast<int>(radius);
   const float t = radius - static_cast<float>(n);
-  const float* rgb = image.Color(x, y);
+  const float* rgba = image.Color(x, y);
   const int cx = x + sink.padding(), cy = y + sink.padding();
   const bool near = sink.IsNear(coc);
   if (const uint8_t* cuts = image.CutsOf(x, y)) {
     // Both octagons of the blend take the same cuts.
     const auto extentOf = [](int whole) { return kOctagons[size_t(whole)].b; };
-    SpreadCutOctagon(sink, cx, cy, n, 1.0f - t, rgb, near,
+    SpreadCutOctagon(sink, cx, cy, n, 1.0f - t, rgba, near,
                      cpu::CutExtents(cuts, extentOf(n), near));
     if (t > 0.0f)
-      SpreadCutOctagon(sink, cx, cy, n + 1, t, rgb, near,
+      SpreadCutOctagon(sink, cx, cy, n + 1, t, rgba, near,
                        cpu::CutExtents(cuts, extentOf(n + 1), near));
-    cpu::SpreadFill(sink, x, y, rgb, near, true);
+    cpu::SpreadFill(sink, x, y, rgba, near, true);
     return;
   }
-  SpreadOctagon(sink, cx, cy, n, 1.0f - t, rgb, near);
-  if (t > 0.0f) SpreadOctagon(sink, cx, cy, n + 1, t, rgb, near);
-  cpu::SpreadFill(sink, x, y, rgb, near);
+  SpreadOctagon(sink, cx, cy, n, 1.0f - t, rgba, near);
+  if (t > 0.0f) SpreadOctagon(sink, cx, cy, n + 1, t, rgba, near);
+  cpu::SpreadFill(sink, x, y, rgba, near);
 }
 
 }  // namespace
 
-template <typename Word>
-void SpreadOctagonPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink) {
+template <typename Cell>
+void SpreadOctagonPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink) {
   cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadOctagonPixel(image, x, y, sink); });
 }
-template void SpreadOctagonPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint32_t>);
-template void SpreadOctagonPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint64_t>);
+#define LUMISK_INSTANTIATE(Cell) \
+  template void SpreadOctagonPixels(cpu::Image, const cpu::Units&, cpu::Sink<Cell>);
+LUMISK_FOR_EACH_CELLS(LUMISK_INSTANTIATE)
+#undef LUMISK_INSTANTIATE
 
 OctagonExtent OctagonFor(uint32_t n) {
   // In single precision and truncated, as the kernel computes it.

@@ -33,8 +33,8 @@ uint32_t OctagonPixels(uint32_t n);
 // The CPU engine's octagon spread of the pixels of a rectangle, and its
 // integration: upright edges down the columns of A, the others along the
 // diagonals of B and C, then one sum along the rows of all three.
-template <typename Word>
-void SpreadOctagonPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
+template <typename Cell>
+void SpreadOctagonPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
 inline constexpr CpuIntegration kOctagonIntegration = {
     3, {CpuLine::kDown, CpuLine::kDownRight, CpuLine::kDownLeft}, 1, 1};
 
@@ -75,7 +75,7 @@ inline constexpr Footprint kOctagonFootprint = {
     .mostAddedAt = MostOctagonAddsAt,
     .largestValue = LargestOctagonValue,
     .rimWeight = OctagonRimWeight,
-    .cpu = {kOctagonIntegration, SpreadOctagonPixels<uint32_t>, SpreadOctagonPixels<uint64_t>},
+    .cpu = {kOctagonIntegration, LUMISK_CPU_SPREADS(SpreadOctagonPixels)},
     .cutExtent = OctagonCutExtent,
 };
 

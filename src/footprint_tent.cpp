@@ -8,23 +8,25 @@ namespace ORBIQ {
 
 namespace {
 
-template <typename Word>
-void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Word>& sink) {
+template <typename Cell>
+void SpreadTentPixel(const cpu::Image& image, int x, int y, cpu::Sink<Cell>& sink) {
   const float coc = image.SpreadCoc(x, y);
-  const float* rgb = image.Color(x, y);
+  const float* rgba = image.Color(x, y);
   const bool near = sink.IsNear(coc);
-  cpu::SpreadTent(sink, x, y, cpu::ClampedRadius(coc, sink.maxRadius()), rgb, near);
-  cpu::SpreadFill(sink, x, y, rgb, near);
+  cpu::SpreadTent(sink, x, y, cpu::ClampedRadius(coc, sink.maxRadius()), rgba, near);
+  cpu::SpreadFill(sink, x, y, rgba, near);
 }
 
 }  // namespace
 
-template <typename Word>
-void SpreadTentPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink) {
+template <typename Cell>
+void SpreadTentPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink) {
   cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadTentPixel(image, x, y, sink); });
 }
-template void SpreadTentPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint32_t>);
-template void SpreadTentPixels(cpu::Image, const cpu::Units&, cpu::Sink<uint64_t>);
+#define LUMISK_INSTANTIATE(Cell) \
+  template void SpreadTentPixels(cpu::Image, const cpu::Units&, cpu::Sink<Cell>);
+LUMISK_FOR_EACH_CELLS(LUMISK_INSTANTIATE)
+#undef LUMISK_INSTANTIATE
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled) {
   double most = 0.0;

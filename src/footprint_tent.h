@@ -27,8 +27,8 @@ inline constexpr Pass kTentRows = {kIntegrateTwiceCS,
 inline constexpr int kTentCleared[] = {kGridA};
 
 // The CPU engine's tent spread of the pixels of a rectangle, and its integration.
-template <typename Word>
-void SpreadTentPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Word> sink);
+template <typename Cell>
+void SpreadTentPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
 inline constexpr CpuIntegration kTentIntegration = {1, {CpuLine::kDown}, 2, 2};
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
@@ -55,7 +55,7 @@ inline constexpr Footprint kTentFootprint = {
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
-    .cpu = {kTentIntegration, SpreadTentPixels<uint32_t>, SpreadTentPixels<uint64_t>},
+    .cpu = {kTentIntegration, LUMISK_CPU_SPREADS(SpreadTentPixels)},
     .cutExtent = nullptr,
 };
 

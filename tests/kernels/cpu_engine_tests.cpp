@@ -65,6 +65,18 @@ reference::Image PastTheRadius(uint32_t width, uint32_t height, uint32_t seed) {
   return image;
 }
 
+// Alpha between -0.25 and 1.25 everywhere, for the frames that blur it; the
+// hard frame's also NaN and infinite at a few pixels.
+reference::Image WithAlpha(reference::Image image, uint32_t seed, bool hard) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> alpha(-0.25f, 1.25f);
+  for (auto& c : image.color) c[3] = alpha(random);
+  if (hard)
+    for (size_t i = 0; i < image.color.size(); i += 13)
+      image.color[i][3] = i % 2 ? std::nanf("") : std::numeric_limits<float>::infinity();
+  return image;
+}
+
 struct FrameCase {
   const char* name;
   reference::Image image;
@@ -73,12 +85,12 @@ struct FrameCase {
 
 const std::vector<FrameCase>& Frames() {
   static const std::vector<FrameCase> frames = {
-      {"odd-sized", HardFrame(37, 23, 9, 11), 9},
-      {"near wall", NearWall(40, 9, 3), 3},
-      {"tall", HardFrame(5, 61, 6, 3), 6},
-      {"one pixel", HardFrame(1, 1, 2, 7), 2},
-      {"past radius 1", PastTheRadius(19, 14, 8), 1},
-      {"past radius 2", PastTheRadius(23, 11, 9), 2},
+      {"odd-sized", WithAlpha(HardFrame(37, 23, 9, 11), 1, true), 9},
+      {"near wall", WithAlpha(NearWall(40, 9, 3), 2, false), 3},
+      {"tall", WithAlpha(HardFrame(5, 61, 6, 3), 3, true), 6},
+      {"one pixel", WithAlpha(HardFrame(1, 1, 2, 7), 4, false), 2},
+      {"past radius 1", WithAlpha(PastTheRadius(19, 14, 8), 5, false), 1},
+      {"past radius 2", WithAlpha(PastTheRadius(23, 11, 9), 6, false), 2},
   };
   return frames;
 }
@@ -86,7 +98,7 @@ const std::vector<FrameCase>& Frames() {
 std::vector<Rgba> GpuBlur(const reference::Image& image, const reference::Settings& settings,
                           const ORBIQ::LUMISK_OPTIONS& options) {
   gpu::Frame frame;
-  frame.Load(image, settings, options.precision);
+  frame.Load(image, settings, options.precision, options.alpha);
   EXPECT_EQ(frame.Render(options.footprint, options.encoding, options.fields, options.occlusion),
             ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadOutput();
@@ -123,23 +135,25 @@ std::string Differences(const std::vector<Rgba>& cpu, const std::vector<Rgba>& g
 // One field, near and far fields, and near and far fields with occlusion.
 enum class Fields { kSingle, kNearAndFar, kOccluded };
 
-using Setting = std::tuple<kit::Footprint, ORBIQ::LUMISK_PRECISION, Fields>;
+using Setting = std::tuple<kit::Footprint, ORBIQ::LUMISK_PRECISION, Fields, ORBIQ::LUMISK_ALPHA>;
 
 std::string SettingName(const testing::TestParamInfo<Setting>& info) {
-  const auto& [footprint, precision, fields] = info.param;
+  const auto& [footprint, precision, fields, alpha] = info.param;
   return std::string(kit::NameOf(footprint)) +
          (precision == ORBIQ::LUMISK_PRECISION_64 ? "64" : "32") +
          (fields == Fields::kNearAndFar ? "InFields"
           : fields == Fields::kOccluded ? "Occluded"
-                                        : "");
+                                        : "") +
+         (alpha == ORBIQ::LUMISK_ALPHA_ON ? "WithAlpha" : "");
 }
 
 ORBIQ::LUMISK_OPTIONS OptionsOf(const Setting& setting, ORBIQ::LUMISK_ENCODING encoding) {
-  const auto& [footprint, precision, fields] = setting;
+  const auto& [footprint, precision, fields, alpha] = setting;
   return kit::OptionsFor(
       footprint, precision, encoding,
       fields == Fields::kSingle ? ORBIQ::LUMISK_FIELDS_SINGLE : ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
-      fields == Fields::kOccluded ? ORBIQ::LUMISK_OCCLUSION_ON : ORBIQ::LUMISK_OCCLUSION_OFF);
+      fields == Fields::kOccluded ? ORBIQ::LUMISK_OCCLUSION_ON : ORBIQ::LUMISK_OCCLUSION_OFF,
+      alpha);
 }
 
 class CpuEngineTest : public testing::TestWithParam<Setting> {};
@@ -170,15 +184,15 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathOnEveryThreadCount) {
 // Grids in windows of a few rows each: the line sums carry from one window
 // into the next as they do from band to band.
 TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInWindowsOfFewRows) {
-  const auto& [footprint, precision, fields] = GetParam();
+  const auto& [footprint, precision, fields, alpha] = GetParam();
   const FrameCase& frame = Frames().front();
   const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
   const ORBIQ::LUMISK_OPTIONS options = OptionsOf(GetParam(), ORBIQ::LUMISK_ENCODING_LINEAR);
   const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
   const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(footprint);
   for (int threads : {1, 3}) {
-    // Room for 5 rows of the widest layout: 7 grids, cells of 4 words of 8 bytes.
-    ORBIQ::cpu::Engine engine(threads, size_t{5} * 7 * (37 + 22) * 32);
+    // Room for 5 rows of the widest layout: 7 grids, cells of 5 words of 8 bytes.
+    ORBIQ::cpu::Engine engine(threads, size_t{5} * 7 * (37 + 22) * 40);
     std::vector<Rgba> cpu(frame.image.color.size());
     ORBIQ::cpu::Frame cpuFrame;
     cpuFrame.image = {37,
@@ -192,7 +206,7 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInWindowsOfFewRows) {
     cpuFrame.maxRadius = int(settings.maxRadius);
     cpuFrame.scaleExponent = settings.scaleExponent;
     engine.Render(cpuFrame, {&library, precision, ORBIQ::LUMISK_ENCODING_LINEAR, options.fields,
-                             fields == Fields::kOccluded});
+                             fields == Fields::kOccluded, alpha == ORBIQ::LUMISK_ALPHA_ON});
     EXPECT_EQ(Differences(cpu, gpu, true, 37), "") << threads << " threads";
   }
 }
@@ -201,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
     Everything, CpuEngineTest,
     testing::Combine(testing::ValuesIn(kit::AllFootprints()),
                      testing::Values(ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64),
-                     testing::Values(Fields::kSingle, Fields::kNearAndFar, Fields::kOccluded)),
+                     testing::Values(Fields::kSingle, Fields::kNearAndFar, Fields::kOccluded),
+                     testing::Values(ORBIQ::LUMISK_ALPHA_OFF, ORBIQ::LUMISK_ALPHA_ON)),
     SettingName);
 
 }  // namespace
