@@ -172,6 +172,27 @@ void OverCopy(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   ReportGoal(state, Median(cpu) / Median(floor), 2.0);
 }
 
+// The frame with alpha over the same frame without it, on every core.
+void AlphaOverNone(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
+  const auto scene = SharedScene(Ramp());
+  ORBIQ::LUMISK_OPTIONS withAlpha = options;
+  withAlpha.alpha = ORBIQ::LUMISK_ALPHA_ON;
+  // An engine each, so that neither makes its grids anew at every frame.
+  CpuFrame plain(*scene, 0), alpha(*scene, 0);
+  plain.Run(options);
+  alpha.Run(withAlpha);
+  std::vector<double> without, with;
+  for (auto _ : state) {
+    const double a = plain.Run(options), b = alpha.Run(withAlpha);
+    without.push_back(a);
+    with.push_back(b);
+    state.SetIterationTime((a + b) * 1e-3);
+  }
+  state.counters["plain_ms"] = Median(without);
+  state.counters["alpha_ms"] = Median(with);
+  ReportGoal(state, Median(with) / Median(without), 1.35);
+}
+
 // The frame on one thread over the frame on every core.
 void Scaling(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   const auto scene = SharedScene(Ramp());
@@ -227,6 +248,16 @@ void RegisterCpuBenchmarks() {
         benchmark::RegisterBenchmark(("goal/cpu_over_copy/" + suffix).c_str(), OverCopy, options),
         3.0);
   }
+  for (const ORBIQ::LUMISK_OPTIONS& options :
+       {octagon64, Linear(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_64,
+                          ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR),
+        tent32})
+    Register(benchmark::RegisterBenchmark(
+                 ("goal/cpu_alpha_over_none/" + OptionsName(options) +
+                  (options.fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR ? "/fields" : ""))
+                     .c_str(),
+                 AlphaOverNone, options),
+             3.0);
   Register(benchmark::RegisterBenchmark(("cpu/scaling/" + OptionsName(octagon64)).c_str(), Scaling,
                                         octagon64),
            3.0);

@@ -21,12 +21,14 @@ bool SucceedsUnlessFault(LUMISK_RETURN_CODE actual, bool faultArmed) {
 }
 
 // A grid pads the image by maxRadius + 2 on every side and a cell holds four
-// sums, 16 bytes at 32 bits and 32 at 64; a Direct3D 11 buffer's byte width
-// is 32-bit, so a larger grid cannot be asked for.
-bool GridFitsByteWidth(const ORBIQ::LUMISK_DESC& desc, ORBIQ::LUMISK_PRECISION precision) {
+// sums, 16 bytes at 32 bits and 32 at 64, or five with alpha, 20 and 40; a
+// Direct3D 11 buffer's byte width is 32-bit, so a larger grid cannot be asked
+// for.
+bool GridFitsByteWidth(const ORBIQ::LUMISK_DESC& desc, const Request& request) {
   const uint64_t padding = uint64_t{desc.maxRadius} + 2;
   const uint64_t cells = (desc.sourceWidth + 2 * padding) * (desc.sourceHeight + 2 * padding);
-  const uint64_t cellBytes = precision == ORBIQ::LUMISK_PRECISION_64 ? 32 : 16;
+  const uint64_t words = request.alpha == ORBIQ::LUMISK_ALPHA_ON ? 5 : 4;
+  const uint64_t cellBytes = words * (request.precision == ORBIQ::LUMISK_PRECISION_64 ? 8 : 4);
   return cells * cellBytes <= UINT32_MAX;
 }
 
@@ -47,8 +49,8 @@ bool EffectModel::Resize(const ORBIQ::LUMISK_DESC& desc, const Request& request,
     return actual == ORBIQ::LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return actual == ORBIQ::LUMISK_RETURN_CODE_NO_DEVICE;
   Sized made = {desc.sourceWidth, desc.sourceHeight, desc.maxRadius, request.precision,
-                GridsFor(request)};
-  if (!GridFitsByteWidth(desc, request.precision)) {
+                request.alpha == ORBIQ::LUMISK_ALPHA_ON, GridsFor(request)};
+  if (!GridFitsByteWidth(desc, request)) {
     // Refused without creating a grid, once the old ones are gone; unless a
     // creation before that failed under a fault and left them.
     made.grids = {};
@@ -76,6 +78,8 @@ uint32_t EffectModel::FrameCodes(const Sized& sized, const ORBIQ::LUMISK_DESC& d
     codes = Code(ORBIQ::LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL);
   else if (request.precision != sized.precision)
     codes = Code(ORBIQ::LUMISK_RETURN_CODE_PRECISION_MISMATCH);
+  else if ((request.alpha == ORBIQ::LUMISK_ALPHA_ON) != sized.alpha)
+    codes = Code(ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH);
   else
     codes = Code(ORBIQ::LUMISK_RETURN_CODE_SUCCESS) |
             (faultArmed ? Code(ORBIQ::LUMISK_RETURN_CODE_FAIL) : 0);

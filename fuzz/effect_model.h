@@ -38,7 +38,8 @@ class EffectModel {
   struct Sized {
     uint32_t width = 0, height = 0, maxRadius = 0;
     ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;
-    Grids grids;  // none until a resize creates them
+    bool alpha = false;  // the cells hold alpha's sums too
+    Grids grids;         // none until a resize creates them
     // A creation of that resize failed: any of its grids, or a kernel its
     // frames run, may be missing.
     bool partial = false;

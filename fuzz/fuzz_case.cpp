@@ -31,13 +31,15 @@ float ConsumeFloatBits(FuzzedDataProvider& input) {
 }
 
 // A structSize below the first version's, the first version's (no fields
-// member), the second version's (no occlusion member) or one just past it, or
-// one from a newer header; otherwise this header's.
+// member), the second version's (no occlusion member), the third's (no alpha
+// member) or one just past one, or one from a newer header; otherwise this
+// header's.
 uint32_t ConsumeStructSize(FuzzedDataProvider& input) {
   switch (input.ConsumeIntegralInRange<uint8_t>(0, 7)) {
     case 0: return input.PickValueInArray<uint32_t>({0u, 1u, 4u, 15u});
     case 1: return 16;
     case 2: return input.PickValueInArray<uint32_t>({20u, 23u, 64u, 0xFFFFFFFFu});
+    case 3: return input.PickValueInArray<uint32_t>({24u, 27u});
     default: return sizeof(ORBIQ::LUMISK_OPTIONS);
   }
 }
@@ -62,14 +64,15 @@ ORBIQ::LUMISK_OPTIONS ConsumeOptions(FuzzedDataProvider& input) {
   options.precision = input.ConsumeBool() ? ORBIQ::LUMISK_PRECISION_64 : ORBIQ::LUMISK_PRECISION_32;
   options.encoding =
       input.ConsumeBool() ? ORBIQ::LUMISK_ENCODING_LINEAR : ORBIQ::LUMISK_ENCODING_GAMMA;
-  // The fields take the lowest bit of their byte, as ConsumeBool did, and the
-  // occlusion the bits above it: an input written before there was occlusion
-  // still makes the calls it made then, with the occlusion those bits choose
-  // (off when they are zero).
+  // The fields take the lowest bit of their byte, as ConsumeBool did, the
+  // occlusion the four bits above it and alpha the highest: an input written
+  // before there was occlusion or alpha still makes the calls it made then,
+  // with the occlusion and alpha those bits choose (off when they are zero).
   const uint8_t fieldsAndOcclusion = input.ConsumeIntegral<uint8_t>();
   options.fields =
       fieldsAndOcclusion & 1 ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE;
   options.occlusion = OcclusionFor(fieldsAndOcclusion >> 1);
+  options.alpha = fieldsAndOcclusion & 0x80 ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF;
   options.structSize = ConsumeStructSize(input);
   switch (input.ConsumeIntegralInRange<uint8_t>(0, 11)) {
     case 0:
@@ -87,6 +90,10 @@ ORBIQ::LUMISK_OPTIONS ConsumeOptions(FuzzedDataProvider& input) {
     case 3:
       options.fields =
           static_cast<ORBIQ::LUMISK_FIELDS>(input.PickValueInArray<uint32_t>({2u, 0xFFFFFFFFu}));
+      break;
+    case 4:
+      options.alpha =
+          static_cast<ORBIQ::LUMISK_ALPHA>(input.PickValueInArray<uint32_t>({2u, 0xFFFFFFFFu}));
       break;
     default: break;
   }

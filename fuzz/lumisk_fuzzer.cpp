@@ -94,16 +94,16 @@ void Frame(Action action, const ORBIQ::LUMISK_DESC& desc, fuzz::EffectModel& mod
   if (!model.Frame(desc, fuzz::PlainRequest(footprint), result, faultArmed))
     Fail("%s gave %d", kit::EntryFor(footprint).frameCall, result);
   if (result == ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
-    written.AddFrame(desc, ORBIQ::LUMISK_ENCODING_GAMMA);
+    written.AddFrame(desc, ORBIQ::LUMISK_ENCODING_GAMMA, ORBIQ::LUMISK_ALPHA_OFF);
 }
 
 std::string Describe(const ORBIQ::LUMISK_OPTIONS& options) {
   char text[192];
   std::snprintf(text, sizeof text,
                 "options of %u bytes, precision %u, footprint %u, encoding %u, fields %u, "
-                "occlusion %u",
+                "occlusion %u, alpha %u",
                 options.structSize, options.precision, options.footprint, options.encoding,
-                options.fields, options.occlusion);
+                options.fields, options.occlusion, options.alpha);
   return text;
 }
 
@@ -122,8 +122,11 @@ ORBIQ::LUMISK_RETURN_CODE FrameWithOptions(const ORBIQ::LUMISK_OPTIONS& options,
   if (!model.FrameWithOptions(desc, options, result, faultArmed))
     Fail("Lumisk_RenderWithOptions of %u x %u, radius %u, %s gave %d", desc.sourceWidth,
          desc.sourceHeight, desc.maxRadius, Describe(options).c_str(), result);
-  // Options the frame could read hold a known encoding.
-  if (result == ORBIQ::LUMISK_RETURN_CODE_SUCCESS) written.AddFrame(desc, options.encoding);
+  // Options the frame could read hold a known encoding and alpha.
+  fuzz::Request request;
+  if (result == ORBIQ::LUMISK_RETURN_CODE_SUCCESS &&
+      fuzz::ReadRequest(options, request) == ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+    written.AddFrame(desc, request.encoding, request.alpha);
   return result;
 }
 

@@ -8,10 +8,11 @@ namespace fuzz {
 namespace {
 
 // The first version of LUMISK_OPTIONS ends after encoding; fields came with
-// the second, occlusion with the third.
+// the second, occlusion with the third, alpha with the fourth.
 constexpr uint32_t kFirstVersionBytes = 16;
 constexpr uint32_t kSecondVersionBytes = 20;
 constexpr uint32_t kThirdVersionBytes = 24;
+constexpr uint32_t kFourthVersionBytes = 28;
 
 bool Known(ORBIQ::LUMISK_FOOTPRINT footprint) {
   return std::ranges::find(kit::AllFootprints(), footprint) != kit::AllFootprints().end();
@@ -33,6 +34,10 @@ bool Known(ORBIQ::LUMISK_OCCLUSION occlusion) {
   return occlusion == ORBIQ::LUMISK_OCCLUSION_OFF || occlusion == ORBIQ::LUMISK_OCCLUSION_ON;
 }
 
+bool Known(ORBIQ::LUMISK_ALPHA alpha) {
+  return alpha == ORBIQ::LUMISK_ALPHA_OFF || alpha == ORBIQ::LUMISK_ALPHA_ON;
+}
+
 // A footprint spreads its deltas into one grid and its running sums pass
 // through a second. The octagon spreads the edges of its three directions
 // into a grid each, three in all. A footprint this list does not name is taken
@@ -46,7 +51,7 @@ uint32_t GridsPerField(ORBIQ::LUMISK_FOOTPRINT footprint) {
 
 Request PlainRequest(ORBIQ::LUMISK_FOOTPRINT footprint) {
   return {footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA,
-          ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_OCCLUSION_OFF};
+          ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_OCCLUSION_OFF, ORBIQ::LUMISK_ALPHA_OFF};
 }
 
 ORBIQ::LUMISK_RETURN_CODE ReadRequest(const ORBIQ::LUMISK_OPTIONS& options, Request& request) {
@@ -57,10 +62,13 @@ ORBIQ::LUMISK_RETURN_CODE ReadRequest(const ORBIQ::LUMISK_OPTIONS& options, Requ
   // Nor has one of the first two versions an occlusion member: its frames have none.
   const ORBIQ::LUMISK_OCCLUSION occlusion =
       options.structSize >= kThirdVersionBytes ? options.occlusion : ORBIQ::LUMISK_OCCLUSION_OFF;
+  // Nor has one of the first three an alpha member: its frames have none.
+  const ORBIQ::LUMISK_ALPHA alpha =
+      options.structSize >= kFourthVersionBytes ? options.alpha : ORBIQ::LUMISK_ALPHA_OFF;
   if (!Known(options.footprint) || !Known(options.precision) || !Known(options.encoding) ||
-      !Known(fields) || !Known(occlusion))
+      !Known(fields) || !Known(occlusion) || !Known(alpha))
     return ORBIQ::LUMISK_RETURN_CODE_UNKNOWN_OPTION;
-  request = {options.footprint, options.precision, options.encoding, fields, occlusion};
+  request = {options.footprint, options.precision, options.encoding, fields, occlusion, alpha};
   return ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
 }
 

@@ -15,10 +15,11 @@ struct Request {
   ORBIQ::LUMISK_ENCODING encoding;
   ORBIQ::LUMISK_FIELDS fields;
   ORBIQ::LUMISK_OCCLUSION occlusion;  // as asked for, even in one field
+  ORBIQ::LUMISK_ALPHA alpha;
 };
 
 // What Lumisk_Resize and the three frame calls ask for: 32-bit sums, gamma,
-// one field, no occlusion.
+// one field, no occlusion, no alpha.
 Request PlainRequest(ORBIQ::LUMISK_FOOTPRINT footprint);
 
 // SUCCESS with the request filled in, or the code an entry point gives for

@@ -18,16 +18,22 @@ std::string Describe(size_t pixel, const char* fault, const reliability::Rgba& p
 }  // namespace
 
 WrittenPixels::WrittenPixels(uint32_t width, uint32_t height)
-    : width_(width), height_(height), written_(size_t{width} * height, Written::kNever) {}
+    : width_(width),
+      height_(height),
+      written_(size_t{width} * height, Written::kNever),
+      alpha_(size_t{width} * height, false) {}
 
-void WrittenPixels::AddFrame(const ORBIQ::LUMISK_DESC& desc, ORBIQ::LUMISK_ENCODING encoding) {
+void WrittenPixels::AddFrame(const ORBIQ::LUMISK_DESC& desc, ORBIQ::LUMISK_ENCODING encoding,
+                             ORBIQ::LUMISK_ALPHA alpha) {
   // Writes to no view go nowhere.
   if (!desc.resultView) return;
   const Written written =
       encoding == ORBIQ::LUMISK_ENCODING_LINEAR ? Written::kLinear : Written::kGamma;
   for (uint32_t y = 0; y < std::min(desc.sourceHeight, height_); ++y)
-    for (uint32_t x = 0; x < std::min(desc.sourceWidth, width_); ++x)
+    for (uint32_t x = 0; x < std::min(desc.sourceWidth, width_); ++x) {
       written_[size_t{y} * width_ + x] = written;
+      alpha_[size_t{y} * width_ + x] = alpha == ORBIQ::LUMISK_ALPHA_ON;
+    }
 }
 
 std::string WrittenPixels::FirstFault(const std::vector<reliability::Rgba>& output) const {
@@ -42,7 +48,7 @@ std::string WrittenPixels::FirstFault(const std::vector<reliability::Rgba>& outp
     if (untouched) return Describe(i, "of a frame's image was never written", p);
     // A linear mean keeps the sign of its sums; a gamma-encoded one is a magnitude.
     const bool gamma = written_[i] == Written::kGamma;
-    bool resolved = p[3] == 1.0f;
+    bool resolved = alpha_[i] ? std::isfinite(p[3]) : p[3] == 1.0f;
     for (int k = 0; k < 3; ++k) resolved = resolved && std::isfinite(p[k]) && (!gamma || p[k] >= 0);
     if (!resolved)
       return Describe(i, gamma ? "is no gamma-encoded colour" : "is no linear colour", p);

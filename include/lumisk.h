@@ -153,7 +153,8 @@ struct LUMISK_DESC {
   ID3D11Device* device;   // not owned
   ID3D11DeviceContext* deviceContext;   // immediate context; not owned
   ID3D11ShaderResourceView* cocView;    // first channel: radius in pixels; its sign, LUMISK_FIELDS
-  ID3D11ShaderResourceView* colorView;  // four float channels; red, green, blue are used
+  ID3D11ShaderResourceView* colorView;  // four float channels; red, green, blue are used, and
+                                        // alpha with LUMISK_ALPHA_ON
   ID3D11UnorderedAccessView* resultView;  // four float channels, receives the encoded blur
   LumiskState* state;                     // set by the constructor, never by the caller
 };

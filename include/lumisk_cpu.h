@@ -30,11 +30,12 @@ struct LUMISK_CPU_FRAME {
   uint32_t height = 0;
   uint32_t maxRadius = 0;        // largest blur radius in pixels, at most 64, as LUMISK_DESC's
   int32_t scaleExponent = 0;     // fixed-point scale 2^scaleExponent, as LUMISK_DESC's
-  const float* color = nullptr;  // four floats a pixel; red, green and blue are used
+  const float* color = nullptr;  // four floats a pixel: red, green, blue, and alpha, used with
+                                 // LUMISK_ALPHA_ON
   size_t colorRowBytes = 0;
   const float* coc = nullptr;  // one float a pixel: the radius in pixels, signed (LUMISK_FIELDS)
   size_t cocRowBytes = 0;
-  float* output = nullptr;  // four floats a pixel: the encoded blur, alpha 1
+  float* output = nullptr;  // four floats a pixel: the encoded blur, alpha 1 or blurred
   size_t outputRowBytes = 0;
 };
 

@@ -139,6 +139,70 @@ TEST_F(OptionsTest, SixtyFourBitGridsHoldTwoElementsACell) {
   }
 }
 
+// Grids with alpha hold five words a cell: elements of 20 bytes, one a cell
+// at 32 bits and two at 64; the frame then runs the kernels with alpha.
+TEST_F(OptionsTest, GridsWithAlphaHoldAFifthWordACell) {
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  for (ORBIQ::LUMISK_PRECISION precision :
+       {ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_PRECISION_64}) {
+    SCOPED_TRACE(precision);
+    auto options = Options(precision, ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_ENCODING_LINEAR);
+    options.alpha = ORBIQ::LUMISK_ALPHA_ON;
+    device.ClearCalls();
+    ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+    EXPECT_TRUE(state.alpha);
+    const uint32_t elements = precision == ORBIQ::LUMISK_PRECISION_64 ? 2 : 1;
+    size_t grids = 0;
+    for (const CallRecord* call : device.Creations()) {
+      if (call->bufferDesc && call->bufferDesc->MiscFlags == D3D11_RESOURCE_MISC_BUFFER_STRUCTURED) {
+        ++grids;
+        EXPECT_EQ(call->bufferDesc->ByteWidth, kCells * elements * 20);
+        EXPECT_EQ(call->bufferDesc->StructureByteStride, 20u);
+      }
+      if (call->uavDesc) {
+        EXPECT_EQ(call->uavDesc->Buffer.NumElements, kCells * elements);
+      }
+    }
+    EXPECT_EQ(grids, 2u);
+    NameLibraryObjects();
+    device.ClearCalls();
+    ASSERT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+    const std::string suffix = precision == ORBIQ::LUMISK_PRECISION_64 ? "Alpha64CS" : "AlphaCS";
+    EXPECT_THAT(CallLines(),
+                ::testing::Contains("CSSetShader(SpreadTent" + suffix + ", null, 0)"));
+    EXPECT_THAT(CallLines(),
+                ::testing::Contains("CSSetShader(ResolveLinear" + suffix + ", null, 0)"));
+  }
+}
+
+// A caller of the third version knows no alpha: its 24 bytes are read, and
+// its frames run on grids without alpha. A frame whose alpha is not the last
+// resize's is refused and records nothing.
+TEST_F(OptionsTest, TheThirdVersionHasNoAlphaAndAFrameMustMatchItsResize) {
+  ASSERT_EQ(ORBIQ::Lumisk_Initialize(desc), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  ORBIQ::LUMISK_OPTIONS third;
+  third.structSize = 24;
+  third.alpha = static_cast<ORBIQ::LUMISK_ALPHA>(0xDEADBEEFu);
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, third), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_FALSE(state.alpha);
+  ORBIQ::LUMISK_OPTIONS withAlpha;
+  withAlpha.alpha = ORBIQ::LUMISK_ALPHA_ON;
+  device.ClearCalls();
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, withAlpha),
+            ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH);
+  EXPECT_THAT(CallLines(), IsEmpty());
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, third), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+
+  ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, withAlpha), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  device.ClearCalls();
+  for (const FrameVariant& variant : FrameVariants()) {
+    SCOPED_TRACE(variant.name);
+    EXPECT_EQ(variant.render(desc), ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH);
+  }
+  EXPECT_THAT(CallLines(), IsEmpty());
+  EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, withAlpha), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+}
+
 // The scale factor at 64 bits: 2 to the exponent clamped into 0..62.
 struct ScaleCase {
   const char* name;
@@ -211,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionsCase{"FootprintAllOnes", With(8, 0xFFFFFFFFu), kUnknown},
                       BadOptionsCase{"EncodingTwo", With(12, 2), kUnknown},
                       BadOptionsCase{"FieldsTwo", With(16, 2), kUnknown},
-                      BadOptionsCase{"OcclusionTwo", With(20, 2), kUnknown}),
+                      BadOptionsCase{"OcclusionTwo", With(20, 2), kUnknown},
+                      BadOptionsCase{"AlphaTwo", With(24, 2), kUnknown}),
     CaseName());
 
 TEST_F(OptionsTest, ALargerStructFromANewerHeaderIsRead) {
