@@ -162,7 +162,8 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
         "each # stands for four digits of zero padding and each @ for one",
         "--scale-exponent whose worst-case sums overflow is a warning that says by how many bits",
         "--strict makes them errors", "LUMISK_TILE_LIMIT_BYTES=N",
-        "SIGINT, SIGTERM or SIGHUP stops a run at its next step"})
+        "SIGINT, SIGTERM or SIGHUP stops a run at its next step",
+        "A deep EXR, of several samples a pixel, is refused"})
     EXPECT_NE(joined.find(text), std::string::npos) << text;
 }
 
