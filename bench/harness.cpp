@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "d3d11_vulkan.h"
-#include "frame_passes.h"
-#include "options.h"
 #include "scale.h"
 #include "scene.h"
+#include "sizing.h"
 #include "vulkan_scene.h"
 
 namespace bench {
@@ -33,9 +33,7 @@ struct Harness {
   kit::VulkanDevice vulkan;
   ORBIQ::LUMISK_DESC desc;
   bool initialized = false;
-  bool sized = false;                                              // the last resize succeeded
-  ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;  // of the last resize
-  ORBIQ::GridSet grids;                                            // created by the last resize
+  std::optional<Sizing> sized;  // what the last resize created, if it succeeded
 };
 
 Harness& Get() {
@@ -69,21 +67,17 @@ const ORBIQ::LUMISK_DESC* Use(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& o
       Fail("Lumisk_Initialize");
     harness.initialized = true;
   }
-  ORBIQ::FrameRequest request;
-  if (ORBIQ::ReadOptions(options, request) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
-    Fail("the options");
-  const ORBIQ::GridSet grids = ORBIQ::GridsOf(request);
-  if (desc.sourceWidth != scene.width() || desc.sourceHeight != scene.height() ||
-      desc.maxRadius != scene.maxRadius() || options.precision != harness.precision ||
-      (grids & ~harness.grids).any() || !harness.sized) {
+  const std::optional<Sizing> wanted =
+      SizingFor(scene.width(), scene.height(), scene.maxRadius(), options);
+  if (!wanted) Fail("the options");
+  if (!harness.sized || !Serves(*harness.sized, *wanted)) {
     desc.sourceWidth = scene.width();
     desc.sourceHeight = scene.height();
     desc.maxRadius = scene.maxRadius();
-    harness.precision = options.precision;
-    harness.grids = grids;
-    harness.sized =
-        ORBIQ::Lumisk_ResizeWithOptions(desc, options) == ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
-    if (!harness.sized) return nullptr;
+    harness.sized.reset();
+    if (ORBIQ::Lumisk_ResizeWithOptions(desc, options) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS)
+      return nullptr;
+    harness.sized = wanted;
   }
   desc.scaleExponent = ScaleExponentFor(options, scene.maxRadius());
   scene.Describe(desc);

@@ -26,8 +26,9 @@ class Scene;
 // Points the library at the scene and returns the descriptor for its frames
 // with these options, at the scale exponent of ScaleExponentFor: initialises
 // the library on first use and resizes it (Lumisk_ResizeWithOptions) when the
-// size, the radius or the precision changes, or the footprint needs more
-// grids. Null when the device refuses the accumulation buffers.
+// last resize does not serve the frame (sizing.h): another size, radius or
+// precision, or a grid or the occlusion buffer it did not create. Null when
+// the device refuses the accumulation buffers.
 const ORBIQ::LUMISK_DESC* Use(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options);
 
 struct Timing {

@@ -162,7 +162,8 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
         "each # stands for four digits of zero padding and each @ for one",
         "--scale-exponent whose worst-case sums overflow is a warning that says by how many bits",
         "--strict makes them errors", "LUMISK_TILE_LIMIT_BYTES=N",
-        "SIGINT, SIGTERM or SIGHUP stops a run at its next step"})
+        "SIGINT, SIGTERM or SIGHUP stops a run at its next step",
+        "A deep EXR, of several samples a pixel, is refused"})
     EXPECT_NE(joined.find(text), std::string::npos) << text;
 }
 
@@ -211,6 +212,10 @@ TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
        "--far: 2 is not beyond --near"},
       {with(depth, {"--focus-distance", "3", "--near", "0.1"}),
        "--near and --far apply only to --depth-encoding ndc or reversed-ndc"},
+      {with(coc, {"--device", "vulkan", "--threads", "4"}),
+       "--threads applies only to the CPU engine, not to --device vulkan"},
+      {with(coc, {"--threads", "1", "--device", "vulkan"}),
+       "--threads applies only to the CPU engine, not to --device vulkan"},
       {with(coc, {"--depth", "z.exr"}), "--coc excludes --depth"},
       {with(coc, {"--f-number", "2"}), "--f-number requires --depth"},
       {{"blur", "in.exr", "-o", "out.png"}, "blur: give the circle of confusion with --coc FILE"},

@@ -1,5 +1,6 @@
 // lumisk blur --device and --threads: which engine blurs, what --verbose and
-// --stats call it, and that the CPU engine's files are the Vulkan path's.
+// --stats call it, that the CPU engine's files are the Vulkan path's, and
+// that --threads goes only with an engine that may be the CPU's.
 #include <gtest/gtest.h>
 #include <link.h>
 #include <sys/wait.h>
@@ -88,6 +89,16 @@ TEST(EngineChoice, AutoTakesAVulkanDeviceOnlyWhenItIsNotACpu) {
     EXPECT_TRUE(line.starts_with("engine: cpu, ")) << line;
 }
 
+// --threads goes with auto: the threads are the CPU engine's when auto takes it.
+TEST(EngineChoice, AutoTakesTheThreadsForTheCpuEngine) {
+  ScratchFolder folder;
+  WriteScene(folder);
+  const auto run = Blur(folder, {"--device", "auto", "--threads", "2", "--verbose"}, "out.exr");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const bool vulkan = std::getenv("LUMISK_VK_DEVICE") || d3d11vk::HasHardwareDevice();
+  EXPECT_EQ(EngineLine(run.out), vulkan ? "engine: vulkan" : "engine: cpu, 2 threads") << run.out;
+}
+
 std::set<std::string> LoadedModules() {
   std::set<std::string> names;
   dl_iterate_phdr(
@@ -126,14 +137,18 @@ TEST(EngineChoice, TheDeviceProbeLeavesNoDriverLoaded) {
 TEST(EngineChoice, TheCpuEnginesLinearFilesAreTheVulkanPathsBitForBit) {
   ScratchFolder folder;
   WriteScene(folder);
-  const std::vector<std::vector<std::string>> settings = {
-      {},
-      {"--variant", "box", "--precision", "32", "--layered", "off"},
-      {"--variant", "block", "--max-radius", "5"},
-      {"--variant", "tent", "--precision", "32", "--threads", "2"},
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> cpuOnly;  // the CPU engine's own, which Vulkan refuses
+  } settings[] = {
+      {{}, {}},
+      {{"--variant", "box", "--precision", "32", "--layered", "off"}, {}},
+      {{"--variant", "block", "--max-radius", "5"}, {}},
+      {{"--variant", "tent", "--precision", "32"}, {"--threads", "2"}},
   };
-  for (const std::vector<std::string>& options : settings) {
-    std::vector<std::string> cpu = options, vulkan = options;
+  for (const auto& setting : settings) {
+    std::vector<std::string> cpu = setting.options, vulkan = setting.options;
+    cpu.insert(cpu.end(), setting.cpuOnly.begin(), setting.cpuOnly.end());
     cpu.insert(cpu.end(), {"--device", "cpu"});
     vulkan.insert(vulkan.end(), {"--device", "vulkan"});
     ASSERT_EQ(Blur(folder, cpu, "cpu.exr").exitStatus, 0);
@@ -141,17 +156,19 @@ TEST(EngineChoice, TheCpuEnginesLinearFilesAreTheVulkanPathsBitForBit) {
     const auto a = tool_test::ReadFile(folder.Path("cpu.exr")),
                b = tool_test::ReadFile(folder.Path("vulkan.exr"));
     ASSERT_EQ(a.values.size(), size_t{kWidth} * kHeight * 3);
-    EXPECT_TRUE(a.values == b.values) << testing::PrintToString(options);
+    EXPECT_TRUE(a.values == b.values) << testing::PrintToString(cpu);
   }
 }
 
-TEST(EngineChoice, RefusesAnUnknownDeviceAndThreadCountsOutOfRange) {
+// Vulkan has no use for --threads, which is no option for it.
+TEST(EngineChoice, RefusesAnUnknownDeviceAndThreadsItCannotUse) {
   ScratchFolder folder;
   WriteScene(folder);
   for (const std::vector<std::string>& options : {std::vector<std::string>{"--device", "gpu"},
                                                   {"--threads", "0"},
                                                   {"--threads", "1025"},
-                                                  {"--threads", "two"}}) {
+                                                  {"--threads", "two"},
+                                                  {"--threads", "4", "--device", "vulkan"}}) {
     const auto run = Blur(folder, options, "out.exr");
     EXPECT_EQ(run.exitStatus, 2) << testing::PrintToString(options);
     EXPECT_NE(run.err.find(options.front()), std::string::npos) << run.err;

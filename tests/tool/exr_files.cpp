@@ -2,10 +2,13 @@
 
 #include <Imath/half.h>
 #include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfDeepFrameBuffer.h>
+#include <OpenEXR/ImfDeepScanLineOutputFile.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfInputFile.h>
 #include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfPartType.h>
 
 namespace tool_test {
 
@@ -31,6 +34,35 @@ void WriteExrChannels(const std::string& path, int width, int height,
     }
   }
   Imf::OutputFile file(path.c_str(), header);
+  file.setFrameBuffer(frame);
+  file.writePixels(height);
+}
+
+void WriteDeepExr(const std::string& path, int width, int height,
+                  const std::vector<std::string>& names) {
+  const size_t pixels = size_t(width) * height;
+  std::vector<unsigned int> counts(pixels);
+  std::vector<float> samples;
+  for (size_t i = 0; i < pixels; ++i) {
+    counts[i] = unsigned(i % 3 + 1);
+    for (unsigned k = 0; k < counts[i]; ++k) samples.push_back(float(k + 1) / float(counts[i]));
+  }
+  // Every channel reads its samples from the same values.
+  std::vector<float*> first(pixels);
+  for (size_t i = 0, at = 0; i < pixels; at += counts[i++]) first[i] = samples.data() + at;
+
+  Imf::Header header(width, height);
+  header.setType(Imf::DEEPSCANLINE);
+  header.compression() = Imf::ZIPS_COMPRESSION;
+  Imf::DeepFrameBuffer frame;
+  frame.insertSampleCountSlice(Imf::Slice(Imf::UINT, reinterpret_cast<char*>(counts.data()),
+                                          sizeof(unsigned int), sizeof(unsigned int) * width));
+  for (const std::string& name : names) {
+    header.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    frame.insert(name, Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(first.data()),
+                                      sizeof(float*), sizeof(float*) * width, sizeof(float)));
+  }
+  Imf::DeepScanLineOutputFile file(path.c_str(), header);
   file.setFrameBuffer(frame);
   file.writePixels(height);
 }

@@ -18,6 +18,12 @@ void WriteExrChannels(const std::string& path, int width, int height,
                       const std::vector<std::vector<float>>& planes, Imf::PixelType type,
                       Imf::Compression compression);
 
+// Writes a deep scanline file of float channels, as a renderer writes samples
+// at several depths: pixel i holds i % 3 + 1 samples, each channel's sample k
+// the value k + 1 over its sample count.
+void WriteDeepExr(const std::string& path, int width, int height,
+                  const std::vector<std::string>& names);
+
 // Where an EXR file's pixels lie: its data window and display window, each
 // as minX, minY, maxX, maxY.
 struct ExrWindows {

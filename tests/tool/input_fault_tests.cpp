@@ -137,6 +137,10 @@ double OverflowBits(const std::string& text) {
   return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + 12));
 }
 
+const std::string kDeepImage =
+    "deep.exr: is a deep image, several samples a pixel; lumisk reads flat images only: "
+    "flatten it first";
+
 const InputFault kInputFaults[] = {
     // No decoder sees them: /dev/zero reads forever, a pipe blocks its opener.
     {"CocIsACharacterDevice",
@@ -296,6 +300,29 @@ const InputFault kInputFaults[] = {
        EXPECT_EQ(tool_test::ReadFile(folder.Path("out.exr")).values,
                  tool_test::ReadFile(folder.Path("reference.exr")).values);
      }},
+    // Deep files, with a renderer's Z and without, are no image the blur takes.
+    {"ColourIsADeepImage",
+     [](const ScratchFolder& folder) {
+       WriteInputs(folder);
+       tool_test::WriteDeepExr(folder.Path("deep.exr"), kSide, kSide, {"R", "G", "B", "A", "Z"});
+       return std::vector<std::string>{"blur", "deep.exr", "--coc", "coc.exr", "-o", "out.exr"};
+     },
+     1, kDeepImage},
+    {"CocIsADeepImage",
+     [](const ScratchFolder& folder) {
+       WriteInputs(folder);
+       tool_test::WriteDeepExr(folder.Path("deep.exr"), kSide, kSide, {"coc"});
+       return std::vector<std::string>{"blur", "in.exr", "--coc", "deep.exr", "-o", "out.exr"};
+     },
+     1, kDeepImage},
+    {"DepthIsADeepImage",
+     [](const ScratchFolder& folder) {
+       WriteInputs(folder);
+       tool_test::WriteDeepExr(folder.Path("deep.exr"), kSide, kSide, {"A", "Z", "ZBack"});
+       return std::vector<std::string>{"blur", "in.exr", "--depth", "deep.exr", "--focus-distance",
+                                       "2",    "-o",     "out.exr"};
+     },
+     1, kDeepImage},
     // Without --frames no name is a frame pattern.
     {"NamesWithAtHashAndPercent",
      [](const ScratchFolder& folder) {

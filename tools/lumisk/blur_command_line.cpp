@@ -129,17 +129,19 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
 }
 
 // What runs the blur.
-void AddEngineOptions(CLI::App& command, BlurOptions& options) {
+void AddEngineOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
   AddChoice(command, "--device", options.device, DeviceNames(),
             "What blurs. cpu: the library's CPU engine, on every core. vulkan: the library's "
             "kernels on a Vulkan device (LUMISK_VK_DEVICE picks which). auto: vulkan where "
             "there is a Vulkan device that is not a CPU, or LUMISK_VK_DEVICE names one, else "
             "cpu; both give the same linear output, bit for bit.");
-  command
-      .add_option("--threads", options.threads,
-                  "Threads the CPU engine runs on, 1 to 1024. Default: one a core.")
-      ->type_name("N")
-      ->check(WholeNumberIn(1, 1024));
+  line.threads = command
+                     .add_option("--threads", options.threads,
+                                 "Threads the CPU engine runs on, 1 to 1024, with --device cpu, "
+                                 "or auto when it takes the CPU engine; --device vulkan has no "
+                                 "use for them and is refused with them. Default: one a core.")
+                     ->type_name("N")
+                     ->check(WholeNumberIn(1, 1024));
 }
 
 void AddOutputOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
@@ -210,6 +212,12 @@ void CheckOutput(const BlurCommandLine& line, const BlurOptions& options) {
     throw BadUsage("--compression applies only to an .exr output, not to " + options.outputPath);
 }
 
+// Only the CPU engine has threads to set; auto may still take it.
+void CheckEngine(const BlurCommandLine& line, const BlurOptions& options) {
+  if (line.threads->count() && options.device == Device::kVulkan)
+    throw BadUsage("--threads applies only to the CPU engine, not to --device vulkan");
+}
+
 void CheckReporting(const BlurOptions& options) {
   if (options.quiet && (options.verbose || options.stats))
     throw BadUsage("--quiet prints nothing, so it goes with neither --verbose nor --stats");
@@ -269,7 +277,7 @@ void AddBlurCommand(CLI::App& app, BlurOptions& options, BlurCommandLine& line) 
   line.command->footer(help::BlurFooter());
   CLI::Option* depth = AddFiles(*line.command, options);
   AddEffectOptions(*line.command, options);
-  AddEngineOptions(*line.command, options);
+  AddEngineOptions(*line.command, options, line);
   AddOutputOptions(*line.command, options, line);
   AddSequenceOptions(*line.command, options, line);
   AddLensOptions(*line.command, options, depth, line);
@@ -277,6 +285,7 @@ void AddBlurCommand(CLI::App& app, BlurOptions& options, BlurCommandLine& line) 
 
 void FinishBlurOptions(const BlurCommandLine& line, BlurOptions& options) {
   CheckOutput(line, options);
+  CheckEngine(line, options);
   if (line.frames) options.frames = ParseFrameList(*line.frames);
   CheckReporting(options);
   CheckScaleExponent(options);

@@ -4,7 +4,8 @@
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
-#include <OpenEXR/ImfInputFile.h>
+#include <OpenEXR/ImfInputPart.h>
+#include <OpenEXR/ImfMultiPartInputFile.h>
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfPartType.h>
 #include <OpenEXR/ImfTestFile.h>
@@ -46,9 +47,12 @@ Imf::Compression ToImf(ExrCompression compression) {
   return Imf::ZIP_COMPRESSION;
 }
 
+bool IsDeep(const Imf::Header& header) {
+  return header.hasType() && Imf::isDeepData(header.type());
+}
+
 // Half and float channels at full resolution are what the direct path reads.
 bool ReadsDirectly(const Imf::Header& header) {
-  if (header.hasType() && Imf::isDeepData(header.type())) return false;
   for (auto it = header.channels().begin(); it != header.channels().end(); ++it) {
     const Imf::Channel& channel = it.channel();
     if (channel.type == Imf::UINT || channel.xSampling != 1 || channel.ySampling != 1) return false;
@@ -86,7 +90,7 @@ class DescriptorStream final : public Imf::OStream {
   uint64_t position_ = 0;
 };
 
-ExrPixels ReadAllChannels(Imf::InputFile& file) {
+ExrPixels ReadAllChannels(Imf::InputPart& file) {
   const Imf::Header& header = file.header();
   const Imath::Box2i window = header.dataWindow();
   std::vector<std::string> names;
@@ -119,9 +123,18 @@ bool IsExrFile(const std::string& path) {
 std::optional<ExrPixels> ReadExr(const std::string& path) {
   UseEveryCore();
   try {
-    Imf::InputFile file(path.c_str());
-    if (!ReadsDirectly(file.header())) return std::nullopt;
-    return ReadAllChannels(file);
+    // The headers first: OpenEXR's InputFile would composite a deep part, or
+    // throw for want of a Z channel, and the image module reads flat images.
+    Imf::MultiPartInputFile parts(path.c_str());
+    if (IsDeep(parts.header(0)))
+      throw BadInput(path +
+                     ": is a deep image, several samples a pixel; lumisk reads flat "
+                     "images only: flatten it first");
+    Imf::InputPart first(parts, 0);
+    if (!ReadsDirectly(first.header())) return std::nullopt;
+    return ReadAllChannels(first);
+  } catch (const ToolError&) {
+    throw;
   } catch (const std::exception& error) {
     throw BadInput(path + ": cannot be read as an image: " + FirstLine(error.what()));
   }

@@ -24,8 +24,9 @@ struct ExrPixels {
 bool IsExrFile(const std::string& path);
 
 // Reads the first part of an EXR file, every channel as a float. Nothing when
-// the file holds what only the general reader handles: integer, subsampled or
-// deep channels. Throws BadInput naming the file when OpenEXR cannot read it.
+// the file holds what only the general reader handles: integer or subsampled
+// channels. Throws BadInput naming the file when OpenEXR cannot read it or
+// the part is deep, which no reader of the tool takes.
 std::optional<ExrPixels> ReadExr(const std::string& path);
 
 // Writes red, green and blue of image as R, G and B in 32-bit float, in its

@@ -145,7 +145,8 @@ std::string BlurFooter() {
          Wrap(
              "Input: EXR, HDR, TIFF, PNG, JPEG and any other format OpenImageIO reads, in "
              "regular files: a device, a named pipe, a socket or a folder is refused before "
-             "any decoder sees it. COLOUR may be grey, grey and alpha, RGB or RGBA; alpha is "
+             "any decoder sees it. A deep EXR, of several samples a pixel, is refused: flatten "
+             "it first. COLOUR may be grey, grey and alpha, RGB or RGBA; alpha is "
              "ignored.",
              4, kPageWidth) +
          Wrap(
