@@ -249,8 +249,9 @@ void RegisterCpuBenchmarks() {
         3.0);
   }
   for (const ORBIQ::LUMISK_OPTIONS& options :
-       {octagon64, Linear(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_64,
-                          ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR),
+       {octagon64,
+        Linear(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_64,
+               ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR),
         tent32})
     Register(benchmark::RegisterBenchmark(
                  ("goal/cpu_alpha_over_none/" + OptionsName(options) +

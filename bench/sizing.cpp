@@ -15,6 +15,7 @@ std::optional<Sizing> SizingFor(uint32_t width, uint32_t height, uint32_t maxRad
                 height,
                 maxRadius,
                 request.precision,
+                request.alpha,
                 ORBIQ::GridsOf(passes),
                 ORBIQ::NeedsOcclusion(passes)};
 }
@@ -24,7 +25,8 @@ std::optional<Sizing> SizingFor(uint32_t width, uint32_t height, uint32_t maxRad
 bool Serves(const Sizing& made, const Sizing& wanted) {
   return made.width == wanted.width && made.height == wanted.height &&
          made.maxRadius == wanted.maxRadius && made.precision == wanted.precision &&
-         (wanted.grids & ~made.grids).none() && (made.occlusion || !wanted.occlusion);
+         made.alpha == wanted.alpha && (wanted.grids & ~made.grids).none() &&
+         (made.occlusion || !wanted.occlusion);
 }
 
 }  // namespace bench

@@ -13,6 +13,7 @@ namespace bench {
 struct Sizing {
   uint32_t width = 0, height = 0, maxRadius = 0;
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;
+  bool alpha = false;      // the cells hold alpha's sums
   ORBIQ::GridSet grids;    // every grid the frame's passes bind
   bool occlusion = false;  // the passes bind the occlusion buffer
 };
@@ -24,7 +25,7 @@ std::optional<Sizing> SizingFor(uint32_t width, uint32_t height, uint32_t maxRad
                                 const ORBIQ::LUMISK_OPTIONS& options);
 
 // True when a frame that needs `wanted` runs on what a resize for `made`
-// created. The size, the radius and the precision must be the same, so that
+// created. The size, the radius, the precision and alpha must be the same, so that
 // every frame is timed on grids of its own size; grids and the occlusion
 // buffer may be more than the frame binds.
 bool Serves(const Sizing& made, const Sizing& wanted);

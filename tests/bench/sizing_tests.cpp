@@ -22,7 +22,7 @@ struct NamedOptions {
 
 // Every footprint at both precisions in both encodings, in one field, in one
 // field with occlusion (which does nothing there), and in near and far fields
-// with and without it.
+// with and without it; with alpha and without.
 std::vector<NamedOptions> EveryRequest() {
   const struct {
     const char* name;
@@ -41,11 +41,13 @@ std::vector<NamedOptions> EveryRequest() {
       for (ORBIQ::LUMISK_ENCODING encoding :
            {ORBIQ::LUMISK_ENCODING_GAMMA, ORBIQ::LUMISK_ENCODING_LINEAR})
         for (const auto& setting : settings)
-          requests.push_back(
-              {std::string(kit::NameOf(footprint)) + " " + std::to_string(precision) + " bits " +
-                   (encoding == ORBIQ::LUMISK_ENCODING_GAMMA ? "gamma" : "linear") + ", " +
-                   setting.name,
-               kit::OptionsFor(footprint, precision, encoding, setting.fields, setting.occlusion)});
+          for (ORBIQ::LUMISK_ALPHA alpha : {ORBIQ::LUMISK_ALPHA_OFF, ORBIQ::LUMISK_ALPHA_ON})
+            requests.push_back(
+                {std::string(kit::NameOf(footprint)) + " " + std::to_string(precision) + " bits " +
+                     (encoding == ORBIQ::LUMISK_ENCODING_GAMMA ? "gamma" : "linear") + ", " +
+                     setting.name + (alpha == ORBIQ::LUMISK_ALPHA_ON ? ", alpha" : ""),
+                 kit::OptionsFor(footprint, precision, encoding, setting.fields, setting.occlusion,
+                                 alpha)});
   return requests;
 }
 
@@ -70,7 +72,8 @@ bool LibraryRuns(const ORBIQ::LUMISK_DESC& desc, const ORBIQ::LUMISK_OPTIONS& op
   const ORBIQ::LUMISK_RETURN_CODE frame = ORBIQ::Lumisk_RenderWithOptions(desc, options);
   EXPECT_TRUE(frame == ORBIQ::LUMISK_RETURN_CODE_SUCCESS ||
               frame == ORBIQ::LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL ||
-              frame == ORBIQ::LUMISK_RETURN_CODE_PRECISION_MISMATCH)
+              frame == ORBIQ::LUMISK_RETURN_CODE_PRECISION_MISMATCH ||
+              frame == ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH)
       << "result code " << frame;
   return frame == ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
 }
@@ -105,8 +108,8 @@ TEST(BenchSizing, AResizeServesExactlyTheFramesTheLibraryRunsOnIt) {
   EXPECT_GT(refused, 0);
 }
 
-// Size, radius and precision are each the frame's own.
-TEST(BenchSizing, AnotherSizeRadiusOrPrecisionNeedsAResize) {
+// Size, radius, precision and alpha are each the frame's own.
+TEST(BenchSizing, AnotherSizeRadiusPrecisionOrAlphaNeedsAResize) {
   const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(
       ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_ENCODING_LINEAR,
       ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_ON);
@@ -120,6 +123,11 @@ TEST(BenchSizing, AnotherSizeRadiusOrPrecisionNeedsAResize) {
       bench::SizingFor(kWidth, kHeight - 2, kMaxRadius, options),
       bench::SizingFor(kWidth, kHeight, kMaxRadius + 1, options),
       bench::SizingFor(kWidth, kHeight, kMaxRadius, narrower),
+      bench::SizingFor(
+          kWidth, kHeight, kMaxRadius,
+          kit::OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_64,
+                          ORBIQ::LUMISK_ENCODING_LINEAR, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
+                          ORBIQ::LUMISK_OCCLUSION_ON, ORBIQ::LUMISK_ALPHA_ON)),
   };
   for (const std::optional<bench::Sizing>& other : others) {
     ASSERT_TRUE(other.has_value());
