@@ -57,16 +57,18 @@ bool RendersFrame(Call call) {
          call == Call::kRenderWithOptions;
 }
 
+std::string DescribeOptions(const LUMISK_OPTIONS& options) {
+  return FootprintName(options.footprint) + ", " + std::to_string(uint32_t{options.precision}) +
+         "-bit, " + (options.encoding == LUMISK_ENCODING_LINEAR ? "linear" : "gamma") + ", " +
+         (options.fields == LUMISK_FIELDS_NEAR_AND_FAR ? "near and far" : "one field") +
+         (options.occlusion == LUMISK_OCCLUSION_ON ? ", occlusion on" : "");
+}
+
 std::string Describe(const Step& step) {
-  std::string text = std::string(CallName(step.call)) + "(";
-  if (step.call == Call::kResizeWithOptions || step.call == Call::kRenderWithOptions) {
-    const LUMISK_OPTIONS& options = step.options;
-    text += FootprintName(options.footprint) + ", " + std::to_string(uint32_t{options.precision}) +
-            "-bit, " + (options.encoding == LUMISK_ENCODING_LINEAR ? "linear" : "gamma") + ", " +
-            (options.fields == LUMISK_FIELDS_NEAR_AND_FAR ? "near and far" : "one field") +
-            (options.occlusion == LUMISK_OCCLUSION_ON ? ", occlusion on" : "");
-  }
-  return text + ")";
+  const bool takesOptions =
+      step.call == Call::kResizeWithOptions || step.call == Call::kRenderWithOptions;
+  return std::string(CallName(step.call)) + "(" +
+         (takesOptions ? DescribeOptions(step.options) : std::string()) + ")";
 }
 
 FootprintNames AskFootprintNames() {

@@ -46,8 +46,12 @@ const char* CallName(Call call);
 // The three frame calls and Lumisk_RenderWithOptions.
 bool RendersFrame(Call call);
 
+// The options, "octagon, 64-bit, linear, near and far, occlusion on", the
+// footprint named by the library.
+std::string DescribeOptions(const ORBIQ::LUMISK_OPTIONS& options);
+
 // The call with its options, "Lumisk_RenderWithOptions(octagon, 64-bit,
-// linear, near and far, occlusion on)", the footprint named by the library.
+// linear, near and far, occlusion on)".
 std::string Describe(const Step& step);
 
 // What Lumisk_GetFootprintName answers for 0, 1, 2, ... up to the first value

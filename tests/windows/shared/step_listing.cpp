@@ -74,17 +74,19 @@ bool ReadListing(std::istream& in, std::vector<StepRecord>& records, std::string
   for (int number = 1; std::getline(in, line); ++number) {
     const std::vector<std::string> fields = SplitFields(line);
     const std::string kind = fields.empty() ? "" : fields[0];
-    bool understood = fields.size() == 2 && (kind == "step") == !inStep;
-    if (kind == "step" && understood) {
+    // A record of two fields, inside a step or, for "step", between steps.
+    const bool pair = fields.size() == 2 && (kind == "step") != inStep;
+    bool understood = pair;
+    if (kind == "step" && pair) {
       records.push_back({fields[1], -1, {}, {}, {}});
       inStep = true;
-    } else if (kind == "result" && understood) {
+    } else if (kind == "result" && pair) {
       uint32_t result = 0;
       understood = ReadNumber(fields[1], result);
       records.back().result = static_cast<int>(result);
-    } else if (kind == "created" && understood) {
+    } else if (kind == "created" && pair) {
       records.back().created.push_back(fields[1]);
-    } else if (kind == "cleared" && understood) {
+    } else if (kind == "cleared" && pair) {
       records.back().cleared.push_back(fields[1]);
     } else if (kind == "dispatch" && inStep) {
       Dispatch dispatch;
@@ -92,6 +94,7 @@ bool ReadListing(std::istream& in, std::vector<StepRecord>& records, std::string
       records.back().dispatches.push_back(dispatch);
     } else if (kind == "end" && inStep && fields.size() == 1) {
       inStep = false;
+      understood = true;
     } else {
       understood = false;
     }
