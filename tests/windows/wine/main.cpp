@@ -75,24 +75,32 @@ std::string ThreadCounts(const std::vector<uint32_t>& threads) {
   return Joined(counts, ", ");
 }
 
+// What was checked; its claims only when nothing failed.
 void PrintSummary(const std::string& version, const FootprintNames& footprints,
                   const ScenarioCounts& scenario, const CpuCounts& cpu, int checksums,
                   int failures) {
   std::vector<std::string> calls;
   for (const auto& [call, count] : scenario.calls)
     calls.push_back(call + " x" + std::to_string(count));
+  if (failures) {
+    printf(
+        "summary: FAILED, %d failures in: Lumisk_GetVersion, Lumisk_GetFootprintName, %s; %zu "
+        "objects created; %zu dispatches and %zu clears recorded; %zu Lumisk_RenderCpu\n",
+        failures, Joined(calls, ", ").c_str(), scenario.objects, scenario.dispatches,
+        scenario.clears, cpu.renders);
+    return;
+  }
   printf(
       "summary: Lumisk_GetVersion %s; Lumisk_GetFootprintName %s, then UNKNOWN_OPTION; %s: "
       "SUCCESS; %zu objects created, each named \"Lumisk ...\" as on Linux; %zu dispatches "
       "and %zu clears as the frame plans; CPU engine: %zu frames x %zu thread counts (%s) = "
       "%zu Lumisk_RenderCpu equal to the Linux build's (%zu linear bit for bit, %zu gamma "
       "within 1e-6 relative, %zu of them bit for bit); the stand-ins' container checksum as "
-      "D3DCompile's on %d "
-      "containers; %d failures\n",
+      "D3DCompile's on %d containers\n",
       version.c_str(), Joined(footprints.names, ", ").c_str(), Joined(calls, ", ").c_str(),
       scenario.objects, scenario.dispatches, scenario.clears, cpu.outputs, cpu.threads.size(),
       ThreadCounts(cpu.threads).c_str(), cpu.renders, cpu.linear, cpu.renders - cpu.linear,
-      cpu.gammaSameBits, checksums, failures);
+      cpu.gammaSameBits, checksums);
 }
 
 int Check(const Arguments& arguments) {
