@@ -125,23 +125,26 @@ bool ExpectedSteps(std::vector<StepRecord>& records, std::string& error) {
   desc.resultView = views.outputView;
   const Namer name(device, views.outputView);
 
+  // A step that goes wrong ends the scenario; the library lets go of the
+  // device's objects before the device goes.
+  const auto stop = [&desc, &error](std::string why) {
+    error = std::move(why);
+    static_cast<void>(Lumisk_Release(desc));
+    return false;
+  };
   records.clear();
   for (const Step& step : Scenario(AskFootprintNames().footprints)) {
     const size_t before = device.objects().size();
     StepRecord record;
     record.step = Describe(step);
     record.result = Run(step, desc);
-    if (record.result != LUMISK_RETURN_CODE_SUCCESS) {
-      error = record.step + " returned " + std::to_string(record.result);
-      return false;
-    }
+    if (record.result != LUMISK_RETURN_CODE_SUCCESS)
+      return stop(record.step + " returned " + std::to_string(record.result));
     const std::vector<const TrackedObject*> objects = device.objects();
     for (size_t i = before; i < objects.size(); ++i)
       record.created.push_back(name(objects[i]->handle()));
-    if (RendersFrame(step.call) && !PlanOf(step, desc, name, record)) {
-      error = record.step + ": its options do not read";
-      return false;
-    }
+    if (RendersFrame(step.call) && !PlanOf(step, desc, name, record))
+      return stop(record.step + ": its options do not read");
     records.push_back(std::move(record));
   }
   if (!device.problems().empty()) {
