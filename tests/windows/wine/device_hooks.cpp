@@ -112,8 +112,8 @@ bool InstallCreation(ID3D11DeviceVtbl* table, const char* name) {
   return Install<Slot>(table, &CreationHook<Slot>::Call, name);
 }
 
-// Every method of ID3D11Device that hands out an object: the only way the
-// library, which is given the device and nothing else, can make one.
+// Every creation method of ID3D11Device: the library is given that interface
+// and asks for no other, so these are the only ways it can make an object.
 bool InstallDeviceHooks(ID3D11DeviceVtbl* t) {
   using V = ID3D11DeviceVtbl;
   return InstallCreation<&V::CreateBuffer>(t, "CreateBuffer") &&
