@@ -9,6 +9,12 @@ packages=(
   clang libclang-rt-14-dev
   libopenimageio-dev libopenexr-dev libcli11-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  # lumisk.dll under Wine on a virtual display (scripts/windows-cross-check.sh),
+  # with what Wine only recommends: Mesa's OpenGL for wined3d's OpenGL renderer
+  # and the X11 libraries its display driver loads.
+  wine wine64 xvfb
+  libgl1 libgl1-mesa-dri libglx-mesa0 libvulkan1
+  libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and runs every test: a release build, then
 # a build under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
-# fuzzing run, then the compile-and-export check of the Windows DLL.
+# fuzzing run, then the check of the Windows DLL: its exports and imports, and
+# the DLL under Wine (scripts/windows-cross-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
