@@ -28,9 +28,13 @@ class FrameBuilder {
     std::uniform_real_distribution<float> channel(-0.25f, 4.0f);
     const float reach = float(maxRadius) + 3.0f;
     std::uniform_real_distribution<float> coc(-reach, reach);
+    // Alpha in [0, 1], read only by the frames that blur it.
+    std::uniform_real_distribution<float> alpha(0.0f, 1.0f);
     for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < width; ++x)
+      for (uint32_t x = 0; x < width; ++x) {
         Set(x, y, {channel(random_), channel(random_), channel(random_)}, coc(random_));
+        frame_.color[4 * (size_t{y} * width + x) + 3] = alpha(random_);
+      }
   }
 
   void Set(uint32_t x, uint32_t y, Rgb rgb, float coc) {

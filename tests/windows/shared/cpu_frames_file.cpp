@@ -89,7 +89,7 @@ bool WriteCpuFrames(const std::string& path, const CpuFrames& frames, std::strin
     out.Word(static_cast<uint32_t>(output.scaleExponent));
     for (uint32_t field : {uint32_t{output.options.precision}, uint32_t{output.options.footprint},
                            uint32_t{output.options.encoding}, uint32_t{output.options.fields},
-                           uint32_t{output.options.occlusion}})
+                           uint32_t{output.options.occlusion}, uint32_t{output.options.alpha}})
       out.Word(field);
     out.Floats(output.output);
   }
@@ -137,6 +137,7 @@ bool ReadCpuFrames(const std::string& path, CpuFrames& frames, std::string& erro
     output.options.encoding = ORBIQ::LUMISK_ENCODING(in.Word());
     output.options.fields = ORBIQ::LUMISK_FIELDS(in.Word());
     output.options.occlusion = ORBIQ::LUMISK_OCCLUSION(in.Word());
+    output.options.alpha = ORBIQ::LUMISK_ALPHA(in.Word());
     if (output.frame >= frames.frames.size()) in.Refuse();
     output.output = in.Floats(in.ok() ? 4 * Pixels(frames.frames[output.frame]) : 0);
     frames.outputs.push_back(std::move(output));

@@ -18,6 +18,7 @@ constexpr FieldSetting kFieldSettings[] = {
 };
 constexpr LUMISK_PRECISION kPrecisions[] = {LUMISK_PRECISION_32, LUMISK_PRECISION_64};
 constexpr LUMISK_ENCODING kEncodings[] = {LUMISK_ENCODING_GAMMA, LUMISK_ENCODING_LINEAR};
+constexpr LUMISK_ALPHA kAlphas[] = {LUMISK_ALPHA_OFF, LUMISK_ALPHA_ON};
 
 // Far more values than the enumeration will ever have: where a library that
 // answers SUCCESS for everything stops being asked.
@@ -33,7 +34,7 @@ std::string FootprintName(LUMISK_FOOTPRINT footprint) {
 // documented to render.
 Step FrameCall(Call call, LUMISK_FOOTPRINT footprint) {
   return {call, OptionsOf(footprint, LUMISK_PRECISION_32, LUMISK_ENCODING_GAMMA,
-                          LUMISK_FIELDS_SINGLE, LUMISK_OCCLUSION_OFF)};
+                          LUMISK_FIELDS_SINGLE, LUMISK_OCCLUSION_OFF, LUMISK_ALPHA_OFF)};
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ std::string DescribeOptions(const LUMISK_OPTIONS& options) {
   return FootprintName(options.footprint) + ", " + std::to_string(uint32_t{options.precision}) +
          "-bit, " + (options.encoding == LUMISK_ENCODING_LINEAR ? "linear" : "gamma") + ", " +
          (options.fields == LUMISK_FIELDS_NEAR_AND_FAR ? "near and far" : "one field") +
-         (options.occlusion == LUMISK_OCCLUSION_ON ? ", occlusion on" : "");
+         (options.occlusion == LUMISK_OCCLUSION_ON ? ", occlusion on" : "") +
+         (options.alpha == LUMISK_ALPHA_ON ? ", alpha" : "");
 }
 
 std::string Describe(const Step& step) {
@@ -88,25 +90,27 @@ FootprintNames AskFootprintNames() {
 }
 
 LUMISK_OPTIONS OptionsOf(LUMISK_FOOTPRINT footprint, LUMISK_PRECISION precision,
-                         LUMISK_ENCODING encoding, LUMISK_FIELDS fields,
-                         LUMISK_OCCLUSION occlusion) {
+                         LUMISK_ENCODING encoding, LUMISK_FIELDS fields, LUMISK_OCCLUSION occlusion,
+                         LUMISK_ALPHA alpha) {
   LUMISK_OPTIONS options;
   options.footprint = footprint;
   options.precision = precision;
   options.encoding = encoding;
   options.fields = fields;
   options.occlusion = occlusion;
+  options.alpha = alpha;
   return options;
 }
 
 std::vector<LUMISK_OPTIONS> EveryFrameOption(std::span<const LUMISK_FOOTPRINT> footprints) {
   std::vector<LUMISK_OPTIONS> every;
-  for (LUMISK_PRECISION precision : kPrecisions)
-    for (const FieldSetting& setting : kFieldSettings)
-      for (LUMISK_FOOTPRINT footprint : footprints)
-        for (LUMISK_ENCODING encoding : kEncodings)
-          every.push_back(
-              OptionsOf(footprint, precision, encoding, setting.fields, setting.occlusion));
+  for (LUMISK_ALPHA alpha : kAlphas)
+    for (LUMISK_PRECISION precision : kPrecisions)
+      for (const FieldSetting& setting : kFieldSettings)
+        for (LUMISK_FOOTPRINT footprint : footprints)
+          for (LUMISK_ENCODING encoding : kEncodings)
+            every.push_back(OptionsOf(footprint, precision, encoding, setting.fields,
+                                      setting.occlusion, alpha));
   return every;
 }
 

@@ -67,10 +67,12 @@ FootprintNames AskFootprintNames();
 // The options of one frame, every field set.
 ORBIQ::LUMISK_OPTIONS OptionsOf(ORBIQ::LUMISK_FOOTPRINT footprint,
                                 ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_ENCODING encoding,
-                                ORBIQ::LUMISK_FIELDS fields, ORBIQ::LUMISK_OCCLUSION occlusion);
+                                ORBIQ::LUMISK_FIELDS fields, ORBIQ::LUMISK_OCCLUSION occlusion,
+                                ORBIQ::LUMISK_ALPHA alpha);
 
-// Every setting of precision, fields and occlusion a frame can have, for each
-// footprint, in both encodings: what both the GPU steps and the CPU frames run.
+// Every setting of precision, fields, occlusion and alpha a frame can have,
+// for each footprint, in both encodings: what both the GPU steps and the CPU
+// frames run.
 std::vector<ORBIQ::LUMISK_OPTIONS> EveryFrameOption(
     std::span<const ORBIQ::LUMISK_FOOTPRINT> footprints);
 
