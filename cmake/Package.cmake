@@ -7,7 +7,8 @@ include(CMakePackageConfigHelpers)
 set(LUMISK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/lumisk)
 
 install(TARGETS lumisk EXPORT lumiskTargets)
-install(FILES ${PROJECT_SOURCE_DIR}/include/lumisk.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/lumisk.h ${PROJECT_SOURCE_DIR}/include/lumisk_cpu.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Where the Vulkan layer is built: lumisk_vulkan.h and lumisk::lumisk_vulkan,
 # for Vulkan renderers, which find Vulkan's headers through the package too.
 set(LUMISK_PACKAGE_VULKAN OFF)

@@ -119,7 +119,8 @@ fi
 prefix=$build/package-check/prefix
 rm -rf "$build/package-check"
 cmake --install "$build" --prefix "$prefix"
-for file in bin/lumisk.dll lib/lumisk.dll.a include/lumisk.h lib/cmake/lumisk/lumiskConfig.cmake \
+for file in bin/lumisk.dll lib/lumisk.dll.a include/lumisk.h include/lumisk_cpu.h \
+  lib/cmake/lumisk/lumiskConfig.cmake \
   lib/cmake/lumisk/lumiskConfigVersion.cmake lib/cmake/lumisk/lumiskTargets.cmake; do
   [ -f "$prefix/$file" ] || fail "the install has no $file"
 done
