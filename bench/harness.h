@@ -12,7 +12,7 @@ namespace bench {
 
 // The radius the benchmarks size the library for unless they say otherwise, as
 // a renderer that allows the largest blur would.
-constexpr uint32_t kMaxRadius = 64;
+constexpr uint32_t kMaxRadius = ORBIQ::LUMISK_MAX_RADIUS;
 
 // A benchmark cannot go on without its device: prints what failed and exits.
 [[noreturn]] void Fail(const char* what);

@@ -7,8 +7,8 @@ namespace {
 
 using ORBIQ::LUMISK_RETURN_CODE;
 
-constexpr uint32_t kLargestSize = 16384;
-constexpr uint32_t kLargestRadius = 64;
+constexpr uint32_t kLargestSize = ORBIQ::LUMISK_MAX_SOURCE_SIZE;
+constexpr uint32_t kLargestRadius = ORBIQ::LUMISK_MAX_RADIUS;
 
 // A set of result codes, one bit each.
 constexpr uint32_t Code(LUMISK_RETURN_CODE code) {

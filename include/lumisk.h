@@ -33,6 +33,11 @@ namespace ORBIQ {
 
 struct LumiskState;
 
+// The largest frames Lumisk_Resize takes: this many pixels a side, and blur
+// radii up to this many pixels.
+inline constexpr uint32_t LUMISK_MAX_SOURCE_SIZE = 16384;
+inline constexpr uint32_t LUMISK_MAX_RADIUS = 64;
+
 enum LUMISK_RETURN_CODE : int32_t {
   LUMISK_RETURN_CODE_SUCCESS = 0,
   LUMISK_RETURN_CODE_FAIL = 1,                // the device refused to create an object, or a call

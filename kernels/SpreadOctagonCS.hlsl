@@ -7,11 +7,11 @@
 // three then fills the octagon.
 #include "spread.hlsli"
 
-RWStructuredBuffer<GridElement> downRight : register(u1);
-RWStructuredBuffer<GridElement> downLeft : register(u2);
+RWStructuredBuffer<GridElement> downRight : LUMISK_UAV(LUMISK_SLOT_GRID_B);
+RWStructuredBuffer<GridElement> downLeft : LUMISK_UAV(LUMISK_SLOT_GRID_C);
 #ifdef LUMISK_LAYERED
-RWStructuredBuffer<GridElement> nearDownRight : register(u4);
-RWStructuredBuffer<GridElement> nearDownLeft : register(u5);
+RWStructuredBuffer<GridElement> nearDownRight : LUMISK_UAV(LUMISK_SLOT_NEAR_GRID_B);
+RWStructuredBuffer<GridElement> nearDownLeft : LUMISK_UAV(LUMISK_SLOT_NEAR_GRID_C);
 #endif
 
 LUMISK_DEFINE_FIELD_DELTA(AddDownRightDelta, downRight, nearDownRight)

@@ -2,6 +2,8 @@
 #ifndef LUMISK_COMMON_HLSLI
 #define LUMISK_COMMON_HLSLI
 
+#include "constants.h"
+
 cbuffer Params : register(b0) {
   int2 sourceResolution;     // image size in pixels
   float2 invSourceResolution;
@@ -17,7 +19,7 @@ typedef int4 AccumElement;
 
 // The radius the grid was padded for. Clamping to it keeps every tap of every
 // kernel inside its grid row and inside the grid.
-int MaxRadius() { return padding - 2; }
+int MaxRadius() { return padding - kPaddingBeyondRadius; }
 
 // |coc| truncated and clamped to MaxRadius(). The clamp is done in float and a
 // NaN is caught by its bits, so no out-of-range float reaches the conversion,

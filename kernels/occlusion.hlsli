@@ -1,4 +1,5 @@
-// Occlusion at depth edges: the buffer at u7 its passes share. For image
+// Occlusion at depth edges: the buffer its passes share, at
+// LUMISK_SLOT_OCCLUSION. For image
 // pixel i (row-major) element i holds the four cuts of its far footprint
 // (right, left, down, up, in pixels), which the scans write, and element
 // pixels + i holds in .x its signed coc with a light's edge given the light's
@@ -8,7 +9,7 @@
 
 #include "common.hlsli"
 
-RWStructuredBuffer<float4> occlusion : register(u7);
+RWStructuredBuffer<float4> occlusion : LUMISK_UAV(LUMISK_SLOT_OCCLUSION);
 
 // No blocker in a sweep's direction: a cut beyond any radius.
 static const float kUncut = 65536.0f;
@@ -24,10 +25,5 @@ uint ImagePixels() {
 float AdjustedCoc(int2 pixel) {
   return occlusion[ImagePixels() + PixelIndex(pixel)].x;
 }
-
-// Pixels by their signed coc: near in front of the focus plane, focus within
-// a pixel of it in front and 3 behind, far beyond; a NaN is far.
-bool IsNearCoc(float coc) { return coc <= -1.0f; }
-bool IsFocusCoc(float coc) { return coc > -1.0f && coc < 3.0f; }
 
 #endif

@@ -7,7 +7,7 @@
 
 Texture2D<float4> tColor : register(t0);
 Texture2D<float> tCoc : register(t1);
-RWStructuredBuffer<GridElement> intermediate : register(u0);
+RWStructuredBuffer<GridElement> intermediate : LUMISK_UAV(LUMISK_SLOT_GRID_A);
 
 #ifdef LUMISK_OCCLUSION
 #include "occlusion.hlsli"
@@ -46,8 +46,7 @@ struct FixedPoint {
 // Round to nearest even, NaN to 0, magnitudes beyond 2^61 to the largest float below it.
 float RoundSaturated(float x) {
   if ((asuint(x) & 0x7FFFFFFFu) > 0x7F800000u) return 0.0f;
-  const float kLargest = 2305842871774740480.0f;  // 2^61 - 2^37
-  return clamp(round(x), -kLargest, kLargest);
+  return clamp(round(x), -kLargestValue64, kLargestValue64);
 }
 
 FixedPoint FixedPointValue(float4 color, float f) {
@@ -158,9 +157,9 @@ FixedPoint FixedPointValue(float4 color, float f) {
 #ifdef LUMISK_LAYERED
 
 // Near and far fields: the far field's grids are bound where one field's are,
-// the near field's three slots above them, and the far field's fill at u6.
-RWStructuredBuffer<GridElement> nearIntermediate : register(u3);
-RWStructuredBuffer<GridElement> fillIntermediate : register(u6);
+// the near field's three slots above them, and the far field's fill after them.
+RWStructuredBuffer<GridElement> nearIntermediate : LUMISK_UAV(LUMISK_SLOT_NEAR_GRID_A);
+RWStructuredBuffer<GridElement> fillIntermediate : LUMISK_UAV(LUMISK_SLOT_FILL);
 
 // Defines `void name(bool near, int2 position, int k, FixedPoint value)`,
 // which adds into farGrid or, for a pixel of the near field, into nearGrid.
@@ -176,8 +175,8 @@ RWStructuredBuffer<GridElement> fillIntermediate : register(u6);
 
 LUMISK_DEFINE_ADD_DELTA(AddFillDelta, fillIntermediate)
 
-// A coc of -1 or less is in front of the focus plane; a NaN is not.
-bool IsNear(float coc) { return coc <= -1.0f; }
+// The near field is the pixels in front of the focus plane.
+bool IsNear(float coc) { return IsNearCoc(coc); }
 
 // The far field's fill: a flat box of MaxRadius() around every far pixel, which
 // the resolve reads only where the far field itself has no weight.

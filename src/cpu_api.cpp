@@ -7,7 +7,7 @@
 #include "cpu_engine.h"
 #include "lumisk_cpu.h"
 #include "options.h"
-#include "size_limits.h"
+#include "lumisk.h"
 
 namespace ORBIQ {
 
@@ -64,7 +64,7 @@ bool Fits(const void* first, size_t rowBytes, size_t pixelBytes, uint32_t width)
 
 LUMISK_RETURN_CODE CheckFrame(const LUMISK_CPU_FRAME& frame) {
   if (frame.structSize < kFirstFrameSize) return LUMISK_RETURN_CODE_INVALID_BUFFER;
-  if (frame.width > kMaxSourceSize || frame.height > kMaxSourceSize || frame.maxRadius > kMaxRadius)
+  if (frame.width > LUMISK_MAX_SOURCE_SIZE || frame.height > LUMISK_MAX_SOURCE_SIZE || frame.maxRadius > LUMISK_MAX_RADIUS)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (frame.width == 0 || frame.height == 0) return LUMISK_RETURN_CODE_SUCCESS;
   constexpr size_t kRgba = 4 * sizeof(float), kOne = sizeof(float);

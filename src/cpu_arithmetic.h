@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "constants.h"
 #include "cpu_cells.h"
 
 // Every 64-bit x86 processor has SSE2.
@@ -63,11 +64,6 @@ inline float ClampedFractionalRadius(float coc, int maxRadius) {
   return std::min(FloatOf(magnitude), static_cast<float>(maxRadius));
 }
 
-// IsNear of the layered spread: in front of the focus plane from -1 on.
-inline bool IsNear(float coc) {
-  return coc <= -1.0f;
-}
-
 // SaturateToInt: round to nearest even, saturate at the int32 limits, NaN 0;
 // as two's-complement words, in which the 32-bit sums wrap.
 inline uint32_t SaturateToInt(float x) {
@@ -82,8 +78,7 @@ inline uint32_t SaturateToInt(float x) {
 // magnitudes beyond 2^61 - 2^37 to it; as two's-complement words.
 inline uint64_t RoundSaturated(float x) {
   if (IsNaN(x)) return 0;
-  constexpr float kLargest = 2305842871774740480.0f;
-  const float r = std::clamp(RoundToNearestEven(x), -kLargest, kLargest);
+  const float r = std::clamp(RoundToNearestEven(x), -kLargestValue64, kLargestValue64);
   return static_cast<uint64_t>(static_cast<int64_t>(r));
 }
 
@@ -194,9 +189,8 @@ inline Value<Cells32> FixedPointValue32(const float* rgb, float f) {
 }
 
 inline Value<Cells64> FixedPointValue64(const float* rgb, float f) {
-  constexpr float kLargest = 2305842871774740480.0f;
-  const __m128 clamped =
-      _mm_min_ps(_mm_max_ps(RoundedLanes(rgb, f), _mm_set1_ps(-kLargest)), _mm_set1_ps(kLargest));
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(RoundedLanes(rgb, f), _mm_set1_ps(-kLargestValue64)),
+                                    _mm_set1_ps(kLargestValue64));
   // Each lane to a 64-bit integer, then two lanes to a register: the value's
   // additions load it sixteen bytes at a time, which eight-byte stores
   // could not hand on.

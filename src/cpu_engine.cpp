@@ -12,6 +12,7 @@
 #include "cpu_reach.h"
 #include "cpu_resolve.h"
 #include "cpu_sweep.h"
+#include "grid_geometry.h"
 #include "precision.h"
 
 namespace ORBIQ::cpu {
@@ -132,10 +133,11 @@ class Storage {
 
   explicit Storage(const Key& key)
       : key_(key),
-        padding_(key.maxRadius + 2),
-        gridHeight_(key.height + 2 * padding_),
+        grid_(GridFor(uint32_t(key.width), uint32_t(key.height), uint32_t(key.maxRadius))),
+        padding_(int(grid_.padding)),
+        gridHeight_(int(grid_.height)),
         layout_(LayoutFor(key.integration, key.fields == LUMISK_FIELDS_NEAR_AND_FAR,
-                          key.width + 2 * padding_, padding_, Cell::kLanes)),
+                          int(grid_.width), padding_, Cell::kLanes)),
         lineWords_(LineStateWords(layout_)),
         rowWords_(size_t(layout_.slots) * layout_.RowWords()) {
     // As few windows as the bytes allow, all of about the same height: a
@@ -222,6 +224,7 @@ class Storage {
   }
 
   Key key_;
+  GridGeometry grid_;
   int padding_;
   int gridHeight_;
   Layout layout_;

@@ -8,14 +8,6 @@
 namespace ORBIQ::cpu {
 namespace {
 
-bool IsNearCoc(float coc) {
-  return coc <= -1.0f;
-}
-
-bool IsFocusCoc(float coc) {
-  return coc > -1.0f && coc < 3.0f;
-}
-
 // The blockers a sweep has passed: the last near and the last focus pixel.
 struct Blockers {
   bool haveNear = false, haveFocus = false;

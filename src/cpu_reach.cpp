@@ -1,14 +1,18 @@
 #include "cpu_reach.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#include "constants.h"
 
 namespace ORBIQ::cpu {
 namespace {
 
-// -1 and -inf: a coc between them, both included, is the near field's
-// (IsNear); its bits, sign and all, lie between theirs.
-constexpr uint32_t kMinusOne = 0xBF800000u, kMinusInfinity = 0xFF800000u;
+// kNearCoc and -inf: a coc between them, both included, is the near field's
+// (IsNearCoc); its bits, sign and all, lie between theirs.
+constexpr uint32_t kNearBits = std::bit_cast<uint32_t>(kNearCoc), kMinusInfinity = 0xFF800000u;
+static_assert(kNearCoc < 0.0f, "negative floats order their bits as their magnitudes");
 
 }  // namespace
 
@@ -26,7 +30,7 @@ void FindReach(const Image& image, int maxRadius, bool layered, int yBegin, int 
       for (int x = strip * kStripWidth; x < xEnd; ++x) {
         const uint32_t bits = BitsOf(cocs[x]), magnitude = bits & 0x7FFFFFFFu;
         largest = std::max(largest, magnitude > 0x7F800000u ? 0u : magnitude);
-        far = far || bits < kMinusOne || bits > kMinusInfinity;
+        far = far || bits < kNearBits || bits > kMinusInfinity;
       }
       const float radius = layered && far
                                ? static_cast<float>(maxRadius)

@@ -160,7 +160,7 @@ class Sink {
     return first < rowBegin_ + int(bandRows_) && last >= rowBegin_;
   }
   // The near field's pixels only in near and far fields.
-  bool IsNear(float coc) const { return layout_.layered && cpu::IsNear(coc); }
+  bool IsNear(float coc) const { return layout_.layered && IsNearCoc(coc); }
   // The slot of a footprint grid for a pixel in the near field or not.
   int SlotOf(int grid, bool near) const { return near ? layout_.NearSlot(grid) : grid; }
   int FillSlot() const { return layout_.FillSlot(); }

@@ -46,9 +46,9 @@ inline constexpr int kOutputView = -2;     // the caller's resultView
 inline constexpr int kOcclusionView = -3;  // the occlusion buffer (kernels/occlusion.hlsli)
 
 // A footprint binds at most the grids A, B and C. In near and far fields its
-// layered spread binds the far grids from u0, the near field's three slots up
-// and the fill at u6 (kernels/spread.hlsli), which fills the compute stage's
-// slots; GridId has room for three grids of each field.
+// layered spread binds the far grids, the near field's and the fill, which
+// with the occlusion buffer fill the compute stage's slots (the LUMISK_SLOT_
+// of kernels/constants.h); GridId has room for three grids of each field.
 inline constexpr int kFootprintGrids = 3;
 
 using UavSlots = std::array<int, kMaxUavSlots>;
@@ -143,10 +143,10 @@ struct Footprint {
   std::span<const int> cleared;
   // The spread in near and far fields (kernels/spread.hlsli, LUMISK_LAYERED),
   // as Pass::kernel names kernels: it binds the far grids as the spread binds
-  // them, the near grids three slots up and the fill at u6.
+  // them, the near grids and the fill in their slots (kernels/constants.h).
   KernelId layeredSpread;
   // The layered spread with occlusion at depth edges (LUMISK_OCCLUSION), which
-  // also binds the occlusion buffer at u7.
+  // also binds the occlusion buffer.
   KernelId occludedSpread;
 
   // The bounds, for channels of magnitude `scaled` / 2^scaleExponent and any

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cpu_spread.h"
-#include "size_limits.h"
+#include "lumisk.h"
 
 namespace ORBIQ {
 namespace {
@@ -20,8 +20,8 @@ struct Octagon {
   float pixels;
 };
 
-const std::array<Octagon, kMaxRadius + 2> kOctagons = [] {
-  std::array<Octagon, kMaxRadius + 2> octagons;
+const std::array<Octagon, LUMISK_MAX_RADIUS + 2> kOctagons = [] {
+  std::array<Octagon, LUMISK_MAX_RADIUS + 2> octagons;
   for (uint32_t n = 0; n < octagons.size(); ++n)
     octagons[n] = {int(OctagonFor(n).a), int(OctagonFor(n).b), float(OctagonPixels(n))};
   return octagons;

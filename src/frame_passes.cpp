@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "constants.h"
 #include "footprint_list.h"
 
 namespace ORBIQ {
@@ -11,10 +12,15 @@ namespace {
 // Where a field's grids sit among the GridIds: the footprint names A to C.
 constexpr int kNearGrids = kNearGridA - kGridA;
 constexpr int kFillGrids = kFillGridA - kGridA;
-// The layered spread binds the far grids from u0, the near ones from u3 and the
-// fill at u6 (kernels/spread.hlsli).
-constexpr int kNearSlots = 3;
-constexpr int kFillSlot = 6;
+// The layered spread binds the far grids from u0, the near ones a field's
+// slots up and the fill after them (kernels/constants.h).
+constexpr int kNearSlots = LUMISK_SLOT_NEAR_GRID_A - LUMISK_SLOT_GRID_A;
+constexpr int kFillSlot = LUMISK_SLOT_FILL;
+static_assert(LUMISK_SLOT_GRID_A == 0 && LUMISK_SLOT_GRID_B == 1 && LUMISK_SLOT_GRID_C == 2 &&
+                  LUMISK_SLOT_NEAR_GRID_B == LUMISK_SLOT_NEAR_GRID_A + 1 &&
+                  LUMISK_SLOT_NEAR_GRID_C == LUMISK_SLOT_NEAR_GRID_A + 2 &&
+                  kNearSlots == kFootprintGrids && kFillSlot == kNearSlots + kFootprintGrids,
+              "a footprint's grids from u0, the near field's after them, then the fill");
 
 // The fill is a box of maxRadius: spread by the layered spread, integrated as
 // the box footprint integrates.
@@ -22,8 +28,9 @@ constexpr const Footprint& kFillFootprint = kBoxFootprint;
 
 // Occlusion at depth edges runs before the spread: the light edges' coc,
 // then the scans along the rows and down the columns, all on the occlusion
-// buffer at u7, the slot the layered spread leaves free.
-constexpr int kOcclusionSlot = 7;
+// buffer, in the slot the layered spread leaves free.
+constexpr int kOcclusionSlot = LUMISK_SLOT_OCCLUSION;
+static_assert(kOcclusionSlot == kFillSlot + 1 && kOcclusionSlot < kMaxUavSlots);
 
 constexpr UavSlots OcclusionOnly() {
   UavSlots slots = Uavs({});
@@ -73,8 +80,7 @@ int ResultGrid(const Footprint& footprint) {
   return footprint.passes.back().written;
 }
 
-Pass ResolvePass(const KernelId (&kernels)[2], const FrameRequest& request,
-                 const UavSlots& uavs) {
+Pass ResolvePass(const KernelId (&kernels)[2], const FrameRequest& request, const UavSlots& uavs) {
   return {kernels[request.encoding], Coverage::kPixels, Orientation::kNormal, uavs, kNoGrid};
 }
 

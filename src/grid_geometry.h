@@ -7,7 +7,7 @@
 namespace ORBIQ {
 
 struct GridGeometry {
-  uint32_t padding;  // border on every side: maxRadius + 2
+  uint32_t padding;  // border on every side: maxRadius + kPaddingBeyondRadius
   uint32_t width;    // sourceWidth + 2 x padding
   uint32_t height;   // sourceHeight + 2 x padding
 };

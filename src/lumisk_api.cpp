@@ -5,7 +5,7 @@
 #include "lumisk.h"
 #include "lumisk_state.h"
 #include "options.h"
-#include "size_limits.h"
+#include "lumisk.h"
 
 namespace ORBIQ {
 
@@ -13,8 +13,8 @@ namespace {
 
 // The checks of Lumisk_Resize, then the grids of the request at its precision.
 LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) {
-  if (desc.sourceWidth > kMaxSourceSize || desc.sourceHeight > kMaxSourceSize ||
-      desc.maxRadius > kMaxRadius)
+  if (desc.sourceWidth > LUMISK_MAX_SOURCE_SIZE || desc.sourceHeight > LUMISK_MAX_SOURCE_SIZE ||
+      desc.maxRadius > LUMISK_MAX_RADIUS)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return LUMISK_RETURN_CODE_NO_DEVICE;
   // A resize releases the grids before it creates their successors: ask

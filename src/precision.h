@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "constants.h"
 #include "lumisk.h"
 
 namespace ORBIQ {
@@ -43,10 +44,9 @@ constexpr double LargestSum(LUMISK_PRECISION precision) {
 }
 
 // The most a pixel's fixed-point value may be before the kernels saturate it:
-// 2^31 - 1 at 32 bits; at 64, 2^61 - 2^37, the largest float below 2^61, so
-// that four times it still fits a 64-bit delta (kernels/spread.hlsli).
+// 2^31 - 1 at 32 bits; at 64, kLargestValue64 (kernels/constants.h).
 constexpr double LargestUnsaturatedValue(LUMISK_PRECISION precision) {
-  return precision == LUMISK_PRECISION_64 ? 2305842871774740480.0 : 2147483647.0;
+  return precision == LUMISK_PRECISION_64 ? double{kLargestValue64} : 2147483647.0;
 }
 
 // 2^scaleExponent as a positive float, the exponent clamped to 0..31 for

@@ -17,7 +17,7 @@
 #include "result_file.h"
 #include "run_checks.h"
 #include "scale_exponent.h"
-#include "size_limits.h"
+#include "lumisk.h"
 #include "stop_signals.h"
 #include "thin_lens.h"
 #include "tool_error.h"
@@ -45,9 +45,9 @@ std::string Size(uint32_t width, uint32_t height) {
 }
 
 void CheckSide(const std::string& path, uint32_t width, uint32_t height) {
-  if (width > ORBIQ::kMaxSourceSize || height > ORBIQ::kMaxSourceSize)
+  if (width > ORBIQ::LUMISK_MAX_SOURCE_SIZE || height > ORBIQ::LUMISK_MAX_SOURCE_SIZE)
     throw BadInput(path + ": " + Size(width, height) + " pixels; the library takes at most " +
-                   std::to_string(ORBIQ::kMaxSourceSize) + " on a side");
+                   std::to_string(ORBIQ::LUMISK_MAX_SOURCE_SIZE) + " on a side");
 }
 
 template <typename Image>

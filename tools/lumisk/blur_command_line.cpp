@@ -10,7 +10,7 @@
 #include "number_checks.h"
 #include "option_names.h"
 #include "precision.h"
-#include "size_limits.h"
+#include "lumisk.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -76,7 +76,7 @@ std::string VariantText() {
 // padded for, the scale and width of its sums, the encoding and the fields.
 void AddEffectOptions(CLI::App& command, BlurOptions& options) {
   AddChoice(command, "--variant", options.footprint, FootprintNames(), VariantText());
-  const std::string largestRadius = std::to_string(ORBIQ::kMaxRadius);
+  const std::string largestRadius = std::to_string(ORBIQ::LUMISK_MAX_RADIUS);
   command
       .add_option("--max-radius", options.maxRadius,
                   "The largest blur radius in pixels, 0 to " + largestRadius +
@@ -84,7 +84,7 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
                       "the image, at most " +
                       largestRadius + ".")
       ->type_name("N")
-      ->check(WholeNumberIn(0, ORBIQ::kMaxRadius));
+      ->check(WholeNumberIn(0, ORBIQ::LUMISK_MAX_RADIUS));
   const int32_t largestNarrow = ORBIQ::LargestScaleExponent(ORBIQ::LUMISK_PRECISION_32);
   const int32_t largestWide = ORBIQ::LargestScaleExponent(ORBIQ::LUMISK_PRECISION_64);
   command

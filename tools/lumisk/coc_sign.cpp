@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "constants.h"
+
 namespace lumisk_tool {
 
 bool IsSigned(const ScalarImage& coc) {
@@ -12,7 +14,7 @@ bool IsSigned(const ScalarImage& coc) {
 double NearFieldShare(const ScalarImage& coc) {
   if (coc.values.empty()) return 0.0;
   const auto near = std::count_if(coc.values.begin(), coc.values.end(),
-                                  [](float value) { return value <= -1.0f; });
+                                  [](float value) { return ORBIQ::IsNearCoc(value); });
   return double(near) / double(coc.values.size());
 }
 

@@ -28,7 +28,7 @@ struct BlurOptions {
   std::optional<bool> layered;  // near and far fields; default: when the coc is signed
   bool occlusion = true;        // at depth edges, wherever the frame is in near and far fields
   ExrCompression exrCompression = kDefaultExrCompression;  // for an EXR output
-  std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most kMaxRadius
+  std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most LUMISK_MAX_RADIUS
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   Device device = Device::kAuto;
   uint32_t threads = 0;  // the CPU engine's; 0 for every core

@@ -10,7 +10,7 @@
 #include "image_io.h"
 #include "man_page_formatter.h"
 #include "option_names.h"
-#include "size_limits.h"
+#include "lumisk.h"
 
 // Sections that the tool and both commands share.
 #define LUMISK_EXIT_STATUS                                                            \
@@ -169,7 +169,7 @@ std::string BlurFooter() {
                  "a depth stored as 8- or 16-bit integers reads as 0 to 1, so it suits only "
                  "--depth-encoding ndc or reversed-ndc. All images must have the same size, "
                  "at most " +
-                 std::to_string(ORBIQ::kMaxSourceSize) +
+                 std::to_string(ORBIQ::LUMISK_MAX_SOURCE_SIZE) +
                  " pixels on a side, and COC or DEPTH must start its data window where COLOUR "
                  "does. EXR files are read and written by OpenEXR; every other format goes "
                  "through OpenImageIO in lumisk-oiio.so, beside the program.",

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "size_limits.h"
+#include "lumisk.h"
 
 namespace lumisk_tool {
 
@@ -15,7 +15,7 @@ uint32_t SpreadRadius(float coc, uint32_t maxRadius) {
 uint32_t DefaultMaxRadius(const ScalarImage& coc) {
   uint32_t largest = 0;
   for (float value : coc.values)
-    largest = std::max(largest, SpreadRadius(value, ORBIQ::kMaxRadius));
+    largest = std::max(largest, SpreadRadius(value, ORBIQ::LUMISK_MAX_RADIUS));
   return largest;
 }
 

@@ -15,7 +15,7 @@ namespace lumisk_tool {
 uint32_t SpreadRadius(float coc, uint32_t maxRadius);
 
 // The largest SpreadRadius of the image at the most the library pads its
-// grids for (kMaxRadius).
+// grids for (LUMISK_MAX_RADIUS).
 uint32_t DefaultMaxRadius(const ScalarImage& coc);
 
 // Every SpreadRadius of the image, and each of them plus one (at most

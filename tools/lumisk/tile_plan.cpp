@@ -8,7 +8,7 @@
 #include "device_limits.h"
 #include "grid_geometry.h"
 #include "precision.h"
-#include "size_limits.h"
+#include "lumisk.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -57,7 +57,7 @@ std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxR
   const uint64_t cells = limitBytes / ORBIQ::CellBytes(precision);
   std::optional<TilePlan> best;
   uint64_t bestArea = 0;
-  for (uint32_t tileWidth = LongestSide(width, ORBIQ::kMaxSourceSize); tileWidth >= 1;
+  for (uint32_t tileWidth = LongestSide(width, ORBIQ::LUMISK_MAX_SOURCE_SIZE); tileWidth >= 1;
        --tileWidth) {
     if (tileWidth < width && tileWidth < 2 * apron + 2) break;  // no room inside the aprons
     if ((tileWidth ^ width) & 1u) continue;
@@ -66,7 +66,7 @@ std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxR
     const uint64_t rowsThatFit = cells / border.width;
     if (rowsThatFit <= border.height) continue;
     const uint32_t tileHeight =
-        LongestSide(height, std::min<uint64_t>(rowsThatFit - border.height, ORBIQ::kMaxSourceSize));
+        LongestSide(height, std::min<uint64_t>(rowsThatFit - border.height, ORBIQ::LUMISK_MAX_SOURCE_SIZE));
     TilePlan plan{std::min(tileWidth, width), std::min(tileHeight, height),
                   Spans(width, tileWidth, apron), Spans(height, tileHeight, apron)};
     if (plan.columns.empty() || plan.rows.empty()) continue;

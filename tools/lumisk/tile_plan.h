@@ -38,7 +38,7 @@ uint32_t TileApron(uint32_t maxRadius, ORBIQ::LUMISK_OCCLUSION occlusion);
 // The plan with the least padded grid area in all whose grids each take at
 // most limitBytes; the whole frame as one tile when it fits. Nothing when no
 // tile with room inside its aprons fits, of at most the side Lumisk_Resize
-// takes (kMaxSourceSize).
+// takes (LUMISK_MAX_SOURCE_SIZE).
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
                                   ORBIQ::LUMISK_PRECISION precision,
                                   ORBIQ::LUMISK_OCCLUSION occlusion, uint64_t limitBytes);

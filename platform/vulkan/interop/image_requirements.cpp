@@ -7,8 +7,6 @@ namespace {
 
 using ORBIQ::LUMISK_VK_RESULT;
 
-constexpr uint32_t kMaxSize = 16384;
-
 enum class Moment { kBefore, kAfter };
 
 // The usage an image needs to be in a layout, or 0 for any usage; false for a
@@ -64,7 +62,8 @@ bool FormatUsable(VkFormat format, ImageRole role, const FormatSupport& support)
 LUMISK_VK_RESULT CheckImage(const ORBIQ::LUMISK_VK_IMAGE_DESC& image, ImageRole role,
                             const FormatSupport& support) {
   if (!image.image || !image.view) return ORBIQ::LUMISK_VK_RESULT_NULL_HANDLE;
-  if (image.width == 0 || image.height == 0 || image.width > kMaxSize || image.height > kMaxSize)
+  if (image.width == 0 || image.height == 0 || image.width > ORBIQ::LUMISK_MAX_SOURCE_SIZE ||
+      image.height > ORBIQ::LUMISK_MAX_SOURCE_SIZE)
     return ORBIQ::LUMISK_VK_RESULT_INVALID_SIZE;
   if (!FormatUsable(image.format, role, support)) return ORBIQ::LUMISK_VK_RESULT_UNSUPPORTED_FORMAT;
   const VkImageUsageFlags needed =
