@@ -115,7 +115,7 @@ class CopyFloor {
 
 // The grids a frame of the footprint uses on the CPU, in one field or two.
 int GridsOf(kit::Footprint footprint, ORBIQ::LUMISK_FIELDS fields) {
-  const int grids = ORBIQ::FootprintFor(footprint)->cpu.integration.grids;
+  const int grids = ORBIQ::FootprintFor(footprint)->integration.grids;
   return fields == ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR ? 2 * grids + 1 : grids;
 }
 

@@ -197,8 +197,8 @@ std::optional<Traffic> Count(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& op
   const double cells = double(grid.width) * grid.height;
   const double pixels = double(scene.pixels());
   Traffic traffic;
-  traffic.passBytes.push_back(double(library.cleared.size()) * cells * cellBytes);
-  for (const ORBIQ::Pass& pass : library.passes) {
+  traffic.passBytes.push_back(double(ORBIQ::ClearedGrids(library).size()) * cells * cellBytes);
+  for (const ORBIQ::Pass& pass : ORBIQ::PassesOf(library)) {
     if (pass.coverage == ORBIQ::Coverage::kGridLines) {
       const bool transposed = pass.orientation == ORBIQ::Orientation::kTransposed;
       const double lines = transposed ? grid.height : grid.width;

@@ -38,20 +38,20 @@ bool Known(ORBIQ::LUMISK_ALPHA alpha) {
   return alpha == ORBIQ::LUMISK_ALPHA_OFF || alpha == ORBIQ::LUMISK_ALPHA_ON;
 }
 
-// A footprint spreads its deltas into one grid and its running sums pass
-// through a second. The octagon spreads the edges of its three directions
-// into a grid each, three in all. A footprint this list does not name is taken
-// to need two: one that needs more shows as a frame whose code the model did
-// not expect, and belongs here.
+// The grids a footprint's frames bind in each field, as the library says.
 uint32_t GridsPerField(ORBIQ::LUMISK_FOOTPRINT footprint) {
-  return footprint == ORBIQ::LUMISK_FOOTPRINT_OCTAGON ? 3 : 2;
+  return kit::EntryFor(footprint).info.gridsPerField;
 }
 
 }  // namespace
 
 Request PlainRequest(ORBIQ::LUMISK_FOOTPRINT footprint) {
-  return {footprint, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_ENCODING_GAMMA,
-          ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_OCCLUSION_OFF, ORBIQ::LUMISK_ALPHA_OFF};
+  return {footprint,
+          ORBIQ::LUMISK_PRECISION_32,
+          ORBIQ::LUMISK_ENCODING_GAMMA,
+          ORBIQ::LUMISK_FIELDS_SINGLE,
+          ORBIQ::LUMISK_OCCLUSION_OFF,
+          ORBIQ::LUMISK_ALPHA_OFF};
 }
 
 ORBIQ::LUMISK_RETURN_CODE ReadRequest(const ORBIQ::LUMISK_OPTIONS& options, Request& request) {

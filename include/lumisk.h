@@ -213,6 +213,31 @@ LUMISK_API LUMISK_RETURN_CODE Lumisk_RenderWithOptions(const LUMISK_DESC& desc,
 LUMISK_API LUMISK_RETURN_CODE Lumisk_GetFootprintName(LUMISK_FOOTPRINT footprint,
                                                       const char** name);
 
+// What a footprint is, for a caller's menus and help, and what its frames
+// need. Fields are only ever added at the end, as LUMISK_OPTIONS's are.
+struct LUMISK_FOOTPRINT_INFO {
+  uint32_t structSize = sizeof(LUMISK_FOOTPRINT_INFO);
+  const char* name = nullptr;         // "tent", as Lumisk_GetFootprintName gives it
+  const char* description = nullptr;  // "a flat square": a phrase for help text
+  // The accumulation grids a resize for the footprint makes for each field:
+  // near and far fields take as many again for the near field, and two for
+  // the fill behind it.
+  uint32_t gridsPerField = 0;
+  // 1 when occlusion at depth edges cuts its far footprints (LUMISK_OCCLUSION),
+  // 0 when occlusion changes only the light edges' coc.
+  uint32_t cutByOcclusion = 0;
+  // 1 when a fractional coc blends the footprints of the two whole radii
+  // around it, 0 when it takes the whole radius below.
+  uint32_t blendsRadii = 0;
+};
+
+// Fills *info for the footprint; its strings are static and live as long as
+// the library. Returns UNKNOWN_OPTION for a value this library does not know,
+// FAIL for a null info or a structSize below this first version's; neither
+// writes *info.
+LUMISK_API LUMISK_RETURN_CODE Lumisk_GetFootprintInfo(LUMISK_FOOTPRINT footprint,
+                                                      LUMISK_FOOTPRINT_INFO* info);
+
 // Releases every GPU object the library holds; harmless when there are none. A frame
 // leaves its resolve kernel and the sampler bound on the context (its views and the
 // constant buffer it unbinds), and a context keeps what is bound alive: bind your own

@@ -6,30 +6,33 @@
 namespace kit {
 namespace {
 
-// The frame call of its own that gives a footprint, if it has one. No
-// default: a footprint added to the enumeration must be placed here.
-FootprintEntry EntryOf(Footprint footprint, const char* name) {
-  switch (footprint) {
-    case ORBIQ::LUMISK_FOOTPRINT_TENT:
-      return {footprint, name, "Lumisk_Render", ORBIQ::Lumisk_Render};
-    case ORBIQ::LUMISK_FOOTPRINT_BOX:
-      return {footprint, name, "Lumisk_RenderBox", ORBIQ::Lumisk_RenderBox};
-    case ORBIQ::LUMISK_FOOTPRINT_BLOCK:
-      return {footprint, name, "Lumisk_RenderQuarterRes", ORBIQ::Lumisk_RenderQuarterRes};
-    case ORBIQ::LUMISK_FOOTPRINT_OCTAGON: return {footprint, name, nullptr, nullptr};
-  }
-  return {footprint, name, nullptr, nullptr};
+// The three frame calls and the footprints they give; every other footprint
+// only Lumisk_RenderWithOptions gives.
+const struct {
+  Footprint footprint;
+  const char* name;
+  ORBIQ::LUMISK_RETURN_CODE (*render)(const ORBIQ::LUMISK_DESC&);
+} kFrameCalls[] = {
+    {ORBIQ::LUMISK_FOOTPRINT_TENT, "Lumisk_Render", ORBIQ::Lumisk_Render},
+    {ORBIQ::LUMISK_FOOTPRINT_BOX, "Lumisk_RenderBox", ORBIQ::Lumisk_RenderBox},
+    {ORBIQ::LUMISK_FOOTPRINT_BLOCK, "Lumisk_RenderQuarterRes", ORBIQ::Lumisk_RenderQuarterRes},
+};
+
+FootprintEntry EntryOf(Footprint footprint, const ORBIQ::LUMISK_FOOTPRINT_INFO& info) {
+  for (const auto& call : kFrameCalls)
+    if (call.footprint == footprint) return {footprint, info.name, info, call.name, call.render};
+  return {footprint, info.name, info, nullptr, nullptr};
 }
 
 // The library's footprints are the values 0, 1, ... that it has names for.
 const std::vector<FootprintEntry>& Entries() {
   static const std::vector<FootprintEntry> entries = [] {
     std::vector<FootprintEntry> known;
-    const char* name = nullptr;
-    for (uint32_t value = 0; ORBIQ::Lumisk_GetFootprintName(static_cast<Footprint>(value), &name) ==
+    ORBIQ::LUMISK_FOOTPRINT_INFO info;
+    for (uint32_t value = 0; ORBIQ::Lumisk_GetFootprintInfo(static_cast<Footprint>(value), &info) ==
                              ORBIQ::LUMISK_RETURN_CODE_SUCCESS;
          ++value)
-      known.push_back(EntryOf(static_cast<Footprint>(value), name));
+      known.push_back(EntryOf(static_cast<Footprint>(value), info));
     return known;
   }();
   return entries;
@@ -68,6 +71,13 @@ const char* NameOf(Footprint footprint) {
   return EntryFor(footprint).name;
 }
 
+Footprint MostGridsFootprint() {
+  const FootprintEntry* most = &Entries().front();
+  for (const FootprintEntry& entry : Entries())
+    if (entry.info.gridsPerField > most->info.gridsPerField) most = &entry;
+  return most->footprint;
+}
+
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc) {
   const FootprintEntry& entry = EntryFor(footprint);
   if (entry.render) return entry.render(desc);
@@ -91,9 +101,8 @@ ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION pr
 ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision,
                                                ORBIQ::LUMISK_FIELDS fields,
                                                ORBIQ::LUMISK_ALPHA alpha) {
-  // The octagon binds the most grids.
-  return OptionsFor(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, precision, ORBIQ::LUMISK_ENCODING_GAMMA,
-                    fields, ORBIQ::LUMISK_OCCLUSION_ON, alpha);
+  return OptionsFor(MostGridsFootprint(), precision, ORBIQ::LUMISK_ENCODING_GAMMA, fields,
+                    ORBIQ::LUMISK_OCCLUSION_ON, alpha);
 }
 
 ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,

@@ -1,7 +1,8 @@
 // The library's footprints as the programs that drive it know them: each with
-// its name, which the library gives (Lumisk_GetFootprintName), and the frame
-// call that gives it. The tool, the tests, the bench and the fuzzer take this
-// list; none keeps its own.
+// what the library says of it (Lumisk_GetFootprintInfo: its name, its
+// description, its grids, whether occlusion cuts it and whether it blends
+// radii) and the frame call that gives it. The tool, the tests, the bench and
+// the fuzzer take this list; none keeps its own.
 #pragma once
 
 #include <span>
@@ -15,6 +16,7 @@ using Footprint = ORBIQ::LUMISK_FOOTPRINT;
 struct FootprintEntry {
   Footprint footprint;
   const char* name;  // "tent", as the library names it and the tool's --variant takes it
+  ORBIQ::LUMISK_FOOTPRINT_INFO info;
   // The call of its own that gives the footprint with 32-bit sums and gamma,
   // and its name; null for a footprint only Lumisk_RenderWithOptions gives.
   const char* frameCall;
@@ -32,6 +34,10 @@ std::span<const Footprint> FrameCallFootprints();
 const FootprintEntry& EntryFor(Footprint footprint);
 const char* NameOf(Footprint footprint);
 
+// The footprint whose frames bind the most grids: a resize for it holds every
+// footprint's frames.
+Footprint MostGridsFootprint();
+
 // The footprint's frame call with desc, or Lumisk_RenderWithOptions for one
 // without: 32-bit sums, gamma.
 ORBIQ::LUMISK_RETURN_CODE Render(Footprint footprint, const ORBIQ::LUMISK_DESC& desc);
@@ -47,9 +53,9 @@ ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION pr
 // Options whose resize makes the grids of every footprint's frames in those
 // fields, at that precision, with occlusion in near and far fields, and with
 // alpha or without.
-ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(
-    ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
-    ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);
+ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision,
+                                               ORBIQ::LUMISK_FIELDS fields,
+                                               ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);
 
 // Lumisk_ResizeWithOptions with the grids of every frame at that precision, in
 // one field or two, with alpha or without.

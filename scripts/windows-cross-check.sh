@@ -93,23 +93,8 @@ fi
 grep -qw "DisableThreadLibraryCalls" <<<"$("$objdump" -p "$dll")" ||
   fail "lumisk.dll does not call DisableThreadLibraryCalls: its DllMain is missing"
 
-expected_exports=$(sort -u <<'END'
-ORBIQ::LUMISK_DESC::LUMISK_DESC()
-ORBIQ::Lumisk_CreateCpuEngine(unsigned int, ORBIQ::LUMISK_CPU_ENGINE**)
-ORBIQ::Lumisk_GetFootprintName(ORBIQ::LUMISK_FOOTPRINT, char const**)
-ORBIQ::Lumisk_GetVersion(unsigned int*, unsigned int*, unsigned int*)
-ORBIQ::Lumisk_Initialize(ORBIQ::LUMISK_DESC const&)
-ORBIQ::Lumisk_Resize(ORBIQ::LUMISK_DESC const&)
-ORBIQ::Lumisk_Render(ORBIQ::LUMISK_DESC const&)
-ORBIQ::Lumisk_RenderBox(ORBIQ::LUMISK_DESC const&)
-ORBIQ::Lumisk_RenderCpu(ORBIQ::LUMISK_CPU_ENGINE*, ORBIQ::LUMISK_CPU_FRAME const&, ORBIQ::LUMISK_OPTIONS const&)
-ORBIQ::Lumisk_RenderQuarterRes(ORBIQ::LUMISK_DESC const&)
-ORBIQ::Lumisk_Release(ORBIQ::LUMISK_DESC const&)
-ORBIQ::Lumisk_ReleaseCpuEngine(ORBIQ::LUMISK_CPU_ENGINE*)
-ORBIQ::Lumisk_ResizeWithOptions(ORBIQ::LUMISK_DESC const&, ORBIQ::LUMISK_OPTIONS const&)
-ORBIQ::Lumisk_RenderWithOptions(ORBIQ::LUMISK_DESC const&, ORBIQ::LUMISK_OPTIONS const&)
-END
-)
+# The public entry points, as the Linux library's export check reads them.
+expected_exports=$(sort -u include/exports.txt)
 if [ "$dll_exports" != "$expected_exports" ]; then
   diff <(echo "$expected_exports") <(echo "$dll_exports") >&2 || true
   fail "lumisk.dll's exports differ from the public entry points (< expected, > found)"

@@ -118,10 +118,10 @@ class Storage {
     size_t windowBytes;
     bool occluded;
     LUMISK_FIELDS fields;
-    CpuIntegration integration;
+    Integration integration;
 
     bool operator==(const Key& other) const {
-      const CpuIntegration &a = integration, &b = other.integration;
+      const Integration &a = integration, &b = other.integration;
       bool sameLines = a.grids == b.grids;
       for (int g = 0; sameLines && g < a.grids; ++g) sameLines = a.lines[g] == b.lines[g];
       return width == other.width && height == other.height && maxRadius == other.maxRadius &&
@@ -256,14 +256,14 @@ template <typename Cell>
 void Spread(const Frame& frame, const Footprint& footprint, const uint8_t* reach, Sink<Cell>& sink,
             Rows band) {
   const Image& image = frame.image;
-  const bool blocks = footprint.passes.front().coverage == Coverage::kBlocks;
+  const bool blocks = footprint.spreadCoverage == Coverage::kBlocks;
   const int step = blocks ? 2 : 1, padding = sink.padding(), strips = StripsOf(image.width);
   // A unit at source row y of radius r puts its deltas in grid rows
   // y + padding - r to y + padding + r + 3; r is at most maxRadius.
   int first = std::max(0, band.begin - 2 * frame.maxRadius - 5);
   if (blocks) first &= ~1;
   const int last = std::min(image.height, band.end - 2);
-  const CpuSpread<Cell> spread = footprint.cpu.spreads.For<Cell>();
+  const CpuSpread<Cell> spread = footprint.cpu.For<Cell>();
   for (int strip = 0; strip < strips; ++strip) {
     const int xBegin = strip * kStripWidth, xEnd = std::min(image.width, xBegin + kStripWidth);
     int run = -1;  // the first row of the run that reaches the band, if any
@@ -371,7 +371,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   const Footprint& footprint = *request.footprint;
   const typename Storage<Cell>::Key key{
       frame.image.width, frame.image.height, frame.maxRadius, team_.size(),
-      windowBytes_,      request.occluded,   request.fields,  footprint.cpu.integration};
+      windowBytes_,      request.occluded,   request.fields,  footprint.integration};
   if (!storage || !(storage->key() == key)) {
     storage.reset();
     storage = std::make_unique<Storage<Cell>>(key);

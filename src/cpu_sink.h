@@ -64,7 +64,7 @@ struct Units {
 // How each grid of a frame is summed, grid by grid: a footprint's grids, then
 // in near and far fields the near field's copies of them and the fill.
 struct Slot {
-  CpuLine line;
+  Line line;
   int order;  // running sums along the line: 1 or 2
 };
 
@@ -89,16 +89,16 @@ struct Layout {
   size_t LineWords(int s) const { return size_t(slot[s].order) * RowWords(); }
 };
 
-Layout LayoutFor(const CpuIntegration& integration, bool layered, int gridWidth, int padding,
+Layout LayoutFor(const Integration& integration, bool layered, int gridWidth, int padding,
                  int lanes);
 
 // The line of a slot's grid through (x, row): the column, or the diagonal
 // numbered by its column in row 0, wrapping at the grid's sides.
-inline int LineOf(CpuLine line, int x, int row, int gridWidth) {
+inline int LineOf(Line line, int x, int row, int gridWidth) {
   switch (line) {
-    case CpuLine::kDown: return x;
-    case CpuLine::kDownRight: return ((x - row) % gridWidth + gridWidth) % gridWidth;
-    case CpuLine::kDownLeft: return (x + row) % gridWidth;
+    case Line::kDown: return x;
+    case Line::kDownRight: return ((x - row) % gridWidth + gridWidth) % gridWidth;
+    case Line::kDownLeft: return (x + row) % gridWidth;
   }
   return x;
 }
@@ -142,7 +142,7 @@ class Sink {
       totals_[s] = totals + offset;
       offset += layout.LineWords(s);
       order_[s] = layout.slot[s].order;
-      down_[s] = layout.slot[s].line == CpuLine::kDown;
+      down_[s] = layout.slot[s].line == Line::kDown;
     }
     gridWidth_ = layout.gridWidth;
     slotWords_ = slotWords;

@@ -4,7 +4,7 @@
 
 namespace ORBIQ::cpu {
 
-Layout LayoutFor(const CpuIntegration& integration, bool layered, int gridWidth, int padding,
+Layout LayoutFor(const Integration& integration, bool layered, int gridWidth, int padding,
                  int lanes) {
   Layout layout;
   layout.footprintGrids = integration.grids;
@@ -18,7 +18,7 @@ Layout LayoutFor(const CpuIntegration& integration, bool layered, int gridWidth,
   if (layered) {
     for (int g = 0; g < integration.grids; ++g) layout.slot[layout.NearSlot(g)] = layout.slot[g];
     // The fill is a box: one sum down the columns.
-    layout.slot[layout.FillSlot()] = {CpuLine::kDown, 1};
+    layout.slot[layout.FillSlot()] = {Line::kDown, 1};
     layout.slots = 2 * integration.grids + 1;
   }
   return layout;
@@ -84,7 +84,8 @@ void Sweep<Cell>::SumSlot(int s, Word* cells, int row) {
   Word* lines = lines_.data() + lineOffset_[s];
   Word* columns = columns_.data() + size_t(s) * width * kLanes;
   if (layout_.slot[s].order == 2) {
-    // Two nested sums down each column.
+    // Two nested sums down each column: only a grid summed down its columns
+    // is summed twice (IsColumnsThenRows, integration.h).
     Word* second = lines + width * kLanes;
     for (size_t i = 0; i < width * kLanes; ++i) {
       lines[i] += cells[i];
@@ -140,16 +141,13 @@ void Sweep<Cell>::SumField(Field field, int firstSlot, int slots, int order) {
   const size_t width = size_t(layout_.gridWidth);
   Word* out = rows_[static_cast<int>(field)].data();
   const Word* columns = columns_.data() + size_t(firstSlot) * layout_.RowWords();
-  if (order == 2) {
-    // Only single grids are summed twice: the tent's.
-    SumAlongRow<Cell, 1, 2>(columns, width, out);
-    return;
-  }
-  switch (slots) {
-    case 1: SumAlongRow<Cell, 1, 1>(columns, width, out); return;
-    case 2: SumAlongRow<Cell, 2, 1>(columns, width, out); return;
-    default: SumAlongRow<Cell, 3, 1>(columns, width, out); return;
-  }
+  // A field has one grid or three, a single grid summed once or twice along
+  // its rows and three once (Integrable, integration.h); the fill is one grid.
+  if (slots == 1)
+    order == 2 ? SumAlongRow<Cell, 1, 2>(columns, width, out)
+               : SumAlongRow<Cell, 1, 1>(columns, width, out);
+  else
+    SumAlongRow<Cell, kFootprintGrids, 1>(columns, width, out);
 }
 
 #define LUMISK_INSTANTIATE(Cell) template class Sweep<Cell>;

@@ -1,9 +1,10 @@
-// A footprint is data: the passes that turn every pixel into its footprint in
-// the accumulation grids, and the bounds on what its sums can reach. Each
-// footprint has a header of its own, footprint_<name>.h, that defines its
-// Footprint, and a source beside it with its bounds; footprint_list.h lists them.
-// src/frame.cpp plans and records a frame from a footprint, with no knowledge
-// of any footprint of its own.
+// A footprint is data: its spread's kernels, how its deltas are integrated,
+// the bounds on what its sums can reach, its CPU spread, and what a caller's
+// menus and help say of it. Each footprint has a header of its own,
+// footprint_<name>.h, that defines its Footprint, and a source beside it with
+// its bounds and CPU spread; footprint_list.h lists them. src/frame.cpp plans
+// and records a frame from a footprint, with no knowledge of any footprint of
+// its own.
 #pragma once
 
 #include <stdint.h>
@@ -11,86 +12,24 @@
 #include <array>
 #include <bitset>
 #include <cmath>
-#include <initializer_list>
 #include <span>
 #include <type_traits>
 
 #include "cpu_cells.h"
 #include "grid_id.h"
+#include "integration.h"
 #include "kernel_table.h"
 #include "lumisk.h"
+#include "pass.h"
 #include "precision.h"
 
 namespace ORBIQ {
-
-// What one thread of a pass covers, which sets the size of its dispatch.
-enum class Coverage {
-  kPixels,        // one image pixel, in groups of 8 x 8
-  kBlocks,        // one 2 x 2 block of pixels (rounded up at odd sizes), in groups of 8 x 8
-  kGridLines,     // one column of the grid as the pass sees it, in groups of 64
-  kGridRows,      // one row of the grid as the pass sees it, in groups of 64
-  kImageRows,     // one row of the image, in groups of 64
-  kImageColumns,  // one column of the image, in groups of 64
-};
-
-// How a pass sees the grid: bufferResolution in the constant block is
-// (bufferWidth, bufferHeight), or the two exchanged for a pass that reads a
-// grid stored transposed.
-enum class Orientation { kNormal, kTransposed };
-
-// The UAV slots a pass can bind: the compute stage's eight.
-inline constexpr int kMaxUavSlots = 8;
-// What a UAV slot of a pass holds besides a GridId.
-inline constexpr int kNoGrid = -1;
-inline constexpr int kOutputView = -2;     // the caller's resultView
-inline constexpr int kOcclusionView = -3;  // the occlusion buffer (kernels/occlusion.hlsli)
-
-// A footprint binds at most the grids A, B and C. In near and far fields its
-// layered spread binds the far grids, the near field's and the fill, which
-// with the occlusion buffer fill the compute stage's slots (the LUMISK_SLOT_
-// of kernels/constants.h); GridId has room for three grids of each field.
-inline constexpr int kFootprintGrids = 3;
-
-using UavSlots = std::array<int, kMaxUavSlots>;
-
-// u0, u1, ... bound to the given grids (or the output), the slots after them to nothing.
-constexpr UavSlots Uavs(std::initializer_list<int> bound) {
-  UavSlots slots{};
-  slots.fill(kNoGrid);
-  int slot = 0;
-  for (int grid : bound) slots[slot++] = grid;
-  return slots;
-}
 
 // Which whole radii, 0 to 64, the pixels of a frame are spread with.
 using Radii = std::bitset<65>;
 
 // Every radius from 0 to maxRadius.
 Radii RadiiUpTo(uint32_t maxRadius);
-
-struct Pass {
-  KernelId kernel;  // on 32-bit sums without alpha; KernelFor gives the frame's
-  Coverage coverage;
-  Orientation orientation;
-  UavSlots uavs;  // from u0 up: a GridId, kNoGrid, kOutputView or kOcclusionView
-  int written;    // the grid the pass leaves its sums in
-};
-
-// The CPU engine's side of a footprint (src/cpu_*.h), beside its passes.
-// How its grids are summed: each along its line, once or twice, then the
-// grids' sum along the rows, once or twice.
-enum class CpuLine : uint8_t {
-  kDown,       // down a column
-  kDownRight,  // down and right, one column a row, wrapping at the sides
-  kDownLeft,   // down and left
-};
-
-struct CpuIntegration {
-  int grids;  // A, B, ... up to kFootprintGrids
-  CpuLine lines[kFootprintGrids];
-  int lineOrder;
-  int rowOrder;
-};
 
 namespace cpu {
 struct Image;
@@ -122,32 +61,35 @@ struct CpuSpreads {
     if constexpr (std::is_same_v<Cell, cpu::AlphaCells64>) return alphaCells64;
   }
 };
-#define LUMISK_CPU_SPREADS(spread)                                               \
-  {                                                                              \
-    spread<cpu::Cells32>, spread<cpu::Cells64>, spread<cpu::AlphaCells32>,       \
-        spread<cpu::AlphaCells64>                                                \
+#define LUMISK_CPU_SPREADS(spread)                                         \
+  {                                                                        \
+    spread<cpu::Cells32>, spread<cpu::Cells64>, spread<cpu::AlphaCells32>, \
+        spread<cpu::AlphaCells64>                                          \
   }
-
-struct CpuSide {
-  CpuIntegration integration;
-  CpuSpreads spreads;
-};
 
 struct Footprint {
   LUMISK_FOOTPRINT id;
   const char* name;  // "tent": what Lumisk_GetFootprintName gives and the tool takes
-  // The spread pass first, then the integrations; the resolve reads the grid
-  // the last of them writes.
-  std::span<const Pass> passes;
-  // The grids the spread adds into, cleared before it.
-  std::span<const int> cleared;
-  // The spread in near and far fields (kernels/spread.hlsli, LUMISK_LAYERED),
-  // as Pass::kernel names kernels: it binds the far grids as the spread binds
-  // them, the near grids and the fill in their slots (kernels/constants.h).
+  // What it looks like, for a caller's help: "a flat square".
+  const char* description;
+
+  // The spread, one thread a pixel or a 2 x 2 block (Coverage::kPixels or
+  // kBlocks), in one field, in near and far fields (kernels/spread.hlsli,
+  // LUMISK_LAYERED) and with occlusion at depth edges (LUMISK_OCCLUSION), as
+  // Pass::kernel names kernels: a LUMISK_SPREAD_KERNELS line of
+  // kernel_list.h. It adds into grids A, B, ... as many as the integration
+  // sums, which it binds from u0; in near and far fields also the near grids,
+  // the fill and the occlusion buffer in their slots (kernels/constants.h).
+  Coverage spreadCoverage;
+  KernelId spread;
   KernelId layeredSpread;
-  // The layered spread with occlusion at depth edges (LUMISK_OCCLUSION), which
-  // also binds the occlusion buffer.
   KernelId occludedSpread;
+  Integration integration;
+
+  // A fractional radius n + t spreads 1 - t of a pixel's weight over the
+  // footprint of n and t over that of n + 1, so that the blur follows a
+  // smoothly varying coc; false where it takes n alone.
+  bool blendsRadii;
 
   // The bounds, for channels of magnitude `scaled` / 2^scaleExponent and any
   // of the radii, rounding included:
@@ -160,25 +102,41 @@ struct Footprint {
   // its footprint, rounded as the kernels round it.
   double (*rimWeight)(uint32_t maxRadius, int32_t scaleExponent);
 
-  CpuSide cpu;
+  CpuSpreads cpu;
 
   // With occlusion, the extent on each side that a cut of a pixel of the
   // radius clamps: the octagon's half-width, the box's; null for a footprint
-  // that occlusion does not cut.
+  // that occlusion does not cut. Its occluded spread then cuts (CutBy).
   int (*cutExtent)(float radius);
 };
 
-// True when every pass of the footprint binds only its own grids, A to C, or
-// the output.
-constexpr bool BindsOnlyItsGrids(const Footprint& footprint) {
-  for (const Pass& pass : footprint.passes) {
-    for (int grid : pass.uavs)
-      if (grid >= kFootprintGrids) return false;
-    if (pass.written < 0 || pass.written >= kFootprintGrids) return false;
-  }
-  for (int grid : footprint.cleared)
-    if (grid < 0 || grid >= kFootprintGrids) return false;
-  return !footprint.passes.empty();
+// The grids a footprint's spread adds into, cleared before it: A, B, ... as
+// many as it integrates.
+inline constexpr int kFootprintGridIds[kFootprintGrids] = {kGridA, kGridB, kGridC};
+constexpr std::span<const int> ClearedGrids(const Footprint& footprint) {
+  return std::span<const int>(kFootprintGridIds).first(size_t(footprint.integration.grids));
+}
+
+// The footprint's passes in one field: its spread, then its integration;
+// the resolve reads grid A, which the last of them writes.
+constexpr std::array<Pass, 3> PassesOf(const Footprint& footprint) {
+  UavSlots grids = Uavs({});
+  for (int grid : ClearedGrids(footprint)) grids[grid] = grid;
+  const std::array<Pass, 2> integration = IntegrationPasses(footprint.integration);
+  return {{{footprint.spread, footprint.spreadCoverage, Orientation::kNormal, grids, kGridA},
+           integration[0],
+           integration[1]}};
+}
+
+// Whether the footprint is one the kernels and the CPU engine can run: its
+// integration one they run, its spread one thread a pixel or a block, and a
+// cut by occlusion for a footprint whose occluded spread cuts.
+constexpr bool Runnable(const Footprint& footprint) {
+  const int grids = footprint.integration.grids;
+  return Integrable(footprint.integration) && grids >= 1 && grids <= kFootprintGrids &&
+         (footprint.spreadCoverage == Coverage::kPixels ||
+          footprint.spreadCoverage == Coverage::kBlocks) &&
+         (footprint.cutExtent != nullptr) == CutBy(footprint.occludedSpread);
 }
 
 // The footprint a caller names, or null for a value this version does not know.

@@ -15,27 +15,22 @@ namespace ORBIQ {
 template <typename Cell>
 void SpreadBlocks(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
 
-inline constexpr Pass kBlockPasses[] = {
-    {kSpreadTentBlockCS,
-     Coverage::kBlocks,
-     Orientation::kNormal,
-     Uavs({kGridA}),
-     kGridA},
-    kTentColumns,
-    kTentRows,
-};
-
 inline constexpr Footprint kBlockFootprint = {
     .id = LUMISK_FOOTPRINT_BLOCK,
     .name = "block",
-    .passes = kBlockPasses,
-    .cleared = kTentCleared,
+    .description =
+        "the tent, with 2 x 2 blocks whose four pixels all have a circle of confusion above 2 "
+        "spread as one",
+    .spreadCoverage = Coverage::kBlocks,
+    .spread = kSpreadTentBlockCS,
     .layeredSpread = kSpreadTentBlockLayeredCS,
     .occludedSpread = kSpreadTentBlockOccludedCS,
+    .integration = kTentIntegration,
+    .blendsRadii = false,
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
-    .cpu = {kTentIntegration, LUMISK_CPU_SPREADS(SpreadBlocks)},
+    .cpu = LUMISK_CPU_SPREADS(SpreadBlocks),
     .cutExtent = nullptr,
 };
 

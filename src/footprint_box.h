@@ -11,10 +11,9 @@
 
 namespace ORBIQ {
 
-// The CPU engine's box spread of the pixels of a rectangle, and its integration.
+// The CPU engine's box spread of the pixels of a rectangle.
 template <typename Cell>
 void SpreadBoxPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
-inline constexpr CpuIntegration kBoxIntegration = {1, {CpuLine::kDown}, 1, 1};
 
 double MostBoxAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
 double LargestBoxValue(const Radii& radii, double scaled);
@@ -23,38 +22,21 @@ double BoxRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 // The half-width a cut of a pixel of that radius clamps.
 int BoxCutExtent(float radius);
 
-inline constexpr Pass kBoxPasses[] = {
-    {kSpreadBoxCS,
-     Coverage::kPixels,
-     Orientation::kNormal,
-     Uavs({kGridA}),
-     kGridA},
-    // Down the columns of A into B, stored transposed; then down B's columns,
-    // the image's rows, back into A.
-    {kIntegrateOnceCS,
-     Coverage::kGridLines,
-     Orientation::kNormal,
-     Uavs({kGridA, kGridB}),
-     kGridB},
-    {kIntegrateOnceCS,
-     Coverage::kGridLines,
-     Orientation::kTransposed,
-     Uavs({kGridB, kGridA}),
-     kGridA},
-};
-inline constexpr int kBoxCleared[] = {kGridA};
-
 inline constexpr Footprint kBoxFootprint = {
     .id = LUMISK_FOOTPRINT_BOX,
     .name = "box",
-    .passes = kBoxPasses,
-    .cleared = kBoxCleared,
+    .description = "a flat square",
+    .spreadCoverage = Coverage::kPixels,
+    .spread = kSpreadBoxCS,
     .layeredSpread = kSpreadBoxLayeredCS,
     .occludedSpread = kSpreadBoxOccludedCS,
+    // One running sum down the columns, then one along the rows.
+    .integration = {1, {Line::kDown}, 1, 1},
+    .blendsRadii = false,
     .mostAddedAt = MostBoxAddsAt,
     .largestValue = LargestBoxValue,
     .rimWeight = BoxRimWeight,
-    .cpu = {kBoxIntegration, LUMISK_CPU_SPREADS(SpreadBoxPixels)},
+    .cpu = LUMISK_CPU_SPREADS(SpreadBoxPixels),
     .cutExtent = BoxCutExtent,
 };
 

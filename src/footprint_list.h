@@ -21,10 +21,18 @@ inline constexpr const Footprint* kFootprints[] = {
 // FootprintFor indexes the list by the enumeration.
 constexpr bool InEnumerationOrder() {
   for (size_t i = 0; i < std::size(kFootprints); ++i)
-    if (static_cast<size_t>(kFootprints[i]->id) != i || !BindsOnlyItsGrids(*kFootprints[i]))
-      return false;
+    if (static_cast<size_t>(kFootprints[i]->id) != i) return false;
   return true;
 }
 static_assert(InEnumerationOrder(), "the footprint list follows LUMISK_FOOTPRINT");
+
+constexpr bool AllRunnable() {
+  for (const Footprint* footprint : kFootprints)
+    if (!Runnable(*footprint)) return false;
+  return true;
+}
+static_assert(AllRunnable(),
+              "every footprint's integration, spread and cut as the kernels and "
+              "the CPU engine run them (Runnable)");
 
 }  // namespace ORBIQ

@@ -30,13 +30,9 @@ OctagonExtent OctagonFor(uint32_t n);
 // (b - a)(b - a + 1) / 2 pixels each.
 uint32_t OctagonPixels(uint32_t n);
 
-// The CPU engine's octagon spread of the pixels of a rectangle, and its
-// integration: upright edges down the columns of A, the others along the
-// diagonals of B and C, then one sum along the rows of all three.
+// The CPU engine's octagon spread of the pixels of a rectangle.
 template <typename Cell>
 void SpreadOctagonPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
-inline constexpr CpuIntegration kOctagonIntegration = {
-    3, {CpuLine::kDown, CpuLine::kDownRight, CpuLine::kDownLeft}, 1, 1};
 
 double MostOctagonAddsAt(uint32_t x, uint32_t y, const Radii& radii, double scaled);
 double LargestOctagonValue(const Radii& radii, double scaled);
@@ -45,37 +41,24 @@ double OctagonRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 // The half-width a cut of a pixel of that radius clamps.
 int OctagonCutExtent(float radius);
 
-inline constexpr Pass kOctagonPasses[] = {
-    {kSpreadOctagonCS,
-     Coverage::kPixels,
-     Orientation::kNormal,
-     Uavs({kGridA, kGridB, kGridC}),
-     kGridA},
-    // Upright edges down the columns of A, the others along the diagonals of B and C.
-    {kIntegrateEdgesCS,
-     Coverage::kGridLines,
-     Orientation::kNormal,
-     Uavs({kGridA, kGridB, kGridC}),
-     kGridA},
-    {kIntegrateAcrossCS,
-     Coverage::kGridRows,
-     Orientation::kNormal,
-     Uavs({kGridA, kGridB, kGridC}),
-     kGridA},
-};
-inline constexpr int kOctagonCleared[] = {kGridA, kGridB, kGridC};
-
 inline constexpr Footprint kOctagonFootprint = {
     .id = LUMISK_FOOTPRINT_OCTAGON,
     .name = "octagon",
-    .passes = kOctagonPasses,
-    .cleared = kOctagonCleared,
+    .description =
+        "flat over an octagon, the nearest to a lens's round bokeh, with fractional radii "
+        "blended",
+    .spreadCoverage = Coverage::kPixels,
+    .spread = kSpreadOctagonCS,
     .layeredSpread = kSpreadOctagonLayeredCS,
     .occludedSpread = kSpreadOctagonOccludedCS,
+    // Upright edges down the columns of A, the others along the diagonals of
+    // B and C, then one sum along the rows of all three.
+    .integration = {3, {Line::kDown, Line::kDownRight, Line::kDownLeft}, 1, 1},
+    .blendsRadii = true,
     .mostAddedAt = MostOctagonAddsAt,
     .largestValue = LargestOctagonValue,
     .rimWeight = OctagonRimWeight,
-    .cpu = {kOctagonIntegration, LUMISK_CPU_SPREADS(SpreadOctagonPixels)},
+    .cpu = LUMISK_CPU_SPREADS(SpreadOctagonPixels),
     .cutExtent = OctagonCutExtent,
 };
 

@@ -12,50 +12,31 @@
 
 namespace ORBIQ {
 
-// Down the columns of A into B, stored transposed; then down B's columns, the
-// image's rows, back into A.
-inline constexpr Pass kTentColumns = {kIntegrateTwiceCS,
-                                      Coverage::kGridLines,
-                                      Orientation::kNormal,
-                                      Uavs({kGridA, kGridB}),
-                                      kGridB};
-inline constexpr Pass kTentRows = {kIntegrateTwiceCS,
-                                   Coverage::kGridLines,
-                                   Orientation::kTransposed,
-                                   Uavs({kGridB, kGridA}),
-                                   kGridA};
-inline constexpr int kTentCleared[] = {kGridA};
+// Two running sums down the columns, then two along the rows.
+inline constexpr Integration kTentIntegration = {1, {Line::kDown}, 2, 2};
 
-// The CPU engine's tent spread of the pixels of a rectangle, and its integration.
+// The CPU engine's tent spread of the pixels of a rectangle.
 template <typename Cell>
 void SpreadTentPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink);
-inline constexpr CpuIntegration kTentIntegration = {1, {CpuLine::kDown}, 2, 2};
 
 double MostTentAddsAt(uint32_t a, uint32_t b, const Radii& radii, double scaled);
 double LargestTentValue(const Radii& radii, double scaled);
 double TentRimWeight(uint32_t maxRadius, int32_t scaleExponent);
 
-inline constexpr Pass kTentPasses[] = {
-    {kSpreadTentCS,
-     Coverage::kPixels,
-     Orientation::kNormal,
-     Uavs({kGridA}),
-     kGridA},
-    kTentColumns,
-    kTentRows,
-};
-
 inline constexpr Footprint kTentFootprint = {
     .id = LUMISK_FOOTPRINT_TENT,
     .name = "tent",
-    .passes = kTentPasses,
-    .cleared = kTentCleared,
+    .description = "a tent (Bartlett) at full resolution",
+    .spreadCoverage = Coverage::kPixels,
+    .spread = kSpreadTentCS,
     .layeredSpread = kSpreadTentLayeredCS,
     .occludedSpread = kSpreadTentOccludedCS,
+    .integration = kTentIntegration,
+    .blendsRadii = false,
     .mostAddedAt = MostTentAddsAt,
     .largestValue = LargestTentValue,
     .rimWeight = TentRimWeight,
-    .cpu = {kTentIntegration, LUMISK_CPU_SPREADS(SpreadTentPixels)},
+    .cpu = LUMISK_CPU_SPREADS(SpreadTentPixels),
     .cutExtent = nullptr,
 };
 

@@ -48,13 +48,13 @@ constexpr Pass kOcclusionPasses[] = {
 // the resolve; near and far fields the occlusion passes, the layered spread,
 // every integration twice, the fill's integrations and the layered resolve.
 constexpr bool FitsThePlan(const Footprint& footprint) {
-  const int passes = static_cast<int>(footprint.passes.size());
-  const int fillIntegrations = static_cast<int>(kFillFootprint.passes.size()) - 1;
+  const int passes = static_cast<int>(PassesOf(footprint).size());
+  const int fillIntegrations = static_cast<int>(PassesOf(kFillFootprint).size()) - 1;
   const int occlusion = static_cast<int>(std::size(kOcclusionPasses));
-  const int cleared = static_cast<int>(footprint.cleared.size());
+  const int cleared = static_cast<int>(ClearedGrids(footprint).size());
   return passes + 1 <= FramePasses::kMaxPasses &&
          occlusion + 1 + 2 * (passes - 1) + fillIntegrations + 1 <= FramePasses::kMaxPasses &&
-         2 * cleared + static_cast<int>(kFillFootprint.cleared.size()) <= kGridCount;
+         2 * cleared + static_cast<int>(ClearedGrids(kFillFootprint).size()) <= kGridCount;
 }
 static_assert(std::all_of(std::begin(kFootprints), std::end(kFootprints),
                           [](const Footprint* footprint) { return FitsThePlan(*footprint); }),
@@ -77,7 +77,7 @@ Pass MovedTo(const Pass& pass, int offset) {
 
 // The grid that holds a footprint's sums once its passes have run.
 int ResultGrid(const Footprint& footprint) {
-  return footprint.passes.back().written;
+  return PassesOf(footprint).back().written;
 }
 
 Pass ResolvePass(const KernelId (&kernels)[2], const FrameRequest& request, const UavSlots& uavs) {
@@ -95,8 +95,8 @@ void Clear(FramePasses& frame, std::span<const int> grids, int offset) {
 FramePasses SingleField(const FrameRequest& request) {
   const Footprint& footprint = *request.footprint;
   FramePasses frame = {};
-  Clear(frame, footprint.cleared, 0);
-  for (const Pass& pass : footprint.passes) Add(frame, pass);
+  Clear(frame, ClearedGrids(footprint), 0);
+  for (const Pass& pass : PassesOf(footprint)) Add(frame, pass);
   // Normalise and encode every image pixel into the caller's output.
   Add(frame, ResolvePass(kResolves, request, Uavs({ResultGrid(footprint), kNoGrid, kOutputView})));
   return frame;
@@ -106,26 +106,27 @@ FramePasses NearAndFarFields(const FrameRequest& request) {
   const Footprint& footprint = *request.footprint;
   const Footprint& fill = kFillFootprint;
   FramePasses frame = {};
-  Clear(frame, footprint.cleared, 0);
-  Clear(frame, footprint.cleared, kNearGrids);
-  Clear(frame, fill.cleared, kFillGrids);
+  Clear(frame, ClearedGrids(footprint), 0);
+  Clear(frame, ClearedGrids(footprint), kNearGrids);
+  Clear(frame, ClearedGrids(fill), kFillGrids);
 
   if (request.occluded)
     for (const Pass& pass : kOcclusionPasses) Add(frame, pass);
 
-  Pass spread = footprint.passes.front();
+  const std::array<Pass, 3> passes = PassesOf(footprint), fillPasses = PassesOf(fill);
+  Pass spread = passes.front();
   spread.kernel = request.occluded ? footprint.occludedSpread : footprint.layeredSpread;
   for (int slot = 0; slot < kNearSlots; ++slot)
     spread.uavs[slot + kNearSlots] = Moved(spread.uavs[slot], kNearGrids);
-  spread.uavs[kFillSlot] = Moved(fill.passes.front().uavs[0], kFillGrids);
+  spread.uavs[kFillSlot] = Moved(fillPasses.front().uavs[0], kFillGrids);
   if (request.occluded) spread.uavs[kOcclusionSlot] = kOcclusionView;
   Add(frame, spread);
 
-  for (const Pass& pass : footprint.passes.subspan(1)) {
+  for (const Pass& pass : std::span(passes).subspan(1)) {
     Add(frame, pass);
     Add(frame, MovedTo(pass, kNearGrids));
   }
-  for (const Pass& pass : fill.passes.subspan(1)) Add(frame, MovedTo(pass, kFillGrids));
+  for (const Pass& pass : std::span(fillPasses).subspan(1)) Add(frame, MovedTo(pass, kFillGrids));
 
   const int farResult = ResultGrid(footprint);
   Add(frame, ResolvePass(kLayeredResolves, request,

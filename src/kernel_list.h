@@ -3,37 +3,50 @@
 // table of compiled code (kernel_table.cpp) and the build's list of kernels to
 // compile (kernels/CMakeLists.txt reads the lines below) all come from here.
 // The order is that of the ids, in which Lumisk_Release releases the kernels.
-// No include guard: each reader defines both macros and includes this file.
+// No include guard: each reader defines LUMISK_KERNEL and LUMISK_SUMS_KERNELS
+// and includes this file.
 //
-// LUMISK_KERNEL(name, source, definitions...): one kernel, NameCS.
+// LUMISK_KERNEL(name, source, definitions...): one kernel, nameCS.
 // LUMISK_SUMS_KERNELS(name, source, definitions...): a kernel that reads or
 // writes the grids, in four: nameCS on 32-bit sums, name64CS on 64-bit ones
 // (LUMISK_SUMS64), nameAlphaCS and nameAlpha64CS with alpha's sums beside the
 // colour's (LUMISK_ALPHA); KernelFor (kernel_table.h) picks one.
+// LUMISK_SPREAD_KERNELS(name, source, CUT or UNCUT): a footprint's spread as
+// the LUMISK_SUMS_KERNELS name in one field, nameLayered in near and far
+// fields (LUMISK_LAYERED) and nameOccluded with occlusion at depth edges
+// (LUMISK_LAYERED, LUMISK_OCCLUSION), which cuts the footprint (LUMISK_CUTS)
+// where the line says CUT.
 // One to a line.
+#ifndef LUMISK_SPREAD_KERNELS
+#define LUMISK_SPREAD_KERNELS(name, source, cut) \
+  LUMISK_SUMS_KERNELS(name, source)              \
+  LUMISK_SUMS_KERNELS(name##Layered, source)     \
+  LUMISK_SUMS_KERNELS(name##Occluded, source)
+#define LUMISK_SPREAD_KERNELS_OF_THE_LIST
+#endif
 // clang-format off
-LUMISK_SUMS_KERNELS(SpreadTent, SpreadTentCS.hlsl)
-LUMISK_SUMS_KERNELS(SpreadTentBlock, SpreadTentBlockCS.hlsl)
-LUMISK_SUMS_KERNELS(SpreadBox, SpreadBoxCS.hlsl)
+// The footprints' spreads
+LUMISK_SPREAD_KERNELS(SpreadTent, SpreadTentCS.hlsl, UNCUT)
+LUMISK_SPREAD_KERNELS(SpreadTentBlock, SpreadTentBlockCS.hlsl, UNCUT)
+LUMISK_SPREAD_KERNELS(SpreadBox, SpreadBoxCS.hlsl, CUT)
+LUMISK_SPREAD_KERNELS(SpreadOctagon, SpreadOctagonCS.hlsl, CUT)
+// The resolve of one field, then the integrations (integration.h): the three
+// frame calls' kernels come in the order Lumisk_Release releases them
 LUMISK_SUMS_KERNELS(Resolve, ResolveCS.hlsl)
 LUMISK_SUMS_KERNELS(IntegrateOnce, IntegrateCS.hlsl)
 LUMISK_SUMS_KERNELS(IntegrateTwice, IntegrateCS.hlsl, LUMISK_TWICE)
-LUMISK_SUMS_KERNELS(ResolveLinear, ResolveCS.hlsl, LUMISK_LINEAR)
-LUMISK_SUMS_KERNELS(SpreadOctagon, SpreadOctagonCS.hlsl)
 LUMISK_SUMS_KERNELS(IntegrateEdges, IntegrateEdgesCS.hlsl)
 LUMISK_SUMS_KERNELS(IntegrateAcross, IntegrateAcrossCS.hlsl)
-// Near and far fields
-LUMISK_SUMS_KERNELS(SpreadTentLayered, SpreadTentCS.hlsl, LUMISK_LAYERED)
-LUMISK_SUMS_KERNELS(SpreadTentBlockLayered, SpreadTentBlockCS.hlsl, LUMISK_LAYERED)
-LUMISK_SUMS_KERNELS(SpreadBoxLayered, SpreadBoxCS.hlsl, LUMISK_LAYERED)
-LUMISK_SUMS_KERNELS(SpreadOctagonLayered, SpreadOctagonCS.hlsl, LUMISK_LAYERED)
+// The other resolves: linear, and of near and far fields
+LUMISK_SUMS_KERNELS(ResolveLinear, ResolveCS.hlsl, LUMISK_LINEAR)
 LUMISK_SUMS_KERNELS(ResolveLayered, ResolveLayeredCS.hlsl)
 LUMISK_SUMS_KERNELS(ResolveLayeredLinear, ResolveLayeredCS.hlsl, LUMISK_LINEAR)
-// Occlusion at depth edges, in near and far fields
+// Occlusion at depth edges, before the spread
 LUMISK_KERNEL(AdjustCoc, AdjustCocCS.hlsl)
 LUMISK_KERNEL(ScanRows, ScanRowsCS.hlsl)
 LUMISK_KERNEL(ScanColumns, ScanColumnsCS.hlsl)
-LUMISK_SUMS_KERNELS(SpreadTentOccluded, SpreadTentCS.hlsl, LUMISK_LAYERED, LUMISK_OCCLUSION)
-LUMISK_SUMS_KERNELS(SpreadTentBlockOccluded, SpreadTentBlockCS.hlsl, LUMISK_LAYERED, LUMISK_OCCLUSION)
-LUMISK_SUMS_KERNELS(SpreadBoxOccluded, SpreadBoxCS.hlsl, LUMISK_LAYERED, LUMISK_OCCLUSION, LUMISK_CUTS)
-LUMISK_SUMS_KERNELS(SpreadOctagonOccluded, SpreadOctagonCS.hlsl, LUMISK_LAYERED, LUMISK_OCCLUSION, LUMISK_CUTS)
+// clang-format on
+#ifdef LUMISK_SPREAD_KERNELS_OF_THE_LIST
+#undef LUMISK_SPREAD_KERNELS
+#undef LUMISK_SPREAD_KERNELS_OF_THE_LIST
+#endif

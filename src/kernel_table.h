@@ -42,16 +42,36 @@ using KernelSet = std::bitset<kKernelCount>;
 constexpr KernelId KernelFor(KernelId kernel, SumsKind sums) {
   switch (kernel) {
 #define LUMISK_KERNEL(name, ...)
-#define LUMISK_SUMS_KERNELS(name, ...)                                              \
-  case k##name##CS:                                                                 \
-    return sums.alpha ? (sums.precision == LUMISK_PRECISION_64 ? k##name##Alpha64CS \
-                                                               : k##name##AlphaCS)  \
-                      : (sums.precision == LUMISK_PRECISION_64 ? k##name##64CS : k##name##CS);
+#define LUMISK_SUMS_KERNELS(name, ...)                                                           \
+  case k##name##CS:                                                                              \
+    return sums.alpha                                                                            \
+               ? (sums.precision == LUMISK_PRECISION_64 ? k##name##Alpha64CS : k##name##AlphaCS) \
+               : (sums.precision == LUMISK_PRECISION_64 ? k##name##64CS : k##name##CS);
 #include "kernel_list.h"
 #undef LUMISK_SUMS_KERNELS
 #undef LUMISK_KERNEL
-    default:
-      return kernel;
+    default: return kernel;
+  }
+}
+
+// Whether a footprint's occluded spread cuts its footprint: CUT on its
+// LUMISK_SPREAD_KERNELS line.
+constexpr bool CutBy(KernelId occludedSpread) {
+  switch (occludedSpread) {
+#define LUMISK_KERNEL(name, ...)
+#define LUMISK_SUMS_KERNELS(name, ...)
+#define LUMISK_CUT_IS_CUT true
+#define LUMISK_CUT_IS_UNCUT false
+#define LUMISK_SPREAD_KERNELS(name, source, cut) \
+  case k##name##OccludedCS:                      \
+    return LUMISK_CUT_IS_##cut;
+#include "kernel_list.h"
+#undef LUMISK_SPREAD_KERNELS
+#undef LUMISK_CUT_IS_UNCUT
+#undef LUMISK_CUT_IS_CUT
+#undef LUMISK_SUMS_KERNELS
+#undef LUMISK_KERNEL
+    default: return false;
   }
 }
 

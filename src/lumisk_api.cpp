@@ -5,7 +5,6 @@
 #include "lumisk.h"
 #include "lumisk_state.h"
 #include "options.h"
-#include "lumisk.h"
 
 namespace ORBIQ {
 
@@ -95,6 +94,21 @@ LUMISK_RETURN_CODE Lumisk_GetFootprintName(LUMISK_FOOTPRINT footprint, const cha
   const Footprint* known = FootprintFor(footprint);
   if (!known) return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
   *name = known->name;
+  return LUMISK_RETURN_CODE_SUCCESS;
+}
+
+LUMISK_RETURN_CODE Lumisk_GetFootprintInfo(LUMISK_FOOTPRINT footprint,
+                                           LUMISK_FOOTPRINT_INFO* info) {
+  if (!info || info->structSize < sizeof(LUMISK_FOOTPRINT_INFO)) return LUMISK_RETURN_CODE_FAIL;
+  const Footprint* known = FootprintFor(footprint);
+  if (!known) return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
+  info->name = known->name;
+  info->description = known->description;
+  const FrameRequest oneField = {known, LUMISK_PRECISION_32, LUMISK_ENCODING_GAMMA,
+                                 LUMISK_FIELDS_SINGLE};
+  info->gridsPerField = static_cast<uint32_t>(GridsOf(oneField).count());
+  info->cutByOcclusion = known->cutExtent ? 1 : 0;
+  info->blendsRadii = known->blendsRadii ? 1 : 0;
   return LUMISK_RETURN_CODE_SUCCESS;
 }
 

@@ -76,11 +76,11 @@ std::vector<Cuts> CutsFor(int extent, std::mt19937& random) {
 
 class CutBoundTest : public testing::TestWithParam<kit::Footprint> {};
 
-// Every whole radius 0 to 64, the octagon's also part way to the next, at
-// exponents where rounding shows and where values are large.
+// Every whole radius 0 to 64, a blending footprint's also part way to the
+// next, at exponents where rounding shows and where values are large.
 TEST_P(CutBoundTest, ACutFootprintAddsNoMoreThanTheUncutOneAtAnyOffset) {
   const kit::Footprint footprint = GetParam();
-  const bool blends = footprint == ORBIQ::LUMISK_FOOTPRINT_OCTAGON;
+  const bool blends = kit::EntryFor(footprint).info.blendsRadii;
   const ORBIQ::Footprint& bounds = *ORBIQ::FootprintFor(footprint);
   std::mt19937 random(11);
   for (int32_t e : {0, 40}) {

@@ -46,12 +46,12 @@ ORBIQ::SumBounds BoundsFor(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION pre
 }
 
 // The circles of confusion a pixel of the case may have in the field: its
-// whole radii, and for the octagon, which blends a radius n + t between the
-// octagons of n and n + 1, the fractions between two radii of the set.
+// whole radii, and for a footprint that blends a radius n + t between the
+// footprints of n and n + 1, the fractions between two radii of the set.
 std::vector<float> Cocs(kit::Footprint footprint, const BoundCase& c, bool near) {
   std::vector<float> cocs;
   for (uint32_t r : c.radii) {
-    const bool blends = footprint == ORBIQ::LUMISK_FOOTPRINT_OCTAGON &&
+    const bool blends = kit::EntryFor(footprint).info.blendsRadii &&
                         std::find(c.radii.begin(), c.radii.end(), r + 1) != c.radii.end();
     for (int step = 0; step < (blends ? 32 : 1); ++step) {
       const float radius = static_cast<float>(r) + static_cast<float>(step) / 32.0f;

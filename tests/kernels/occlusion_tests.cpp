@@ -4,6 +4,7 @@
 // a near edge, and frames with nothing to occlude.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,10 +15,10 @@
 
 #include "cpu_blur.h"
 #include "cut_footprint.h"
+#include "footprint_shape.h"
 #include "frame.h"
 #include "gpu_frame.h"
 #include "lumisk_state.h"
-#include "octagon_shape.h"
 #include "precision.h"
 #include "test_images.h"
 #include "vulkan_scene.h"
@@ -96,9 +97,11 @@ TEST_P(CutFootprintTest, IsTheFootprintRasterisedWithinTheCuts) {
     cuts[next++] = cut;
   };
   for (int n = 0; n <= int(kRadius); ++n) {
-    const int extent = footprint == ORBIQ::LUMISK_FOOTPRINT_OCTAGON
-                           ? reference::OctagonHalfWidth(n + (n < int(kRadius)))
-                           : n;
+    // The widest of the shapes a pixel of n, or of n and a half, covers.
+    int extent = 0;
+    for (const reference::ShapePart& part : reference::PixelShape(
+             footprint, float(n) + (n < int(kRadius) ? 0.5f : 0.0f), kRadius, 1.0f))
+      extent = std::max(extent, part.halfWidth);
     for (int side = 0; side < 4; ++side)
       for (int cut = 0; cut <= extent; ++cut) {
         Cuts one = {kNoCut, kNoCut, kNoCut, kNoCut};

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "octagon_shape.h"
+#include "footprint_shape.h"
 
 namespace reference {
 namespace {
@@ -83,49 +83,31 @@ float ScaleFactor(const Precision& precision, int32_t exponent) {
   return std::ldexp(1.0f, exponent < 0 ? 0 : exponent > largest ? largest : exponent);
 }
 
-// scale / (c + 1)^4, formed as the kernels form it.
-float TentFactor(const Accumulator& acc, int c) {
-  float q = static_cast<float>(c + 1);
-  q = q * q;
-  q = q * q;
-  return ScaleFactor(acc.precision, acc.settings.scaleExponent) / q;
+// A part of a pixel's footprint: its value at every offset it covers, times
+// the offset's weight.
+void AddPart(Accumulator& acc, int64_t x, int64_t y, const ShapePart& part,
+             const std::array<float, 3>& color, bool alsoAmbiguous = false) {
+  const auto value = FixedPoint(acc.precision, color, part.factor);
+  const bool isAmbiguous = alsoAmbiguous || NearTie(acc.precision, color, part.factor);
+  for (const WeightedOffset& offset : part.offsets)
+    acc.Add(x + acc.padding + offset.dx, y + acc.padding + offset.dy, value, offset.weight,
+            isAmbiguous);
 }
 
-// A tent of half-width c: V * (c + 1 - |i|) * (c + 1 - |j|) around the pixel.
-void AddTent(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<float, 3>& color,
-             bool alsoAmbiguous = false) {
-  const float f = TentFactor(acc, c);
-  const auto value = FixedPoint(acc.precision, color, f);
-  const bool isAmbiguous = alsoAmbiguous || NearTie(acc.precision, color, f);
-  for (int j = -c; j <= c; ++j)
-    for (int i = -c; i <= c; ++i)
-      acc.Add(x + acc.padding + i, y + acc.padding + j, value,
-              int64_t{c + 1 - std::abs(i)} * (c + 1 - std::abs(j)), isAmbiguous);
+float Scale(const Accumulator& acc) {
+  return ScaleFactor(acc.precision, acc.settings.scaleExponent);
 }
 
-// A box of side 2c + 1: V on every element, V = scale / side, or in the near
-// field scale / side^2, a unit weight like every other footprint's.
-void AddBox(Accumulator& acc, int64_t x, int64_t y, int c, const std::array<float, 3>& color) {
-  const float side = static_cast<float>(2 * c + 1);
-  const float scale = ScaleFactor(acc.precision, acc.settings.scaleExponent);
-  const float f = acc.field == Field::kNear ? scale / (side * side) : scale / side;
-  const auto value = FixedPoint(acc.precision, color, f);
-  const bool isAmbiguous = NearTie(acc.precision, color, f);
-  for (int j = -c; j <= c; ++j)
-    for (int i = -c; i <= c; ++i)
-      acc.Add(x + acc.padding + i, y + acc.padding + j, value, 1, isAmbiguous);
-}
-
-// The far field's fill: a box of maxRadius with a unit weight.
-void AddFill(Accumulator& acc, int64_t x, int64_t y, const std::array<float, 3>& color) {
-  const int c = static_cast<int>(acc.settings.maxRadius);
-  const float side = static_cast<float>(2 * c + 1);
-  const float f = ScaleFactor(acc.precision, acc.settings.scaleExponent) / (side * side);
-  const auto value = FixedPoint(acc.precision, color, f);
-  const bool isAmbiguous = NearTie(acc.precision, color, f);
-  for (int j = -c; j <= c; ++j)
-    for (int i = -c; i <= c; ++i)
-      acc.Add(x + acc.padding + i, y + acc.padding + j, value, 1, isAmbiguous);
+// The pixel's footprint in the accumulator's field: its shape, or its fill.
+void AddPixel(Accumulator& acc, kit::Footprint footprint, int64_t x, int64_t y, float coc,
+              const std::array<float, 3>& color) {
+  if (acc.field == Field::kFill) {
+    AddPart(acc, x, y, FillShape(acc.settings.maxRadius, Scale(acc)), color);
+    return;
+  }
+  for (const ShapePart& part :
+       PixelShape(footprint, coc, acc.settings.maxRadius, Scale(acc), acc.field == Field::kNear))
+    AddPart(acc, x, y, part, color);
 }
 
 bool IsNear(float coc) {
@@ -166,11 +148,8 @@ void AddBlock(Accumulator& acc, const Image& image, uint32_t bx, uint32_t by) {
         const uint32_t x = bx + dx, y = by + dy;
         if (x >= image.width || y >= image.height) continue;
         const float coc = image.coc[y * image.width + x];
-        if (!InField(acc, coc)) continue;
-        if (acc.field == Field::kFill)
-          AddFill(acc, x, y, Rgb(image, x, y));
-        else
-          AddTent(acc, x, y, ClampedRadius(coc, acc.settings.maxRadius), Rgb(image, x, y));
+        if (InField(acc, coc))
+          AddPixel(acc, ORBIQ::LUMISK_FOOTPRINT_TENT, x, y, coc, Rgb(image, x, y));
       }
     return;
   }
@@ -187,42 +166,15 @@ void AddBlock(Accumulator& acc, const Image& image, uint32_t bx, uint32_t by) {
     mean[k] = (((rgb[0][k] + rgb[1][k]) + rgb[2][k]) + rgb[3][k]) / 4.0f;
     pairwiseMean[k] = ((rgb[0][k] + rgb[1][k]) + (rgb[2][k] + rgb[3][k])) / 4.0f;
   }
-  const int c = ClampedRadius(largest, acc.settings.maxRadius);
-  const float f = TentFactor(acc, c);
   if (acc.field == Field::kFill) {
-    AddFill(acc, bx, by, mean);
+    AddPart(acc, bx, by, FillShape(acc.settings.maxRadius, Scale(acc)), mean);
     return;
   }
-  AddTent(acc, bx, by, c, mean,
-          FixedPoint(acc.precision, mean, f) != FixedPoint(acc.precision, pairwiseMean, f));
-}
-
-// |coc| clamped to maxRadius with its fraction; NaN gives 0.
-float FractionalRadius(float coc, uint32_t maxRadius) {
-  if (std::isnan(coc)) return 0.0f;
-  return std::fmin(std::fabs(coc), static_cast<float>(maxRadius));
-}
-
-// A radius n + t: 1 - t of the weight flat over the octagon of n, t over that
-// of n + 1, each share's value formed in single precision as the kernel forms it.
-void AddOctagons(Accumulator& acc, int64_t x, int64_t y, float coc,
-                 const std::array<float, 3>& color) {
-  const float radius = FractionalRadius(coc, acc.settings.maxRadius);
-  const int n = static_cast<int>(radius);
-  const float t = radius - static_cast<float>(n);
-  const std::pair<int, float> shares[] = {{n, 1.0f - t}, {n + 1, t}};
-  for (const auto& [octagon, share] : shares) {
-    if (share == 0.0f) continue;
-    const float f = ScaleFactor(acc.precision, acc.settings.scaleExponent) * share /
-                    static_cast<float>(OctagonPixels(octagon));
-    const Value value = FixedPoint(acc.precision, color, f);
-    const bool isAmbiguous = NearTie(acc.precision, color, f);
-    const int b = OctagonHalfWidth(octagon);
-    for (int j = -b; j <= b; ++j)
-      for (int i = -b; i <= b; ++i)
-        if (InsideOctagon(octagon, i, j))
-          acc.Add(x + acc.padding + i, y + acc.padding + j, value, 1, isAmbiguous);
-  }
+  const ShapePart tent =
+      PixelShape(ORBIQ::LUMISK_FOOTPRINT_TENT, largest, acc.settings.maxRadius, Scale(acc))[0];
+  AddPart(acc, bx, by, tent, mean,
+          FixedPoint(acc.precision, mean, tent.factor) !=
+              FixedPoint(acc.precision, pairwiseMean, tent.factor));
 }
 
 // Every pixel's footprint added into sums modulo 2^64, and without wrapping
@@ -245,20 +197,7 @@ Accumulator AccumulateWrapped(const Image& image, const Settings& settings,
     for (uint32_t y = 0; y < image.height; ++y)
       for (uint32_t x = 0; x < image.width; ++x) {
         const float coc = image.coc[y * image.width + x];
-        const int c = ClampedRadius(coc, settings.maxRadius);
-        if (!InField(acc, coc)) continue;
-        if (acc.field == Field::kFill) {
-          AddFill(acc, x, y, Rgb(image, x, y));
-          continue;
-        }
-        switch (footprint) {
-          case ORBIQ::LUMISK_FOOTPRINT_TENT: AddTent(acc, x, y, c, Rgb(image, x, y)); break;
-          case ORBIQ::LUMISK_FOOTPRINT_OCTAGON:
-            AddOctagons(acc, x, y, coc, Rgb(image, x, y));
-            break;
-          case ORBIQ::LUMISK_FOOTPRINT_BOX: AddBox(acc, x, y, c, Rgb(image, x, y)); break;
-          case ORBIQ::LUMISK_FOOTPRINT_BLOCK: break;  // spread block by block, above
-        }
+        if (InField(acc, coc)) AddPixel(acc, footprint, x, y, coc, Rgb(image, x, y));
       }
   }
   return acc;
@@ -304,11 +243,6 @@ std::vector<std::array<float, 4>> ResolveSums(const GridOf<Sum>& grid, uint32_t 
 }
 
 }  // namespace
-
-int ClampedRadius(float coc, uint32_t maxRadius) {
-  if (std::isnan(coc)) return 0;
-  return static_cast<int>(std::fmin(std::fabs(coc), static_cast<float>(maxRadius)));
-}
 
 int32_t SaturateToInt(float x) {
   if (std::isnan(x)) return 0;

@@ -83,9 +83,6 @@ std::vector<std::array<float, 4>> Resolve(
     const Grid64& grid, uint32_t width, uint32_t height,
     ORBIQ::LUMISK_ENCODING encoding = ORBIQ::LUMISK_ENCODING_GAMMA);
 
-// |coc| truncated and clamped to the radius the grid is padded for; NaN gives 0.
-int ClampedRadius(float coc, uint32_t maxRadius);
-
 // Round to nearest even and convert with saturation, NaN to 0.
 int32_t SaturateToInt(float x);
 

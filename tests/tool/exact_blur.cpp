@@ -5,61 +5,22 @@
 #include <limits>
 #include <utility>
 
-#include "octagon_shape.h"
+#include "footprint_shape.h"
 
 namespace tool_test {
 namespace {
 
-// |coc| clamped to maxRadius with its fraction; NaN counts as 0.
-double ClampedCoc(float coc, uint32_t maxRadius) {
-  return std::isnan(coc) ? 0.0 : std::min(std::fabs(double(coc)), double(maxRadius));
-}
-
 // The parts of a pixel's footprint: offsets from it and their weights.
 using Spread = std::vector<std::pair<std::array<int, 2>, double>>;
 
-Spread Tent(int c) {
-  Spread spread;
-  const double R = c + 1.0;
-  for (int dy = -c; dy <= c; ++dy)
-    for (int dx = -c; dx <= c; ++dx)
-      spread.push_back({{dx, dy}, (R - std::abs(dx)) * (R - std::abs(dy)) / (R * R * R * R)});
-  return spread;
-}
-
-Spread Box(int c) {
-  Spread spread;
-  for (int dy = -c; dy <= c; ++dy)
-    for (int dx = -c; dx <= c; ++dx) spread.push_back({{dx, dy}, 1.0 / (2.0 * c + 1.0)});
-  return spread;
-}
-
-Spread Octagons(double radius) {
-  Spread spread;
-  const int n = static_cast<int>(radius);
-  const double t = radius - n;
-  for (const auto& [octagon, share] : {std::pair{n, 1.0 - t}, std::pair{n + 1, t}}) {
-    if (share == 0.0) continue;
-    const double w = share / double(reference::OctagonPixels(octagon));
-    const int b = reference::OctagonHalfWidth(octagon);
-    for (int dy = -b; dy <= b; ++dy)
-      for (int dx = -b; dx <= b; ++dx)
-        if (reference::InsideOctagon(octagon, dx, dy)) spread.push_back({{dx, dy}, w});
-  }
-  return spread;
-}
-
-// The footprint one pixel spreads on its own; a block pixel does so where
-// its block is not merged.
+// The footprint one pixel spreads on its own, its weights exact; a block
+// pixel does so where its block is not merged.
 Spread PixelFootprint(kit::Footprint footprint, float coc, uint32_t maxRadius) {
-  const double radius = ClampedCoc(coc, maxRadius);
-  switch (footprint) {
-    case ORBIQ::LUMISK_FOOTPRINT_TENT: return Tent(static_cast<int>(radius));
-    case ORBIQ::LUMISK_FOOTPRINT_BOX: return Box(static_cast<int>(radius));
-    case ORBIQ::LUMISK_FOOTPRINT_BLOCK: return Tent(static_cast<int>(radius));
-    case ORBIQ::LUMISK_FOOTPRINT_OCTAGON: return Octagons(radius);
-  }
-  return {};
+  Spread spread;
+  for (const reference::ShapePart& part : reference::PixelShape(footprint, coc, maxRadius, 1.0f))
+    for (const reference::WeightedOffset& offset : part.offsets)
+      spread.push_back({{offset.dx, offset.dy}, part.share * double(offset.weight)});
+  return spread;
 }
 
 struct Accumulation {

@@ -1,0 +1,65 @@
+// How a footprint's deltas grow into its footprints, described once for the
+// kernels and for the CPU engine's sweep (cpu_sweep.h): each of its grids is
+// summed along its lines, lineOrder times, then the grids' sum along the
+// rows, rowOrder times. The kernels run two shapes of it, and the sweep the
+// same two; Integrable says which descriptions those are.
+#pragma once
+
+#include <stdint.h>
+
+#include <array>
+
+#include "pass.h"
+
+namespace ORBIQ {
+
+// A grid's lines: down each column, or down and one column right or left a
+// row, wrapping at the grid's sides.
+enum class Line : uint8_t { kDown, kDownRight, kDownLeft };
+
+struct Integration {
+  int grids;  // A, B, ... up to kFootprintGrids
+  Line lines[kFootprintGrids];
+  int lineOrder;  // running sums along each grid's lines: 1 or 2
+  int rowOrder;   // then along the rows of their sum: 1 or 2
+};
+
+// One grid summed down its columns, then along its rows, as often each way:
+// IntegrateOnceCS or IntegrateTwiceCS down A's columns into B, stored
+// transposed, then down B's columns, A's rows, back into A.
+constexpr bool IsColumnsThenRows(const Integration& integration) {
+  return integration.grids == 1 && integration.lines[0] == Line::kDown &&
+         integration.lineOrder == integration.rowOrder &&
+         (integration.lineOrder == 1 || integration.lineOrder == 2);
+}
+
+// Three grids, summed once down, down-right and down-left, then their sum
+// once along the rows: IntegrateEdgesCS in place, then IntegrateAcrossCS into A.
+constexpr bool IsEdgesThenAcross(const Integration& integration) {
+  return integration.grids == 3 && integration.lines[0] == Line::kDown &&
+         integration.lines[1] == Line::kDownRight && integration.lines[2] == Line::kDownLeft &&
+         integration.lineOrder == 1 && integration.rowOrder == 1;
+}
+
+// The descriptions the kernels and the sweep both run.
+constexpr bool Integrable(const Integration& integration) {
+  return IsColumnsThenRows(integration) || IsEdgesThenAcross(integration);
+}
+
+// The kernels' passes of an integrable description; both leave the sums in A.
+constexpr std::array<Pass, 2> IntegrationPasses(const Integration& integration) {
+  if (IsEdgesThenAcross(integration))
+    return {{
+        {kIntegrateEdgesCS, Coverage::kGridLines, Orientation::kNormal,
+         Uavs({kGridA, kGridB, kGridC}), kGridA},
+        {kIntegrateAcrossCS, Coverage::kGridRows, Orientation::kNormal,
+         Uavs({kGridA, kGridB, kGridC}), kGridA},
+    }};
+  const KernelId kernel = integration.lineOrder == 2 ? kIntegrateTwiceCS : kIntegrateOnceCS;
+  return {{
+      {kernel, Coverage::kGridLines, Orientation::kNormal, Uavs({kGridA, kGridB}), kGridB},
+      {kernel, Coverage::kGridLines, Orientation::kTransposed, Uavs({kGridB, kGridA}), kGridA},
+  }};
+}
+
+}  // namespace ORBIQ
