@@ -355,16 +355,42 @@ VkCommandBuffer VulkanRenderer::BeginCommands() {
 
 void VulkanRenderer::Submit(VkCommandBuffer commands, VkFence fence, VkSemaphore timeline,
                             uint64_t value) {
+  SubmitAfter(VK_NULL_HANDLE, 0, commands, fence, timeline, value);
+}
+
+void VulkanRenderer::SubmitAfter(VkSemaphore gate, uint64_t opensAt, VkCommandBuffer commands,
+                                 VkFence fence, VkSemaphore timeline, uint64_t value) {
   vkEndCommandBuffer(commands);
+  const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_ALL_COMMANDS_BIT;
   VkTimelineSemaphoreSubmitInfo values = {VK_STRUCTURE_TYPE_TIMELINE_SEMAPHORE_SUBMIT_INFO};
+  values.waitSemaphoreValueCount = gate ? 1 : 0;
+  values.pWaitSemaphoreValues = &opensAt;
   values.signalSemaphoreValueCount = timeline ? 1 : 0;
   values.pSignalSemaphoreValues = &value;
   VkSubmitInfo submit = {VK_STRUCTURE_TYPE_SUBMIT_INFO, &values};
+  submit.waitSemaphoreCount = gate ? 1 : 0;
+  submit.pWaitSemaphores = &gate;
+  submit.pWaitDstStageMask = &waitStage;
   submit.commandBufferCount = 1;
   submit.pCommandBuffers = &commands;
   submit.signalSemaphoreCount = timeline ? 1 : 0;
   submit.pSignalSemaphores = &timeline;
   vkQueueSubmit(queue_, 1, &submit, fence);
+}
+
+bool VulkanRenderer::Signal(VkSemaphore timeline, uint64_t value) {
+  VkSemaphoreSignalInfo signal = {VK_STRUCTURE_TYPE_SEMAPHORE_SIGNAL_INFO};
+  signal.semaphore = timeline;
+  signal.value = value;
+  return vkSignalSemaphore(device_, &signal) == VK_SUCCESS;
+}
+
+bool VulkanRenderer::Wait(VkSemaphore timeline, uint64_t value) {
+  VkSemaphoreWaitInfo wait = {VK_STRUCTURE_TYPE_SEMAPHORE_WAIT_INFO};
+  wait.semaphoreCount = 1;
+  wait.pSemaphores = &timeline;
+  wait.pValues = &value;
+  return vkWaitSemaphores(device_, &wait, UINT64_MAX) == VK_SUCCESS;
 }
 
 void VulkanRenderer::SubmitAndWait(VkCommandBuffer commands) {

@@ -81,6 +81,16 @@ class VulkanRenderer {
   // Ends and submits it, signalling the fence or the timeline value if given.
   void Submit(VkCommandBuffer commands, VkFence fence = VK_NULL_HANDLE,
               VkSemaphore timeline = VK_NULL_HANDLE, uint64_t value = 0);
+  // The same, held back on the device until the timeline `gate` reaches
+  // `opensAt` (Signal opens it): the commands are in flight until then,
+  // however quickly the device would have run them.
+  void SubmitAfter(VkSemaphore gate, uint64_t opensAt, VkCommandBuffer commands,
+                   VkFence fence = VK_NULL_HANDLE, VkSemaphore timeline = VK_NULL_HANDLE,
+                   uint64_t value = 0);
+  // Sets a timeline semaphore to value from the host; false when refused.
+  bool Signal(VkSemaphore timeline, uint64_t value);
+  // Waits on the host until a timeline semaphore reaches value; false when refused.
+  bool Wait(VkSemaphore timeline, uint64_t value);
   // Ends, submits and waits for it.
   void SubmitAndWait(VkCommandBuffer commands);
   VkSemaphore CreateTimeline();

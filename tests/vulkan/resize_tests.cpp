@@ -43,10 +43,14 @@ TEST_P(ResizeBetweenFrames, TheFrameInFlightKeepsItsGridsUntilItCompletes) {
   const bool timeline = GetParam() == Completion::kTimeline;
   const VkSemaphore completion = timeline ? renderer_.CreateTimeline() : VK_NULL_HANDLE;
   const VkFence fence = renderer_.CreateFence();
+  // The first frame runs only once the gate opens, after the resize: without
+  // it, a quick device may finish the frame before the resize, and the grids
+  // then rightly go at once.
+  const VkSemaphore gate = renderer_.CreateTimeline();
   small.Write(images[0]);
   VkCommandBuffer first = renderer_.BeginCommands();
   const uint64_t firstNumber = RecordFrame(first, small, smallDesc, options, completion, 1);
-  renderer_.Submit(first, fence, completion, 1);
+  renderer_.SubmitAfter(gate, 1, first, fence, completion, 1);
   const int64_t liveWithSmallGrids = allocator_.live();
 
   ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(largeDesc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
@@ -56,7 +60,13 @@ TEST_P(ResizeBetweenFrames, TheFrameInFlightKeepsItsGridsUntilItCompletes) {
 
   large.Write(images[1]);
   VkCommandBuffer second = renderer_.BeginCommands();
+  ASSERT_TRUE(renderer_.Signal(gate, 1));
   ASSERT_EQ(vkWaitForFences(renderer_.device(), 1, &fence, VK_TRUE, UINT64_MAX), VK_SUCCESS);
+  // Lumisk hears of the frame's end from the timeline, which lavapipe may
+  // advance only after the fence of the same submission.
+  if (timeline) {
+    ASSERT_TRUE(renderer_.Wait(completion, 1));
+  }
   EXPECT_TRUE(SameBits(small.Output(), expected[0]));
   if (!timeline) {
     EXPECT_EQ(allocator_.live(), liveWithBoth) << "grids went before Lumisk was told";

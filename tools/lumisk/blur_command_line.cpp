@@ -137,9 +137,9 @@ void AddEngineOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& 
             "cpu; both give the same linear output, bit for bit.");
   line.threads = command
                      .add_option("--threads", options.threads,
-                                 "Threads the CPU engine runs on, 1 to 1024, with --device cpu, "
-                                 "or auto when it takes the CPU engine; --device vulkan has no "
-                                 "use for them and is refused with them. Default: one a core.")
+                                 "Threads the CPU engine runs on, 1 to 1024: with --device cpu, "
+                                 "or auto when it takes the CPU engine; with --device vulkan, a "
+                                 "command-line error. Default: one a core.")
                      ->type_name("N")
                      ->check(WholeNumberIn(1, 1024));
 }
