@@ -22,8 +22,9 @@ ORBIQ::SumBounds Bounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precis
 }
 
 // The red sum at the centre of a (2r + 1)-wide image whose only red pixel,
-// of brightness m, sits at offset (a, b) with radius c; black pixels add no red.
-int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, int a, int b, int c) {
+// of brightness m, sits at offset (a, b) with coc c; black pixels add no red.
+int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, int a, int b,
+                    float c) {
   const uint32_t side = 2 * r + 1;
   reference::Image image;
   image.width = image.height = side;
@@ -31,28 +32,39 @@ int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, in
   image.coc.assign(size_t{side} * side, 0.0f);
   const size_t pixel = size_t(int(r) + b) * side + size_t(int(r) + a);
   image.color[pixel] = {m, 0.0f, 0.0f, 1.0f};
-  image.coc[pixel] = c + 0.5f;
+  image.coc[pixel] = c;
   const reference::Grid grid = reference::Accumulate(image, {r, e}, footprint);
   return grid.At(r + grid.padding, r + grid.padding)[0];
 }
 
+// Each neighbour takes the coc that adds most to the centre: any whole
+// radius, and for a footprint that blends radii the fractions between them.
+// The bound is what they add, from above and from below: exact but for
+// single-precision values where one value a pixel rounds, and within a unit
+// an offset (half a unit for each of its two values) where a pixel blends two.
 TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
-  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_FOOTPRINT_BOX})
+  for (kit::Footprint footprint : kit::AllFootprints())
     for (uint32_t r : {0u, 1u, 3u, 6u}) {
       const float m = 3.3f;
       const int32_t e = 14;
-      // Each neighbour independently takes the radius that adds most to the centre.
-      double expected = 0.0;
+      const bool blends = kit::EntryFor(footprint).info.blendsRadii;
+      constexpr int kFractions = 16;
+      double expected = 0.0, offsets = 0.0;
       for (int b = -int(r); b <= int(r); ++b)
         for (int a = -int(r); a <= int(r); ++a) {
           int64_t most = 0;
           for (int c = 0; c <= int(r); ++c)
-            most = std::max(most, RedAtCentre(footprint, r, m, e, a, b, c));
+            for (int k = 0; k < (blends && c < int(r) ? kFractions : 1); ++k)
+              most = std::max(most, RedAtCentre(footprint, r, m, e, a, b,
+                                                float(c) + float(k) / float(kFractions)));
           expected += double(most);
+          offsets += most > 0 ? 1.0 : 0.0;
         }
-      EXPECT_NEAR(ORBIQ::WorstCaseSum(Bounds(footprint, ORBIQ::LUMISK_PRECISION_32, r, m), e),
-                  expected, expected * 1e-6)
-          << kit::NameOf(footprint) << " radius " << r;
+      const double bound =
+          ORBIQ::WorstCaseSum(Bounds(footprint, ORBIQ::LUMISK_PRECISION_32, r, m), e);
+      SCOPED_TRACE(testing::Message() << kit::NameOf(footprint) << " radius " << r);
+      EXPECT_GE(bound, expected * (1.0 - 1e-6));
+      EXPECT_LE(bound, blends ? expected + offsets : expected * (1.0 + 1e-6));
     }
 }
 
@@ -63,6 +75,8 @@ struct Scene {
 };
 
 const Scene kScenes[] = {
+    {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, 0, 1.0},  {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, 16, 1.0},
+    {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, 64, 1.0}, {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, 64, 1e6},
     {ORBIQ::LUMISK_FOOTPRINT_TENT, 0, 1.0},     {ORBIQ::LUMISK_FOOTPRINT_TENT, 8, 1.0},
     {ORBIQ::LUMISK_FOOTPRINT_TENT, 64, 1.0},    {ORBIQ::LUMISK_FOOTPRINT_TENT, 24, 14.0},
     {ORBIQ::LUMISK_FOOTPRINT_TENT, 64, 5000.0}, {ORBIQ::LUMISK_FOOTPRINT_BOX, 0, 1.0},
