@@ -64,7 +64,7 @@ struct Units {
 // How each grid of a frame is summed, grid by grid: a footprint's grids, then
 // in near and far fields the near field's copies of them and the fill.
 struct Slot {
-  Line line;
+  LineSlope line;
   int order;  // running sums along the line: 1 or 2
 };
 
@@ -94,13 +94,9 @@ Layout LayoutFor(const Integration& integration, bool layered, int gridWidth, in
 
 // The line of a slot's grid through (x, row): the column, or the diagonal
 // numbered by its column in row 0, wrapping at the grid's sides.
-inline int LineOf(Line line, int x, int row, int gridWidth) {
-  switch (line) {
-    case Line::kDown: return x;
-    case Line::kDownRight: return ((x - row) % gridWidth + gridWidth) % gridWidth;
-    case Line::kDownLeft: return (x + row) % gridWidth;
-  }
-  return x;
+inline int LineOf(LineSlope line, int x, int row, int gridWidth) {
+  const int64_t shifted = int64_t{x} - LineOffset(line, row);
+  return static_cast<int>((shifted % gridWidth + gridWidth) % gridWidth);
 }
 
 // Each slot's line through the first cell of every grid row, slot by slot:
@@ -142,7 +138,7 @@ class Sink {
       totals_[s] = totals + offset;
       offset += layout.LineWords(s);
       order_[s] = layout.slot[s].order;
-      down_[s] = layout.slot[s].line == Line::kDown;
+      down_[s] = layout.slot[s].line == kDown;
     }
     gridWidth_ = layout.gridWidth;
     slotWords_ = slotWords;

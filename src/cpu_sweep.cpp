@@ -18,7 +18,7 @@ Layout LayoutFor(const Integration& integration, bool layered, int gridWidth, in
   if (layered) {
     for (int g = 0; g < integration.grids; ++g) layout.slot[layout.NearSlot(g)] = layout.slot[g];
     // The fill is a box: one sum down the columns.
-    layout.slot[layout.FillSlot()] = {Line::kDown, 1};
+    layout.slot[layout.FillSlot()] = {kDown, 1};
     layout.slots = 2 * integration.grids + 1;
   }
   return layout;

@@ -31,7 +31,7 @@ inline constexpr Footprint kBoxFootprint = {
     .layeredSpread = kSpreadBoxLayeredCS,
     .occludedSpread = kSpreadBoxOccludedCS,
     // One running sum down the columns, then one along the rows.
-    .integration = {1, {Line::kDown}, 1, 1},
+    .integration = {1, {kDown}, 1, 1},
     .blendsRadii = false,
     .mostAddedAt = MostBoxAddsAt,
     .largestValue = LargestBoxValue,

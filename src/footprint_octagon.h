@@ -53,7 +53,7 @@ inline constexpr Footprint kOctagonFootprint = {
     .occludedSpread = kSpreadOctagonOccludedCS,
     // Upright edges down the columns of A, the others along the diagonals of
     // B and C, then one sum along the rows of all three.
-    .integration = {3, {Line::kDown, Line::kDownRight, Line::kDownLeft}, 1, 1},
+    .integration = {3, {kDown, kDownRight, kDownLeft}, 1, 1},
     .blendsRadii = true,
     .mostAddedAt = MostOctagonAddsAt,
     .largestValue = LargestOctagonValue,

@@ -13,7 +13,7 @@
 namespace ORBIQ {
 
 // Two running sums down the columns, then two along the rows.
-inline constexpr Integration kTentIntegration = {1, {Line::kDown}, 2, 2};
+inline constexpr Integration kTentIntegration = {1, {kDown}, 2, 2};
 
 // The CPU engine's tent spread of the pixels of a rectangle.
 template <typename Cell>

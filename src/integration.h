@@ -13,22 +13,40 @@
 
 namespace ORBIQ {
 
-// A grid's lines: down each column, or down and one column right or left a
-// row, wrapping at the grid's sides.
-enum class Line : uint8_t { kDown, kDownRight, kDownLeft };
+// A grid's lines run down the image by `slope` columns a row, in units of
+// 2^-16 of a column: the line
+// through column x0 at image row 0 passes through column
+//   x0 + floor((slope y + 2^15) / 2^16)
+// at image row y, the image's own row whatever part of it is summed, and
+// wraps at the grid's sides. Down a column is 0; one column right a row
+// kDownRight, one left kDownLeft.
+using LineSlope = int32_t;
+inline constexpr LineSlope kDown = 0, kDownRight = 1 << 16, kDownLeft = -(1 << 16);
+
+// The most grids a footprint's integration sums: the CPU engine's sweep takes
+// any number up to this, the kernels those of IsColumnsThenRows and
+// IsEdgesThenAcross.
+inline constexpr int kMostIntegratedGrids = 9;
 
 struct Integration {
-  int grids;  // A, B, ... up to kFootprintGrids
-  Line lines[kFootprintGrids];
+  int grids;  // A, B, ...
+  LineSlope lines[kMostIntegratedGrids];
   int lineOrder;  // running sums along each grid's lines: 1 or 2
   int rowOrder;   // then along the rows of their sum: 1 or 2
 };
+
+// Where the line through column x0 at image row 0 passes image row y, before
+// it wraps: the offset floor((slope y + 2^15) / 2^16).
+constexpr int64_t LineOffset(LineSlope slope, int64_t y) {
+  const int64_t scaled = int64_t{slope} * y + (int64_t{1} << 15);
+  return scaled >= 0 ? scaled >> 16 : -((-scaled + 0xFFFF) >> 16);
+}
 
 // One grid summed down its columns, then along its rows, as often each way:
 // IntegrateOnceCS or IntegrateTwiceCS down A's columns into B, stored
 // transposed, then down B's columns, A's rows, back into A.
 constexpr bool IsColumnsThenRows(const Integration& integration) {
-  return integration.grids == 1 && integration.lines[0] == Line::kDown &&
+  return integration.grids == 1 && integration.lines[0] == kDown &&
          integration.lineOrder == integration.rowOrder &&
          (integration.lineOrder == 1 || integration.lineOrder == 2);
 }
@@ -36,8 +54,8 @@ constexpr bool IsColumnsThenRows(const Integration& integration) {
 // Three grids, summed once down, down-right and down-left, then their sum
 // once along the rows: IntegrateEdgesCS in place, then IntegrateAcrossCS into A.
 constexpr bool IsEdgesThenAcross(const Integration& integration) {
-  return integration.grids == 3 && integration.lines[0] == Line::kDown &&
-         integration.lines[1] == Line::kDownRight && integration.lines[2] == Line::kDownLeft &&
+  return integration.grids == 3 && integration.lines[0] == kDown &&
+         integration.lines[1] == kDownRight && integration.lines[2] == kDownLeft &&
          integration.lineOrder == 1 && integration.rowOrder == 1;
 }
 
