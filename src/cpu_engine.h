@@ -1,9 +1,11 @@
-// The CPU engine: a frame's grids in windows of rows, each window in bands
-// of rows, one band a thread. Every thread spreads into its band the deltas
-// that land there, with no atomics; once all have, each works out the line
-// sums that enter its band from the totals of the bands above, sweeps its
-// rows with running sums and resolves them. Sums are those of the kernels,
-// exactly, so the output does not depend on the thread count.
+// The CPU engine: a frame's kept grid rows a stripe at a time, top to
+// bottom (cpu_plan.h). For each stripe every thread spreads into its own
+// tile of columns the deltas of its pixels that land in the stripe, with no
+// atomics; then the threads sum the stripe along the lines, each its share of
+// them, from the line sums the stripes above left, adding up the tiles where
+// they overlap; then along the rows, each its share of them, and resolve,
+// while the next stripe is spread. Sums are those of the kernels, exactly, so
+// the output does not depend on the thread count or the stripes.
 #pragma once
 
 #include <stddef.h>
@@ -28,16 +30,17 @@ struct Frame {
 template <typename Cell>
 class Storage;
 
-// The most the grids of one window take by default: windows hold fewer rows
-// when a row is wide or holds many grids, so that a frame's memory does not
-// grow with its height. A 1920 x 1080 frame of one field at radius 64 in
-// 64-bit sums (239 MB of grids) fits one window: every further window
-// visits again the pixels whose footprints reach across its top.
-inline constexpr size_t kWindowBytes = size_t{256} << 20;
+// The most a stripe's cells take by default, the tiles' and the stripe's
+// sums: stripes hold fewer rows when a row is wide or holds many grids, so
+// that a frame's memory grows with neither its height nor its threads. Each
+// stripe visits again the pixels whose footprints reach into it: a 1920 x
+// 1080 frame of one field at radius 64 in 64-bit sums takes stripes of 48
+// rows, whose reach is about three times that.
+inline constexpr size_t kStripeBytes = size_t{28} << 20;
 
 class Engine {
  public:
-  explicit Engine(int threads, size_t windowBytes = kWindowBytes);
+  explicit Engine(int threads, size_t stripeBytes = kStripeBytes);
   ~Engine();
 
   int threads() const { return team_.size(); }
@@ -55,7 +58,7 @@ class Engine {
                 std::unique_ptr<Storage<Cell>>& storage);
 
   ThreadTeam team_;
-  size_t windowBytes_;
+  size_t stripeBytes_;
   // What a frame needs beyond its images, kept for the next frame of its kind.
   std::unique_ptr<Storage<Cells32>> storage32_;
   std::unique_ptr<Storage<Cells64>> storage64_;

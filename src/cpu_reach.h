@@ -1,6 +1,6 @@
-// How far the units of each strip of each image row may reach. A band visits
-// only the rows whose strip reaches it: for a frame mostly in focus, a few
-// rows beyond the band rather than the largest radius's worth.
+// How far the units of each strip of each image row may reach. A stripe
+// visits only the rows whose strip reaches it: for a frame mostly in focus, a
+// few rows beyond the stripe rather than the largest radius's worth.
 #pragma once
 
 #include <stdint.h>
