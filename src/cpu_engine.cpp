@@ -113,7 +113,7 @@ class Storage {
 
   const Key& key() const { return key_; }
   const Layout& layout() const { return layout_; }
-  const Plan& plan() const { return plan_; }
+  Plan& plan() { return plan_; }
   // Zeroes tile k's cells before the first frame, on the thread that spreads into it.
   void ZeroTile(int k) { tileMemory_[size_t(k)].Zero(0, 1); }
   std::span<const TileCells<Word>> tiles() const { return tiles_; }
@@ -157,37 +157,57 @@ class Storage {
   // A pixel row's backgrounds: a cell's lanes for each image pixel.
   size_t BackgroundFloats() const { return size_t(key_.width) * Cell::kLanes; }
 
-  // Tile k's cells for a stripe, and its folded sums of the lines its
-  // deltas above the kept rows can lie on: the lines through its columns in
-  // the rows from the grid's top to the first kept one.
+  // Tile k's cells for a stripe as wide as a tile may be, and its folded
+  // sums of the lines its deltas above the kept rows can lie on.
   void MakeTile(int k) {
-    TileCells<Word>& tile = tiles_[size_t(k)];
-    tile.columns = plan_.TileGridColumns(k);
-    const int width = layout_.gridWidth, above = plan_.kept().begin;
-    size_t words = size_t(plan_.stripeRows()) * layout_.slots * tile.columns.size() * Cell::kLanes;
+    const size_t columns = size_t(plan_.mostTileColumns());
+    size_t words = size_t(plan_.stripeRows()) * layout_.slots * columns * Cell::kLanes;
     size_t folded[kMostSlots] = {};
     for (int s = 0; s < layout_.slots; ++s) {
-      FoldedLines& lines = tile.foldedLines[s];
-      if (above > 0) {
-        const LineSlope slope = layout_.slot[s].line;
-        const int64_t top = LineOffset(slope, -layout_.padding);
-        const int64_t bottom = LineOffset(slope, above - 1 - layout_.padding);
-        const int64_t most = std::max(top, bottom), least = std::min(top, bottom);
-        const int64_t count = tile.columns.size() + most - least;
-        lines = count >= width ? FoldedLines{0, width}
-                               : FoldedLines{LineOf(slope, tile.columns.begin, above - 1, layout_) -
-                                                 int(most - bottom),
-                                             int(count)};
-        if (lines.first < 0) lines.first += width;
-      }
       folded[s] = words;
-      words += size_t(layout_.slot[s].order) * size_t(lines.count) * Cell::kLanes;
+      words += size_t(layout_.slot[s].order) *
+               std::min(columns + FoldSpread(s), size_t(layout_.gridWidth)) * Cell::kLanes;
     }
     tileMemory_[size_t(k)].Allocate(words);
+    TileCells<Word>& tile = tiles_[size_t(k)];
     tile.cells = tileMemory_[size_t(k)].words();
     for (int s = 0; s < layout_.slots; ++s) tile.folded[s] = tile.cells + folded[s];
   }
 
+  // How far apart the columns of one line lie in the rows above the kept ones.
+  size_t FoldSpread(int s) const {
+    const int above = plan_.kept().begin;
+    if (above == 0) return 0;
+    const LineSlope slope = layout_.slot[s].line;
+    const int64_t top = LineOffset(slope, -layout_.padding);
+    const int64_t bottom = LineOffset(slope, above - 1 - layout_.padding);
+    return size_t(top > bottom ? top - bottom : bottom - top);
+  }
+
+ public:
+  // Puts tile k where the plan has it: its columns, and the lines through
+  // them in the rows from the grid's top to the first kept one.
+  void PlaceTile(int k) {
+    TileCells<Word>& tile = tiles_[size_t(k)];
+    tile.columns = plan_.TileGridColumns(k);
+    const int width = layout_.gridWidth, above = plan_.kept().begin;
+    for (int s = 0; s < layout_.slots; ++s) {
+      FoldedLines& lines = tile.foldedLines[s];
+      if (above == 0) continue;
+      const LineSlope slope = layout_.slot[s].line;
+      const int64_t top = LineOffset(slope, -layout_.padding);
+      const int64_t bottom = LineOffset(slope, above - 1 - layout_.padding);
+      // Line numbers fall as the offset grows: the least is at the larger offset.
+      const int64_t count = tile.columns.size() + int64_t(FoldSpread(s));
+      lines = count >= width ? FoldedLines{0, width}
+                             : FoldedLines{LineOf(slope, tile.columns.begin, above - 1, layout_) -
+                                               int(std::max(top, bottom) - bottom),
+                                           int(count)};
+      if (lines.first < 0) lines.first += width;
+    }
+  }
+
+ private:
   // Where an image row's kept floats are, or -1: the rows within the padding
   // of the image's top and bottom, and those they mirror beyond it.
   int KeptIndex(int y) const {
@@ -255,6 +275,27 @@ void Spread(const Frame& frame, const Footprint& footprint, const Plan& plan, in
       }
     }
     if (run >= 0) spread(image, {xBegin, xEnd, run, rows.end}, sink);
+  }
+}
+
+// Thread k's lines of each slot in a stripe: those that cross the middle of
+// the stripe in its own tile's columns, so that it sums mostly the cells it
+// spread. Threads without a tile have none.
+void LinesOf(const Layout& layout, const Plan& plan, int stripe, int k, Rows* lines) {
+  const int width = layout.gridWidth;
+  for (int s = 0; s < layout.slots; ++s) lines[s] = {};
+  if (k >= plan.tiles()) return;
+  const Rows rows = plan.Stripe(stripe);
+  const int middle = rows.begin + rows.size() / 2;
+  const auto boundary = [&](int tile) {
+    return tile == 0              ? 0
+           : tile == plan.tiles() ? width
+                                  : plan.TileSourceColumns(tile).begin + layout.padding;
+  };
+  const int first = boundary(k), end = boundary(k + 1);
+  for (int s = 0; s < layout.slots; ++s) {
+    const int line = LineOf(layout.slot[s].line, first, middle, layout);
+    lines[s] = {line, line + end - first};
   }
 }
 
@@ -365,7 +406,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   }
   Storage<Cell>& s = *storage;
   const Layout& layout = s.layout();
-  const Plan& plan = s.plan();
+  Plan& plan = s.plan();
   Frame spread = frame;
   if (request.occluded) {
     FindOcclusion(frame.image, frame.maxRadius, s.adjustedCoc(), s.cuts());
@@ -381,7 +422,9 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
     const Rows rows = PartOf({0, frame.image.height}, k, threads);
     FindReach(spread.image, frame.maxRadius, layout.layered, rows.begin, rows.end, reach);
     team_.Meet();
-    const Rows lines = PartOf({0, layout.gridWidth}, k, threads);
+    if (k == 0) plan.BalanceTiles(reach);
+    team_.Meet();
+    if (k < plan.tiles()) s.PlaceTile(k);
     // Each stripe is spread while the one above it is summed along its rows
     // and resolved; then summed along its lines.
     for (int stripe = 0; stripe <= plan.stripes(); ++stripe) {
@@ -401,6 +444,8 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
       }
       team_.Meet();
       if (stripe < plan.stripes()) {
+        Rows lines[kMostSlots];
+        LinesOf(layout, plan, stripe, k, lines);
         if (stripe == 0) AddFolded(layout, s.tiles(), lines, s.lineState());
         SumAlongLines(layout, s.tiles(), plan.Stripe(stripe), lines, s.lineState(), s.Sums(0));
       }

@@ -23,12 +23,19 @@ Plan::Plan(const PlanInputs& inputs)
   // mirrored at the image's top and bottom, as far as the padding reaches.
   const int folded = inputs.layered ? std::min(inputs.height, padding_) : 0;
   kept_ = {padding_ - folded, padding_ + inputs.height + folded};
-  // A tile a thread, of whole strips (cpu_reach.h), so that a strip's reach
-  // is one tile's.
-  tiles_ = std::max(1, std::min(inputs.threads, StripsOf(inputs.width)));
-  for (int k = 0; k < tiles_; ++k) tileColumns_ += TileGridColumns(k).size();
-  const size_t rowBytes =
-      std::max<size_t>(1, inputs.columnBytes * (size_t(tileColumns_) + size_t(gridWidth_)));
+  // A tile a thread, of whole strips, each at least a third of the columns
+  // its deltas reach beyond it (kMostOverlappingTiles) and at most twice its
+  // even share, so that balancing leaves room.
+  const int strips = StripsOf(inputs.width), reach = 2 * padding_ + 3;
+  leastTileStrips_ = (reach + 3 * kStripWidth - 1) / (3 * kStripWidth);
+  tiles_ = std::max(1, std::min(inputs.threads, strips / leastTileStrips_));
+  leastTileStrips_ = std::min(leastTileStrips_, strips / tiles_);
+  mostTileStrips_ = std::min(strips, 2 * ((strips + tiles_ - 1) / tiles_));
+  mostTileColumns_ = std::min(gridWidth_, mostTileStrips_ * kStripWidth + reach);
+  tileStrips_.resize(size_t(tiles_) + 1);
+  for (int k = 0; k <= tiles_; ++k) tileStrips_[size_t(k)] = int(int64_t{strips} * k / tiles_);
+  const size_t rowBytes = std::max<size_t>(
+      1, inputs.columnBytes * (size_t(tiles_) * size_t(mostTileColumns_) + size_t(gridWidth_)));
   const size_t fit = std::max<size_t>(1, inputs.stripeBytes / rowBytes);
   stripeRows_ = static_cast<int>(std::min<size_t>(fit, size_t(kept_.size())));
   stripes_ = (kept_.size() + stripeRows_ - 1) / stripeRows_;
@@ -50,8 +57,58 @@ Rows Plan::Stripe(int index) const {
 }
 
 Rows Plan::TileSourceColumns(int k) const {
-  const Rows strips = PartOf({0, StripsOf(inputs_.width)}, k, tiles_);
-  return {strips.begin * kStripWidth, std::min(inputs_.width, strips.end * kStripWidth)};
+  return {tileStrips_[size_t(k)] * kStripWidth,
+          std::min(inputs_.width, tileStrips_[size_t(k) + 1] * kStripWidth)};
+}
+
+void Plan::BalanceTiles(const uint8_t* reach) {
+  // Each strip's cost: the stripes its rows' units visit.
+  const int strips = StripsOf(inputs_.width), step = inputs_.blocks ? 2 : 1;
+  std::vector<int64_t> cost(size_t(strips), 0);
+  for (int y = 0; y < inputs_.height; y += step)
+    for (int strip = 0; strip < strips; ++strip) {
+      int r = reach[size_t(y) * strips + strip];
+      if (step == 2 && y + 1 < inputs_.height)
+        r = std::max<int>(r, reach[size_t(y + 1) * strips + strip]);
+      const Rows reached = ReachOf(y, r);
+      const int first = std::max(kept_.begin, reached.begin);
+      const int last = std::min(kept_.end, reached.end) - 1;
+      const int visits = last < first ? 1
+                                      : (last - kept_.begin) / stripeRows_ -
+                                            (first - kept_.begin) / stripeRows_ + 1;
+      cost[size_t(strip)] += visits;
+    }
+  // The tiles the greedy split makes when none may cost more than `most`,
+  // each of leastTileStrips_ to mostTileStrips_ strips; false if they do not
+  // take every strip.
+  const auto split = [&](int64_t most) {
+    int strip = 0;
+    for (int k = 0; k < tiles_; ++k) {
+      tileStrips_[size_t(k)] = strip;
+      const int left = tiles_ - k - 1;  // the tiles after this one
+      int64_t taken = 0;
+      int count = 0;
+      while (strip < strips && count < mostTileStrips_ &&
+             strips - strip > left * leastTileStrips_ &&
+             (count < leastTileStrips_ || taken + cost[size_t(strip)] <= most)) {
+        taken += cost[size_t(strip)];
+        ++strip;
+        ++count;
+      }
+    }
+    tileStrips_[size_t(tiles_)] = strips;
+    return strip == strips;
+  };
+  int64_t low = 0, high = 0;
+  for (int64_t c : cost) high += c;
+  while (low < high) {
+    const int64_t middle = (low + high) / 2;
+    if (split(middle))
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  split(high);
 }
 
 Rows Plan::TileGridColumns(int k) const {

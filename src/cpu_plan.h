@@ -5,6 +5,9 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
 
 namespace ORBIQ::cpu {
 
@@ -18,6 +21,9 @@ struct Rows {
 
 // Part k of n of [begin, end), all parts within one of the same size.
 Rows PartOf(Rows whole, int k, int n);
+
+// The most tiles whose cells hold one grid column.
+inline constexpr int kMostOverlappingTiles = 4;
 
 struct PlanInputs {
   int width = 0;
@@ -59,12 +65,19 @@ class Plan {
   Rows Stripe(int index) const;
 
   // The threads that spread, one a tile, and the source columns and grid
-  // columns (those its deltas can land in) of tile k.
+  // columns (those its deltas can land in) of tile k. A tile is whole strips
+  // of columns (cpu_reach.h), at least as wide as a few of them, so that at
+  // most kMostOverlappingTiles tiles hold cells of one column.
   int tiles() const { return tiles_; }
   Rows TileSourceColumns(int k) const;
   Rows TileGridColumns(int k) const;
-  // The columns summed all tiles' cells take, in a stripe's row.
-  int tileColumns() const { return tileColumns_; }
+  // The most grid columns one tile may take, however the frame's tiles fall.
+  int mostTileColumns() const { return mostTileColumns_; }
+
+  // Moves the tiles' bounds so that each costs its thread about as much: a
+  // strip's cost is the stripes each of its pixels visits, by how far they
+  // reach (FindReach's reach).
+  void BalanceTiles(const uint8_t* reach);
 
  private:
   PlanInputs inputs_;
@@ -72,7 +85,10 @@ class Plan {
   int gridWidth_;
   Rows kept_;
   int tiles_;
-  int tileColumns_ = 0;
+  int mostTileStrips_;
+  int leastTileStrips_;
+  int mostTileColumns_;
+  std::vector<int> tileStrips_;  // the first strip of each tile, and the strips' end
   int stripeRows_;
   int stripes_;
 };

@@ -37,7 +37,7 @@ size_t LineStateOffset(const Layout& layout, int s) {
 }
 
 template <typename Word>
-void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, Rows lines,
+void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, const Rows* lines,
                Word* state) {
   const size_t lanes = size_t(layout.lanes), width = size_t(layout.gridWidth);
   for (int s = 0; s < layout.slots; ++s) {
@@ -45,7 +45,8 @@ void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, Row
     const int orders = layout.slot[s].order;
     for (const TileCells<Word>& tile : tiles) {
       const FoldedLines folded = tile.foldedLines[s];
-      for (int line = lines.begin; line < lines.end; ++line) {
+      for (int l = lines[s].begin; l < lines[s].end; ++l) {
+        const int line = l % layout.gridWidth;
         int index = line - folded.first;
         if (index < 0) index += layout.gridWidth;
         if (index >= folded.count) continue;
@@ -65,42 +66,36 @@ void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, Row
 
 namespace {
 
-// The running sums along a run of lines of the cells `cells`: once, or
-// twice with `second` the sums of the sums.
-template <typename Word>
-void SumRun(const Word* cells, size_t words, Word* first, Word* second, Word* out) {
-  if (!second) {
-    for (size_t i = 0; i < words; ++i) out[i] = first[i] += cells[i];
-    return;
-  }
+// The running sums along a run of lines of the cells the tiles `from` hold
+// there, which it zeroes: once, or twice with `second` the sums of the sums.
+template <typename Word, int kTiles>
+void SumRun(Word* const* from, size_t words, Word* first, Word* second, Word* out) {
   for (size_t i = 0; i < words; ++i) {
-    first[i] += cells[i];
-    out[i] = second[i] += first[i];
+    Word cell = from[0][i];
+    from[0][i] = 0;
+    for (int t = 1; t < kTiles; ++t) {
+      cell += from[t][i];
+      from[t][i] = 0;
+    }
+    first[i] += cell;
+    if (second) {
+      second[i] += first[i];
+      out[i] = second[i];
+    } else {
+      out[i] = first[i];
+    }
   }
 }
 
-// The same where one tile alone holds the run's cells, which it zeroes.
-template <typename Word>
-void SumRunAndZero(Word* cells, size_t words, Word* first, Word* second, Word* out) {
-  if (!second) {
-    for (size_t i = 0; i < words; ++i) {
-      out[i] = first[i] += cells[i];
-      cells[i] = 0;
-    }
-    return;
-  }
-  for (size_t i = 0; i < words; ++i) {
-    first[i] += cells[i];
-    out[i] = second[i] += first[i];
-    cells[i] = 0;
-  }
-}
+// The most tiles whose cells overlap at one column: a tile is as wide as
+// the deltas of its pixels reach, and its neighbours' reach no further.
+constexpr int kMostOverlapping = 4;
 
 }  // namespace
 
 template <typename Word>
 void SumAlongLines(const Layout& layout, std::span<const TileCells<Word>> tiles, Rows stripe,
-                   Rows lines, Word* state, Word* sums) {
+                   const Rows* lines, Word* state, Word* sums) {
   const size_t lanes = size_t(layout.lanes), slotWords = layout.RowWords();
   const int width = layout.gridWidth;
   for (int s = 0; s < layout.slots; ++s) {
@@ -109,55 +104,47 @@ void SumAlongLines(const Layout& layout, std::span<const TileCells<Word>> tiles,
     for (int row = stripe.begin; row < stripe.end; ++row) {
       const size_t r = size_t(row - stripe.begin);
       Word* out = sums + (r * size_t(layout.slots) + size_t(s)) * slotWords;
+      const auto cellsOf = [&](const TileCells<Word>& tile, int x) {
+        const size_t tileSlot = size_t(tile.columns.size()) * lanes;
+        return tile.cells + (r * size_t(layout.slots) + size_t(s)) * tileSlot +
+               size_t(x - tile.columns.begin) * lanes;
+      };
       // Line 0 passes this row at column `shift`: line l at (l + shift) mod width.
       const int shift = (width - LineOf(layout.slot[s].line, 0, row, layout)) % width;
-      for (int line = lines.begin; line < lines.end;) {
-        const int column = (line + shift) % width;
-        const int count = std::min(lines.end - line, width - column);
-        const Rows run = {column, column + count};
-        // The tiles whose cells hold part of the run.
-        const TileCells<Word>* only = nullptr;
+      for (int l = lines[s].begin; l < lines[s].end;) {
+        const int line = l % width, column = (line + shift) % width;
+        // A run of columns as far as neither they nor the lines wrap and the
+        // tiles that hold them stay the same.
+        int end = column + std::min({lines[s].end - l, width - column, width - line});
+        Word* from[kMostOverlapping];
         int holding = 0;
-        for (const TileCells<Word>& tile : tiles)
-          if (tile.columns.begin < run.end && tile.columns.end > run.begin) {
-            only = &tile;
-            ++holding;
+        for (const TileCells<Word>& tile : tiles) {
+          if (tile.columns.begin > column) {
+            end = std::min(end, tile.columns.begin);
+          } else if (tile.columns.end > column) {
+            end = std::min(end, tile.columns.end);
+            from[holding++] = cellsOf(tile, column);
           }
-        const size_t at = size_t(line) * lanes, words = size_t(count) * lanes;
-        const auto cellsOf = [&](const TileCells<Word>& tile, int x) {
-          const size_t tileSlot = size_t(tile.columns.size()) * lanes;
-          return tile.cells + (r * size_t(layout.slots) + size_t(s)) * tileSlot +
-                 size_t(x - tile.columns.begin) * lanes;
-        };
-        if (holding == 1 && only->columns.begin <= run.begin && only->columns.end >= run.end) {
-          SumRunAndZero(cellsOf(*only, run.begin), words, first + at,
-                        second ? second + at : nullptr, out + size_t(column) * lanes);
-        } else {
-          Word* cells = out + size_t(column) * lanes;
-          std::fill(cells, cells + words, Word{0});
-          for (const TileCells<Word>& tile : tiles) {
-            const int begin = std::max(run.begin, tile.columns.begin);
-            const int end = std::min(run.end, tile.columns.end);
-            if (begin >= end) continue;
-            Word* from = cellsOf(tile, begin);
-            Word* to = cells + size_t(begin - run.begin) * lanes;
-            for (size_t i = 0; i < size_t(end - begin) * lanes; ++i) {
-              to[i] += from[i];
-              from[i] = 0;
-            }
-          }
-          SumRun(cells, words, first + at, second ? second + at : nullptr, cells);
         }
-        line += count;
+        const size_t at = size_t(line) * lanes, words = size_t(end - column) * lanes;
+        Word* lineSecond = second ? second + at : nullptr;
+        Word* to = out + size_t(column) * lanes;
+        switch (holding) {
+          case 1: SumRun<Word, 1>(from, words, first + at, lineSecond, to); break;
+          case 2: SumRun<Word, 2>(from, words, first + at, lineSecond, to); break;
+          case 3: SumRun<Word, 3>(from, words, first + at, lineSecond, to); break;
+          default: SumRun<Word, 4>(from, words, first + at, lineSecond, to); break;
+        }
+        l += end - column;
       }
     }
   }
 }
 
 #define LUMISK_INSTANTIATE(Word)                                                                  \
-  template void AddFolded(const Layout&, std::span<const TileCells<Word>>, Rows, Word*);          \
-  template void SumAlongLines(const Layout&, std::span<const TileCells<Word>>, Rows, Rows, Word*, \
-                              Word*);
+  template void AddFolded(const Layout&, std::span<const TileCells<Word>>, const Rows*, Word*);   \
+  template void SumAlongLines(const Layout&, std::span<const TileCells<Word>>, Rows, const Rows*, \
+                              Word*, Word*);
 LUMISK_INSTANTIATE(uint32_t)
 LUMISK_INSTANTIATE(uint64_t)
 #undef LUMISK_INSTANTIATE

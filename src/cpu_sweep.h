@@ -18,20 +18,21 @@ size_t LineStateWords(const Layout& layout);
 // Where slot s's line sums begin in them.
 size_t LineStateOffset(const Layout& layout, int s);
 
-// Adds the tiles' folded sums of the lines `lines` of every slot into the
-// line sums `state`, and zeroes what it took.
+// Adds the tiles' folded sums of the lines lines[s] of each slot s into the
+// line sums `state`, and zeroes what it took. Lines are numbered as LineOf
+// numbers them, and a range of them may run past the grid's width and wrap.
 template <typename Word>
-void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, Rows lines,
+void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, const Rows* lines,
                Word* state);
 
-// Sums the grid rows of a stripe along the lines `lines` of every slot: each
+// Sums the grid rows of a stripe along the lines lines[s] of each slot s: each
 // cell the sum of the tiles' cells there, which it zeroes, added into its
 // line's sums in `state`, and the line's sums of the last order written to
 // `sums`, a row of every slot's gridWidth cells in turn for each grid row of
-// the stripe. The lines are numbered as LineOf numbers them.
+// the stripe.
 template <typename Word>
 void SumAlongLines(const Layout& layout, std::span<const TileCells<Word>> tiles, Rows stripe,
-                   Rows lines, Word* state, Word* sums);
+                   const Rows* lines, Word* state, Word* sums);
 
 // What a field's grids are summed into along each row.
 enum class Field { kFar, kNear, kFill };
