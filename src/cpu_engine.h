@@ -36,7 +36,7 @@ class Storage;
 // stripe visits again the pixels whose footprints reach into it: a 1920 x
 // 1080 frame of one field at radius 64 in 64-bit sums takes stripes of 48
 // rows, whose reach is about three times that.
-inline constexpr size_t kStripeBytes = size_t{28} << 20;
+inline constexpr size_t kStripeBytes = size_t{64} << 20;
 
 class Engine {
  public:
