@@ -181,33 +181,50 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathOnEveryThreadCount) {
   }
 }
 
-// Grids in windows of a few rows each: the line sums carry from one window
-// into the next as they do from band to band.
-TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInWindowsOfFewRows) {
+// Grids in stripes of a few rows each, and frames wide enough for many tiles
+// whose lines above the kept rows do not take in the whole width: the line
+// sums carry from one stripe into the next, and the tiles' cells add up where
+// they overlap.
+TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInStripesOfFewRows) {
   const auto& [footprint, precision, fields, alpha] = GetParam();
-  const FrameCase& frame = Frames().front();
-  const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
+  struct StripeCase {
+    const char* name;
+    reference::Image image;
+    uint32_t maxRadius;
+    size_t stripeBytes;  // 1: a row a stripe
+  };
+  static const std::vector<StripeCase> cases = {
+      {"odd-sized, a row a stripe", WithAlpha(HardFrame(37, 23, 9, 11), 1, true), 9, 1},
+      {"wide, five rows a stripe", WithAlpha(HardFrame(230, 17, 5, 13), 7, true), 5,
+       // About five rows of the widest layout on seven tiles: 7 grids, cells
+       // of 5 words of 8 bytes, the tiles' columns and the grid's.
+       size_t{5} * 7 * 40 * (7 * (2 * 33 + 20) + 244)},
+  };
   const ORBIQ::LUMISK_OPTIONS options = OptionsOf(GetParam(), ORBIQ::LUMISK_ENCODING_LINEAR);
-  const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
   const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(footprint);
-  for (int threads : {1, 3}) {
-    // Room for 5 rows of the widest layout: 7 grids, cells of 5 words of 8 bytes.
-    ORBIQ::cpu::Engine engine(threads, size_t{5} * 7 * (37 + 22) * 40);
-    std::vector<Rgba> cpu(frame.image.color.size());
-    ORBIQ::cpu::Frame cpuFrame;
-    cpuFrame.image = {37,
-                      23,
-                      frame.image.color.data()->data(),
-                      37 * sizeof(Rgba),
-                      frame.image.coc.data(),
-                      37 * sizeof(float)};
-    cpuFrame.output = cpu.data()->data();
-    cpuFrame.outputRowBytes = 37 * sizeof(Rgba);
-    cpuFrame.maxRadius = int(settings.maxRadius);
-    cpuFrame.scaleExponent = settings.scaleExponent;
-    engine.Render(cpuFrame, {&library, precision, ORBIQ::LUMISK_ENCODING_LINEAR, options.fields,
-                             fields == Fields::kOccluded, alpha == ORBIQ::LUMISK_ALPHA_ON});
-    EXPECT_EQ(Differences(cpu, gpu, true, 37), "") << threads << " threads";
+  for (const StripeCase& frame : cases) {
+    const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
+    const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
+    const int width = int(frame.image.width), height = int(frame.image.height);
+    for (int threads : {1, 3, 7}) {
+      ORBIQ::cpu::Engine engine(threads, frame.stripeBytes);
+      std::vector<Rgba> cpu(frame.image.color.size());
+      ORBIQ::cpu::Frame cpuFrame;
+      cpuFrame.image = {width,
+                        height,
+                        frame.image.color.data()->data(),
+                        width * sizeof(Rgba),
+                        frame.image.coc.data(),
+                        width * sizeof(float)};
+      cpuFrame.output = cpu.data()->data();
+      cpuFrame.outputRowBytes = width * sizeof(Rgba);
+      cpuFrame.maxRadius = int(settings.maxRadius);
+      cpuFrame.scaleExponent = settings.scaleExponent;
+      engine.Render(cpuFrame, {&library, precision, ORBIQ::LUMISK_ENCODING_LINEAR, options.fields,
+                               fields == Fields::kOccluded, alpha == ORBIQ::LUMISK_ALPHA_ON});
+      EXPECT_EQ(Differences(cpu, gpu, true, frame.image.width), "")
+          << frame.name << " on " << threads << " threads";
+    }
   }
 }
 
