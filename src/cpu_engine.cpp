@@ -190,21 +190,8 @@ class Storage {
   void PlaceTile(int k) {
     TileCells<Word>& tile = tiles_[size_t(k)];
     tile.columns = plan_.TileGridColumns(k);
-    const int width = layout_.gridWidth, above = plan_.kept().begin;
-    for (int s = 0; s < layout_.slots; ++s) {
-      FoldedLines& lines = tile.foldedLines[s];
-      if (above == 0) continue;
-      const LineSlope slope = layout_.slot[s].line;
-      const int64_t top = LineOffset(slope, -layout_.padding);
-      const int64_t bottom = LineOffset(slope, above - 1 - layout_.padding);
-      // Line numbers fall as the offset grows: the least is at the larger offset.
-      const int64_t count = tile.columns.size() + int64_t(FoldSpread(s));
-      lines = count >= width ? FoldedLines{0, width}
-                             : FoldedLines{LineOf(slope, tile.columns.begin, above - 1, layout_) -
-                                               int(std::max(top, bottom) - bottom),
-                                           int(count)};
-      if (lines.first < 0) lines.first += width;
-    }
+    for (int s = 0; s < layout_.slots; ++s)
+      tile.foldedLines[s] = FoldedLinesOf(layout_, s, tile.columns, plan_.kept().begin);
   }
 
  private:

@@ -36,6 +36,21 @@ size_t LineStateOffset(const Layout& layout, int s) {
   return words;
 }
 
+FoldedLines FoldedLinesOf(const Layout& layout, int s, Rows columns, int firstKeptRow) {
+  if (firstKeptRow <= 0) return {};
+  const LineSlope slope = layout.slot[s].line;
+  const int64_t top = LineOffset(slope, -layout.padding);
+  const int64_t bottom = LineOffset(slope, firstKeptRow - 1 - layout.padding);
+  // A line's number falls as its offset grows: the first line is the one
+  // through the first column at the larger offset.
+  const int64_t count = columns.size() + (top > bottom ? top - bottom : bottom - top);
+  if (count >= layout.gridWidth) return {0, layout.gridWidth};
+  int first = LineOf(slope, columns.begin, firstKeptRow - 1, layout) -
+              static_cast<int>(std::max(top, bottom) - bottom);
+  if (first < 0) first += layout.gridWidth;
+  return {first, static_cast<int>(count)};
+}
+
 template <typename Word>
 void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, const Rows* lines,
                Word* state) {

@@ -18,6 +18,10 @@ size_t LineStateWords(const Layout& layout);
 // Where slot s's line sums begin in them.
 size_t LineStateOffset(const Layout& layout, int s);
 
+// The lines of slot s that pass the columns in the grid rows above
+// firstKeptRow, those a tile's deltas above the kept rows can lie on.
+FoldedLines FoldedLinesOf(const Layout& layout, int s, Rows columns, int firstKeptRow);
+
 // Adds the tiles' folded sums of the lines lines[s] of each slot s into the
 // line sums `state`, and zeroes what it took. Lines are numbered as LineOf
 // numbers them, and a range of them may run past the grid's width and wrap.
