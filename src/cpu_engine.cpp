@@ -116,7 +116,9 @@ class Storage {
   Plan& plan() { return plan_; }
   // Zeroes tile k's cells before the first frame, on the thread that spreads into it.
   void ZeroTile(int k) { tileMemory_[size_t(k)].Zero(0, 1); }
-  std::span<const TileCells<Word>> tiles() const { return tiles_; }
+  // From a pointer and a count: a span made from the vector itself would
+  // export the standard library's range functions from the library.
+  std::span<const TileCells<Word>> tiles() const { return {tiles_.data(), tiles_.size()}; }
   Word* lineState() { return lineState_.data(); }
   // The line sums of each grid row of a stripe, then its sums along the row.
   Word* Sums(int stripeRow) {
