@@ -134,6 +134,12 @@ void WriteGoodInputs(const ScratchFolder& folder) {
   tool_test::WriteExrChannels(folder.Path("passes.exr"), 4, 3, {"normal.X", "depth.Z"},
                               std::vector<std::vector<float>>(2, std::vector<float>(12, 0.5f)),
                               Imf::FLOAT, Imf::ZIP_COMPRESSION);
+  const std::vector<std::string> views = {"left.Combined.R",  "left.Combined.G",
+                                          "left.Combined.B",  "right.Combined.R",
+                                          "right.Combined.G", "right.Combined.B"};
+  tool_test::WriteExrChannels(folder.Path("views.exr"), 4, 3, views,
+                              std::vector<std::vector<float>>(6, std::vector<float>(12, 0.5f)),
+                              Imf::HALF, Imf::ZIP_COMPRESSION);
   ASSERT_TRUE(tool_test::WriteFile(folder.Path("coc8.png"), 4, 3, 1, TypeDesc::UINT8,
                                    std::vector<float>(12, 0.5f)));
   ASSERT_TRUE(tool_test::WriteFile(folder.Path("wide.exr"), 16385, 1, 3, TypeDesc::HALF,
@@ -166,6 +172,13 @@ TEST(BlurBadInput, OneLineNamingTheCulpritAnExitStatusAndNoOutputFile) {
       {"no colour layer", blur("passes.exr", coc),
        "passes.exr: has no layer of R, G and B and no grey Y to blur; its layers are depth (Z) "
        "and normal (X)",
+       1},
+      {"missing layer", blur("in.exr", join(coc, {"--layer", "beauty"})),
+       "in.exr: has no layer named beauty (--layer); its layers are the unnamed layer (R, G, B)",
+       1},
+      {"ambiguous layers", blur("views.exr", coc),
+       "views.exr: several layers hold R, G and B: left.Combined and right.Combined; name the "
+       "one to blur with --layer",
        1},
       {"coc of another size", blur("in.exr", {"--coc", "small.exr"}),
        "small.exr: 4 x 2 pixels, but in.exr has 4 x 3", 1},

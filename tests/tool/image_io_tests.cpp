@@ -94,6 +94,29 @@ INSTANTIATE_TEST_SUITE_P(Files, ColourFormats,
                            return name;
                          });
 
+// A TIFF may say its colour is premultiplied (associated alpha), as
+// OpenImageIO writes it by default: premultiplied after the sRGB encoding,
+// so divided by alpha before the decoding and multiplied again after it.
+TEST(ImageRead, AnAssociatedAlphaTiffIsPremultipliedInLinearLight) {
+  ScratchFolder folder;
+  const std::string path = folder.Path("associated.tif");
+  const std::vector<float> stored = {0.3f, 0.2f, 0.1f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+  auto output = OIIO::ImageOutput::create(path);
+  ASSERT_TRUE(output);
+  ASSERT_TRUE(output->open(path, OIIO::ImageSpec(2, 1, 4, TypeDesc::UINT16)));
+  ASSERT_TRUE(output->write_image(TypeDesc::FLOAT, stored.data()));
+  ASSERT_TRUE(output->close());
+  const lumisk_tool::RgbaImage image = lumisk_tool::ReadColourImage(path);
+  ASSERT_TRUE(image.storage.alpha);
+  const float alpha = std::round(0.5f * 65535) / 65535;
+  for (int c = 0; c < 3; ++c) {
+    const float encoded = std::round(stored[c] * 65535) / 65535;
+    EXPECT_NEAR(image.pixels[0][c], tool_test::DecodeSrgb(encoded / alpha) * alpha, 1e-6f) << c;
+    EXPECT_EQ(image.pixels[1][c], 0.0f) << c;  // clear: no colour to divide
+  }
+  EXPECT_NEAR(image.pixels[0][3], 0.5f, 1e-4f);
+}
+
 // The message a read or write throws, and what kind of failure it is.
 template <typename F>
 std::pair<std::string, lumisk_tool::ExitStatus> Failure(F&& call) {

@@ -60,13 +60,14 @@ CLI::Option* AddFiles(CLI::App& command, BlurOptions& options) {
   const auto channel = [&](const std::string& name, std::optional<std::string>& value,
                            const ChannelChoice& choice, CLI::Option* file) {
     command
-        .add_option(name, value,
-                    "The channel of the " + file->get_name() +
-                        " file to read. Default: its only channel, else the first of " +
-                        RankedNames(choice) +
-                        " it holds, in any case; in COLOUR's own file the names that say what "
-                        "the channel is alone (see FILES). A file with none of them, or with "
-                        "several of the first it holds, is refused.")
+        .add_option(
+            name, value,
+            "The channel of the " + file->get_name() +
+                " file to read. Default: its only channel, else the first of " +
+                RankedNames(choice) + " it holds, in any case; in COLOUR's own file only " +
+                NamesInColoursFile(choice) +
+                " count (see FILES). A file with none of them, or with several of the first "
+                "it holds, is refused.")
         ->type_name("NAME")
         ->needs(file);
   };

@@ -60,10 +60,10 @@ const std::vector<Rank>& RanksOf(ScalarKind kind) {
   return kind == ScalarKind::kCoc ? coc : depth;
 }
 
-std::string NamesOfRanks(const ChannelChoice& choice, bool withLayers) {
+std::string NamesOfRanks(const ChannelChoice& choice, bool (*counts)(const Rank&)) {
   std::vector<std::string> names;
   for (const Rank& rank : RanksOf(choice.kind))
-    if (withLayers || !rank.layered) names.push_back(rank.shown);
+    if (counts(rank)) names.push_back(rank.shown);
   return Joined(names, " or ");
 }
 
@@ -90,11 +90,15 @@ ChannelChoice DepthChannel(std::optional<std::string> named) {
 }
 
 std::string PreferredNames(const ChannelChoice& choice) {
-  return NamesOfRanks(choice, false);
+  return NamesOfRanks(choice, [](const Rank& rank) { return !rank.layered; });
 }
 
 std::string RankedNames(const ChannelChoice& choice) {
-  return NamesOfRanks(choice, true);
+  return NamesOfRanks(choice, [](const Rank&) { return true; });
+}
+
+std::string NamesInColoursFile(const ChannelChoice& choice) {
+  return NamesOfRanks(choice, [](const Rank& rank) { return !rank.generic; });
 }
 
 size_t ChooseChannel(const std::string& path, const std::vector<std::string>& channels,
@@ -125,8 +129,9 @@ size_t ChooseChannel(const std::string& path, const std::vector<std::string>& ch
                    Joined(tied, " and ") + "; name the one to use with " + choice.option);
   }
   if (colour)
-    throw BadInput(path + ": has no channel besides its colour named " + RankedNames(choice) +
-                   " (its channels are " + listed + "); name the one to use with " + choice.option);
+    throw BadInput(path + ": has no channel besides its colour named " +
+                   NamesInColoursFile(choice) + " (its channels are " + listed +
+                   "); name the one to use with " + choice.option);
   throw BadInput(path + ": has the channels " + listed + ", none of them named " +
                  PreferredNames(choice) + "; name the one to use with " + choice.option);
 }

@@ -47,6 +47,9 @@ std::string PreferredNames(const ChannelChoice& choice);
 // coc (L.coc), Y, R or Z".
 std::string RankedNames(const ChannelChoice& choice);
 
+// The ranks that count in the colour's own file: "coc or a layer's coc (L.coc)".
+std::string NamesInColoursFile(const ChannelChoice& choice);
+
 // The index in channels, a file's channel names, of the one choice picks.
 // colour is set when the file is also the colour's, the colour being read
 // from those channels. Throws BadInput naming path and its channels when it

@@ -53,15 +53,8 @@ std::string Listed(const std::vector<Layer>& layers) {
   return Joined(described, " and ");
 }
 
-std::optional<ColourChannels> ColourOf(const Layer& layer) {
-  ColourChannels colour{layer.name, {}, layer.Find("A")};
-  if (layer.HasRgb())
-    colour.rgb = {*layer.Find("R"), *layer.Find("G"), *layer.Find("B")};
-  else if (const std::optional<size_t> grey = layer.Find("Y"))
-    colour.rgb = {*grey, *grey, *grey};
-  else
-    return std::nullopt;
-  return colour;
+ColourChannels RgbOf(const Layer& layer) {
+  return {layer.name, {*layer.Find("R"), *layer.Find("G"), *layer.Find("B")}, layer.Find("A")};
 }
 
 bool NamesTheRender(std::string_view layer) {
@@ -76,7 +69,7 @@ std::optional<ColourChannels> OnlyFitting(const std::string& path, const std::ve
   std::vector<const Layer*> fitting;
   for (const Layer& layer : layers)
     if (layer.HasRgb() && fits(layer)) fitting.push_back(&layer);
-  if (fitting.size() == 1) return ColourOf(*fitting.front());
+  if (fitting.size() == 1) return RgbOf(*fitting.front());
   if (fitting.empty()) return std::nullopt;
   std::vector<std::string> names;
   for (const Layer* layer : fitting) names.push_back(NameOf(*layer));
@@ -104,9 +97,9 @@ ColourChannels NamedLayer(const std::string& path, const std::vector<Layer>& lay
   if (layer == layers.end())
     throw BadInput(path + ": has no layer named " + name + " (--layer); its layers are " +
                    Listed(layers));
-  if (std::optional<ColourChannels> colour = ColourOf(*layer)) return *colour;
-  throw BadInput(path + ": its layer " + Described(*layer) +
-                 " (--layer) holds neither R, G and B nor a grey Y");
+  if (!layer->HasRgb())
+    throw BadInput(path + ": its layer " + Described(*layer) + " (--layer) has no R, G and B");
+  return RgbOf(*layer);
 }
 
 }  // namespace
@@ -123,12 +116,13 @@ ColourChannels ChooseColourChannels(const std::string& path,
   const std::vector<Layer> layers = LayersOf(channels);
   if (layer) return NamedLayer(path, layers, *layer);
   const Layer* unnamed = !layers.empty() && layers.front().name.empty() ? &layers.front() : nullptr;
-  if (unnamed && unnamed->HasRgb()) return *ColourOf(*unnamed);
+  if (unnamed && unnamed->HasRgb()) return RgbOf(*unnamed);
   if (auto render =
           OnlyFitting(path, layers, [](const Layer& l) { return NamesTheRender(l.name); }))
     return *render;
   if (auto only = OnlyFitting(path, layers, [](const Layer&) { return true; })) return *only;
-  if (unnamed && unnamed->Find("Y")) return *ColourOf(*unnamed);
+  if (const std::optional<size_t> grey = unnamed ? unnamed->Find("Y") : std::nullopt)
+    return {"", {*grey, *grey, *grey}, unnamed->Find("A")};
   if (std::optional<ColourChannels> grey = SmallGrey(layers, channels)) return *grey;
   throw BadInput(path + ": has no layer of R, G and B and no grey Y to blur; its layers are " +
                  Listed(layers));

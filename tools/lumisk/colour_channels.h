@@ -4,7 +4,7 @@
 // ViewLayer.Combined.R, ..., ViewLayer.Depth.Z, ViewLayer.Normal.X, ...), so
 // the colour is found by the channels' names, and every other channel is
 // left alone. The rules, as --help states them:
-//   --layer NAME: that layer's R, G and B, else its Y;
+//   --layer NAME: that layer's R, G and B;
 //   else the unnamed layer when it has R, G and B;
 //   else the one layer with R, G and B whose name ends in Combined, beauty or
 //   rgba, in any case (Blender's, Arnold's and Nuke's names for the render);
