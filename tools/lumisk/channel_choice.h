@@ -5,8 +5,8 @@
 //   coc:   coc; a layer's coc (L.coc); Y; R; Z
 //   depth: Z; depth; a layer's Z where the layer is named Depth (Nuke's
 //          depth.Z, Blender's ViewLayer.Depth.Z); a layer's Z where Z is the
-//          layer's only channel
-//          (a normal's or a position's Z is no depth); Y; R
+//          layer's only channel (a normal's or a position's Z is no depth);
+//          Y; R
 // each matched in any case. Y, R and the coc's Z stand for a grey or colour
 // image of radii or depths in a file of its own; in the colour's own file
 // those are the colour, so there only the names that say coc or depth count,

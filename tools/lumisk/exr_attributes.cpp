@@ -38,6 +38,7 @@ ExrAttributes::ExrAttributes(const Imf::Header& header) {
 }
 
 void ExrAttributes::CopyInto(Imf::Header& header) const {
+  // kept_'s own required windows, channels and compression stay behind.
   for (auto it = kept_.begin(); it != kept_.end(); ++it)
     if (!DescribesLayout(it.name())) header.insert(it.name(), it.attribute());
 }
