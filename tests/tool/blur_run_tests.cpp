@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "exr_files.h"
 #include "image_files.h"
 #include "scratch_folder.h"
 #include "sum_bounds.h"
@@ -130,8 +131,15 @@ void WriteGoodInputs(const ScratchFolder& folder) {
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("coc.exr"), 4, 3, 1.0f));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("depth.exr"), 4, 3, 2.0f));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("small.exr"), 4, 2, 1.0f));
-  ASSERT_TRUE(tool_test::WriteFile(folder.Path("five.exr"), 4, 3, 5, TypeDesc::FLOAT,
-                                   std::vector<float>(60, 0.5f)));
+  tool_test::WriteExrChannels(folder.Path("passes.exr"), 4, 3, {"normal.X", "depth.Z"},
+                              std::vector<std::vector<float>>(2, std::vector<float>(12, 0.5f)),
+                              Imf::FLOAT, Imf::ZIP_COMPRESSION);
+  const std::vector<std::string> views = {"left.Combined.R",  "left.Combined.G",
+                                          "left.Combined.B",  "right.Combined.R",
+                                          "right.Combined.G", "right.Combined.B"};
+  tool_test::WriteExrChannels(folder.Path("views.exr"), 4, 3, views,
+                              std::vector<std::vector<float>>(6, std::vector<float>(12, 0.5f)),
+                              Imf::HALF, Imf::ZIP_COMPRESSION);
   ASSERT_TRUE(tool_test::WriteFile(folder.Path("coc8.png"), 4, 3, 1, TypeDesc::UINT8,
                                    std::vector<float>(12, 0.5f)));
   ASSERT_TRUE(tool_test::WriteFile(folder.Path("wide.exr"), 16385, 1, 3, TypeDesc::HALF,
@@ -161,8 +169,17 @@ TEST(BlurBadInput, OneLineNamingTheCulpritAnExitStatusAndNoOutputFile) {
       {"unreadable colour", blur("junk.png", coc), "junk.png: cannot be read as an image: ", 1},
       {"unreadable depth", blur("in.exr", join({"--depth", "junk.png"}, lens)),
        "junk.png: cannot be read as an image: ", 1},
-      {"channel layout", blur("five.exr", coc),
-       "five.exr: has 5 channels; colour must be grey, grey and alpha, RGB or RGBA", 1},
+      {"no colour layer", blur("passes.exr", coc),
+       "passes.exr: has no layer of R, G and B and no grey Y to blur; its layers are depth (Z) "
+       "and normal (X)",
+       1},
+      {"missing layer", blur("in.exr", join(coc, {"--layer", "beauty"})),
+       "in.exr: has no layer named beauty (--layer); its layers are the unnamed layer (R, G, B)",
+       1},
+      {"ambiguous layers", blur("views.exr", coc),
+       "views.exr: several layers hold R, G and B: left.Combined and right.Combined; name the "
+       "one to blur with --layer",
+       1},
       {"coc of another size", blur("in.exr", {"--coc", "small.exr"}),
        "small.exr: 4 x 2 pixels, but in.exr has 4 x 3", 1},
       {"depth of another size", blur("in.exr", join({"--depth", "small.exr"}, lens)),

@@ -41,9 +41,13 @@ lumisk_tool::ScalarImage SignedCoc(uint32_t width, uint32_t height) {
   return coc;
 }
 
-// The octagon frame of the shape at the scale the tool would choose for it.
+// The octagon frame of the shape at the scale the tool would choose for it;
+// with alpha, of a colour whose alpha varies.
 lumisk_tool::Frame RenderAt(lumisk_tool::GpuEffect& effect, const lumisk_tool::EffectShape& shape) {
-  const auto colour = Colour(shape.width, shape.height);
+  auto colour = Colour(shape.width, shape.height);
+  colour.storage.alpha = shape.alpha == ORBIQ::LUMISK_ALPHA_ON;
+  if (colour.storage.alpha)
+    for (size_t i = 0; i < colour.pixels.size(); ++i) colour.pixels[i][3] = float(i % 4) / 3.0f;
   const auto coc = SignedCoc(shape.width, shape.height);
   const ORBIQ::SumBounds bounds = lumisk_tool::FrameBounds(
       ORBIQ::LUMISK_FOOTPRINT_OCTAGON, shape.precision, colour, coc, shape.maxRadius, shape.fields);
@@ -64,6 +68,9 @@ TEST(GpuEffect, AFrameAfterAnotherOfAnotherShapeIsWhatAFreshEffectGives) {
       {"radius", {24, 16, 3, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
       {"precision", {24, 16, 6, ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FIELDS_SINGLE}},
       {"fields", {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR}},
+      {"alpha",
+       {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE,
+        ORBIQ::LUMISK_OCCLUSION_OFF, ORBIQ::LUMISK_ALPHA_ON}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
@@ -107,6 +114,7 @@ TEST(ReturnCode, EveryCodeHasItsName) {
       {ORBIQ::LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT, "LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT"},
       {ORBIQ::LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL, "LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL"},
       {ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER, "LUMISK_RETURN_CODE_INVALID_BUFFER"},
+      {ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH, "LUMISK_RETURN_CODE_ALPHA_MISMATCH"},
       {ORBIQ::LUMISK_RETURN_CODE(99), "result code 99"}};
   for (const auto& c : cases) EXPECT_EQ(lumisk_tool::ReturnCodeName(c.code), c.name);
   EXPECT_NO_THROW(lumisk_tool::CheckReturnCode("Lumisk_Resize", ORBIQ::LUMISK_RETURN_CODE_SUCCESS));

@@ -15,15 +15,29 @@ bool WriteFile(const std::string& path, int width, int height, int channels, OII
          output->close();
 }
 
-FileImage ReadFile(const std::string& path) {
+namespace {
+
+FileImage Read(const std::string& path, const OIIO::ImageSpec* config) {
   FileImage image;
-  auto input = OIIO::ImageInput::open(path);
+  auto input = OIIO::ImageInput::open(path, config);
   if (!input) return image;
   image.spec = input->spec();
   image.values.resize(image.spec.image_pixels() * image.spec.nchannels);
   if (!input->read_image(0, 0, 0, image.spec.nchannels, OIIO::TypeDesc::FLOAT, image.values.data()))
     image = FileImage{};
   return image;
+}
+
+}  // namespace
+
+FileImage ReadFile(const std::string& path) {
+  return Read(path, nullptr);
+}
+
+FileImage ReadStoredFile(const std::string& path) {
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  return Read(path, &config);
 }
 
 bool WriteUniform(const std::string& path, int width, int height, float value) {

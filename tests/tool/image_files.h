@@ -19,8 +19,12 @@ struct FileImage {
 bool WriteFile(const std::string& path, int width, int height, int channels, OIIO::TypeDesc type,
                const std::vector<float>& values);
 
-// Reads a whole file as floats; an empty spec when it cannot.
+// Reads a whole file as floats; an empty spec when it cannot. OpenImageIO
+// multiplies a straight alpha into the colour.
 FileImage ReadFile(const std::string& path);
+
+// ReadFile with colour as stored, a straight alpha not multiplied in.
+FileImage ReadStoredFile(const std::string& path);
 
 // A float file of one channel holding value everywhere.
 bool WriteUniform(const std::string& path, int width, int height, float value);

@@ -103,12 +103,13 @@ std::string BlurPage() {
          "SYNOPSIS\n" +
          SynopsisLines(
              "lumisk blur", "COLOUR --coc FILE -o OUT",
-             {"[--coc-channel NAME]", choice("--variant", FootprintNames()),
+             {"[--layer NAME]", "[--coc-channel NAME]", choice("--variant", FootprintNames()),
               choice("--precision", PrecisionNames()), choice("--encoding", EncodingNames()),
               choice("--layered", SwitchNames()), choice("--occlusion", SwitchNames()),
               choice("--device", DeviceNames()), "[--threads N]",
-              choice("--compression", ExrCompressionNames()), "[--max-radius N]",
-              "[--scale-exponent N]", "[--strict]", "[--verbose]", "[--stats]"}) +
+              choice("--compression", ExrCompressionNames()), choice("-d", PixelTypeNames()),
+              "[--max-radius N]", "[--scale-exponent N]", "[--strict]", "[--verbose]",
+              "[--stats]"}) +
          SynopsisLines("lumisk blur", "COLOUR --depth FILE --focus-distance METRES",
                        {"[--depth-channel NAME]", "[--f-number N]", "[--focal-length MM]",
                         "[--sensor-width MM]", choice("--depth-encoding", DepthEncodingNames()),
@@ -118,7 +119,8 @@ std::string BlurPage() {
          "    Every pixel of COLOUR is spread over a footprint of the shape --variant\n"
          "    picks, as wide as its circle of confusion in pixels, clamped to\n"
          "    --max-radius. Each output pixel is the weighted mean of the footprints\n"
-         "    that cover it.\n"
+         "    that cover it. COLOUR's alpha, where it has one, is blurred with it as one\n"
+         "    more channel, premultiplied (see FILES).\n"
          "\n"
          "    The circle of confusion comes from --coc, or is computed on the CPU from\n"
          "    --depth with a thin lens of focal length F, f-number N and sensor width W,\n"
@@ -146,12 +148,12 @@ std::string BlurFooter() {
              "Input: EXR, HDR, TIFF, PNG, JPEG and any other format OpenImageIO reads, in "
              "regular files: a device, a named pipe, a socket or a folder is refused before "
              "any decoder sees it. A deep EXR, of several samples a pixel, is refused: flatten "
-             "it first. COLOUR may be grey, grey and alpha, RGB or RGBA; alpha is "
-             "ignored.",
+             "it first.",
              4, kPageWidth) +
          Wrap(
              "8- and 16-bit files are decoded from sRGB to linear first; float files are taken "
-             "as linear light. Every red, green and blue value must be finite and at most " +
+             "as linear light. Every red, green and blue value, and alpha, must be finite and at "
+             "most " +
                  LargestColourText() +
                  " in magnitude: one pixel beyond would set the scale of the whole frame, so "
                  "a frame holding a NaN, an infinity or a larger value is refused, naming its "
@@ -159,13 +161,44 @@ std::string BlurFooter() {
              4, kPageWidth) +
          "\n" +
          Wrap(
+             "Channels go by their names, in layers as EXR names them: in "
+             "ViewLayer.Combined.R the part after the last dot, R, is the channel, of the "
+             "layer ViewLayer.Combined. COLOUR is one layer's R, G and B: the layer --layer "
+             "names; else the unnamed layer when it has R, G and B; else the one layer with "
+             "R, G and B whose name ends in Combined, beauty or rgba, in any case; else the "
+             "only layer with R, G and B; else a grey, the unnamed layer's Y or the one "
+             "channel of a file of one (or of two with A). Several layers that fit alike are "
+             "refused, and so is a file that holds no colour, its layers listed; every other "
+             "channel is left alone.",
+             4, kPageWidth) +
+         "\n" +
+         Wrap(
+             "Alpha: the colour layer's A is blurred with the colour, by the same footprints "
+             "as one more channel, and written as the output's alpha; a pixel no footprint "
+             "reaches comes out clear, (0, 0, 0, 0). EXR stores colour premultiplied by "
+             "alpha, as it is blurred; PNG, and a TIFF that says so, store it straight: it is "
+             "multiplied by alpha on reading, in linear light, and divided by it again on "
+             "writing, a pixel of alpha 0 coming out black. JPEG holds no alpha, and so holds "
+             "the colour over black.",
+             4, kPageWidth) +
+         "\n" +
+         Wrap(
              "Of COC and DEPTH one channel is read, chosen by its name: the only one, else the "
              "first of " +
                  PreferredNames(CocChannel({})) + " for COC and of " +
                  PreferredNames(DepthChannel({})) +
-                 " for DEPTH that the file holds, in any case; --coc-channel and "
+                 " for DEPTH that the file holds, in any case, where a layer's coc (L.coc) "
+                 "comes right after coc, and the Z of a layer named Depth (L.Depth.Z), then a "
+                 "layer's only channel Z (L.Z), right after depth; --coc-channel and "
                  "--depth-channel name another, and a file with several channels and none of "
-                 "those names is refused. A circle of confusion must be stored as floats, and "
+                 "those names is refused. COLOUR may be COC or DEPTH too, as a render holds its "
+                 "depth (lumisk blur render.exr --depth render.exr ...): the file is read once, "
+                 "and there only the names that say coc or depth count, never the colour's own. "
+                 "Channels that tie for the first name found are refused, unless one of them "
+                 "alone is in COLOUR's view layer (ViewLayer of ViewLayer.Combined). Without --coc "
+                 "or "
+                 "--depth no channel of COLOUR is taken for either. "
+                 "A circle of confusion must be stored as floats, and "
                  "a depth stored as 8- or 16-bit integers reads as 0 to 1, so it suits only "
                  "--depth-encoding ndc or reversed-ndc. All images must have the same size, "
                  "at most " +
@@ -174,10 +207,15 @@ std::string BlurFooter() {
                  "does. EXR files are read and written by OpenEXR; every other format goes "
                  "through OpenImageIO in lumisk-oiio.so, beside the program.",
              4, kPageWidth) +
-         "\n"
-         "    Output, chosen by the extension of OUT: PNG (8-bit), TIFF (16-bit), JPEG\n"
-         "    (8-bit, quality 95, no chroma subsampling) or EXR (32-bit float, with\n"
-         "    --compression), RGB.\n"
+         "\n" +
+         Wrap(
+             "Output, chosen by the extension of OUT: PNG (8-bit), TIFF (16-bit), JPEG "
+             "(8-bit, quality 95, no chroma subsampling) or EXR (with --compression, of "
+             "COLOUR's pixel type: half where every channel the colour is read from is half, "
+             "else float; -d half or -d float chooses), holding R, G and B, and A where COLOUR "
+             "has alpha, named in COLOUR's layer: ViewLayer.Combined.R, .G, .B and .A in, the "
+             "same out.",
+             4, kPageWidth) +
          "    With --encoding linear EXR holds the blurred colour in\n"
          "    linear light, unclamped, and PNG, TIFF and JPEG hold it clamped to 0 to 1\n"
          "    and encoded with the sRGB curve, as display files do. With --encoding\n"
@@ -186,6 +224,21 @@ std::string BlurFooter() {
          "    keeps it as floats, unclamped and still gamma-encoded. An EXR output keeps\n"
          "    COLOUR's data and display windows; PNG, TIFF and JPEG hold the data\n"
          "    window's pixels alone.\n"
+         "\n" +
+         Wrap(
+             "An EXR output from an EXR COLOUR carries every attribute of COLOUR's header but "
+             "those of the file's own layout (channels, compression, line order, tiles, chunk "
+             "count, type, part name, version and views): its chromaticities, timecode, frame "
+             "rate, owner, camera matrices and the renderer's own attributes; in a sequence "
+             "each frame its own.",
+             4, kPageWidth) +
+         "\n" +
+         Wrap(
+             "Overscan: a data window larger than the display window is blurred whole and kept, "
+             "so pixels beyond the frame's edge spread into it as they do through a lens. Render "
+             "with an overscan of the largest radius and the borders come out as the lens saw "
+             "them.",
+             4, kPageWidth) +
          "\n" +
          Wrap(
              "OUT appears only once it is complete: it is written to a hidden temporary file "
@@ -219,7 +272,9 @@ std::string BlurFooter() {
          "        --near 0.1 --far inf --focus-distance 12 --variant block --stats \\\n"
          "        -o frame-dof.exr\n"
          "    lumisk blur render.exr --coc coc.exr --precision 32 --encoding gamma \\\n"
-         "        --scale-exponent 20 -o as-lumisk-render.png\n";
+         "        --scale-exponent 20 -o as-lumisk-render.png\n"
+         "    lumisk blur blender.exr --depth blender.exr --focus-distance 4 \\\n"
+         "        --layer ViewLayer.Combined -d half -o blurred.exr\n";
 }
 
 std::string DemoPage() {
