@@ -45,6 +45,11 @@ bool WriteUniform(const std::string& path, int width, int height, float value) {
                    std::vector<float>(size_t(width) * height, value));
 }
 
+bool WriteScene(const std::string& colourPath, const std::string& cocPath, const Scene& scene) {
+  return WriteFile(colourPath, scene.width, scene.height, 3, OIIO::TypeDesc::FLOAT, scene.rgb) &&
+         WriteFile(cocPath, scene.width, scene.height, 1, OIIO::TypeDesc::FLOAT, scene.coc);
+}
+
 float DecodeSrgb(float v) {
   return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
 }
