@@ -27,8 +27,8 @@ struct BadInput {
 
 // The files every bad-input case starts from: a good colour and coc, 4 x 3.
 void WriteGoodInputs(const ScratchFolder& folder) {
-  ASSERT_TRUE(
-      tool_test::WriteFile(folder.Path("in.exr"), 4, 3, 3, TypeDesc::FLOAT, std::vector<float>(36, 0.5f)));
+  ASSERT_TRUE(tool_test::WriteFile(folder.Path("in.exr"), 4, 3, 3, TypeDesc::FLOAT,
+                                   std::vector<float>(36, 0.5f)));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("coc.exr"), 4, 3, 1.0f));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("depth.exr"), 4, 3, 2.0f));
   ASSERT_TRUE(tool_test::WriteUniform(folder.Path("small.exr"), 4, 2, 1.0f));

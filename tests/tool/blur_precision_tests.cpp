@@ -7,10 +7,10 @@
 #include <iostream>
 
 #include "exact_blur.h"
+#include "footprints.h"
 #include "image_files.h"
 #include "scratch_folder.h"
 #include "tool_process.h"
-#include "footprints.h"
 
 namespace {
 

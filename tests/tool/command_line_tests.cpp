@@ -193,6 +193,23 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
         "carries every attribute of COLOUR's header but those of the file's own layout",
         "a data window larger than the display window is blurred whole and kept"})
     EXPECT_NE(joined.find(text), std::string::npos) << text;
+  // What the library says of each footprint: its description, and whether
+  // occlusion cuts it, which puts it among the footprints cut or among those
+  // that take only the light edges.
+  const size_t cut = joined.find(" the far footprints of "), cutEnd = joined.find(" are cut by ");
+  const size_t uncutEnd = joined.find(" take the first of the two only");
+  ASSERT_LT(cut, cutEnd);
+  ASSERT_LT(cutEnd, uncutEnd);
+  for (const kit::FootprintEntry& entry : kit::Footprints()) {
+    const std::string name = entry.name;
+    EXPECT_NE(joined.find(name + ": " + entry.info.description), std::string::npos) << name;
+    const size_t named = joined.find(" " + name, entry.info.cutByOcclusion ? cut : cutEnd + 1);
+    EXPECT_LT(named, entry.info.cutByOcclusion ? cutEnd : uncutEnd) << name;
+  }
+  // The exit statuses, each with its number.
+  for (const char* status : {"\n    0   success\n", "\n    1   a file is missing",
+                             "\n    2   the command line is wrong", "\n    3   the Vulkan device"})
+    EXPECT_NE(blur.find(status), std::string::npos) << status;
 }
 
 TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {

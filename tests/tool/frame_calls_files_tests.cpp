@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "footprints.h"
 #include "image_files.h"
 #include "image_io.h"
 #include "scratch_folder.h"
 #include "tool_process.h"
-#include "footprints.h"
 #include "vulkan_scene.h"
 
 namespace {

@@ -57,33 +57,41 @@ lumisk_tool::Frame RenderAt(lumisk_tool::GpuEffect& effect, const lumisk_tool::E
 }
 
 TEST(GpuEffect, AFrameAfterAnotherOfAnotherShapeIsWhatAFreshEffectGives) {
-  const lumisk_tool::EffectShape first{24, 16, 6, ORBIQ::LUMISK_PRECISION_32,
-                                       ORBIQ::LUMISK_FIELDS_SINGLE};
+  using lumisk_tool::EffectShape;
+  const EffectShape first{24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE};
+  const EffectShape layered{24, 16, 6, ORBIQ::LUMISK_PRECISION_32,
+                            ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR};
+  // Each field of the shape changed on its own, from a shape that differs in it alone.
   const struct {
     const char* change;
-    lumisk_tool::EffectShape shape;
+    EffectShape from, to;
   } cases[] = {
-      {"width", {26, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
-      {"height", {24, 18, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
-      {"radius", {24, 16, 3, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
-      {"precision", {24, 16, 6, ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FIELDS_SINGLE}},
-      {"fields", {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR}},
+      {"width", first, {26, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"height", first, {24, 18, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"radius", first, {24, 16, 3, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"precision", first, {24, 16, 6, ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"fields", first, layered},
+      {"occlusion",
+       layered,
+       {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
+        ORBIQ::LUMISK_OCCLUSION_ON}},
       {"alpha",
+       first,
        {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE,
         ORBIQ::LUMISK_OCCLUSION_OFF, ORBIQ::LUMISK_ALPHA_ON}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
     lumisk_tool::GpuEffect reused;
-    const lumisk_tool::Frame before = RenderAt(reused, first);
-    const lumisk_tool::Frame after = RenderAt(reused, c.shape);
+    const lumisk_tool::Frame before = RenderAt(reused, c.from);
+    const lumisk_tool::Frame after = RenderAt(reused, c.to);
     lumisk_tool::GpuEffect fresh;
-    const lumisk_tool::Frame expected = RenderAt(fresh, c.shape);
+    const lumisk_tool::Frame expected = RenderAt(fresh, c.to);
     ASSERT_EQ(after.image.width, expected.image.width);
     ASSERT_EQ(after.image.height, expected.image.height);
     EXPECT_EQ(after.image.pixels, expected.image.pixels);
     // The change shows in the output, so that a frame of the old shape would fail above.
-    if (c.shape.width == first.width && c.shape.height == first.height) {
+    if (c.to.width == c.from.width && c.to.height == c.from.height) {
       EXPECT_NE(before.image.pixels, expected.image.pixels);
     }
   }

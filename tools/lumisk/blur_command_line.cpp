@@ -6,11 +6,11 @@
 #include "frame_pattern.h"
 #include "help_text.h"
 #include "image_io.h"
+#include "lumisk.h"
 #include "name_choice.h"
 #include "number_checks.h"
 #include "option_names.h"
 #include "precision.h"
-#include "lumisk.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -42,9 +42,8 @@ CLI::Option* AddFiles(CLI::App& command, BlurOptions& options) {
                   "name ends in Combined, beauty or rgba, else the only layer with R, G and B.")
       ->type_name("NAME");
   command
-      .add_option(
-          "-o,--output", options.outputPath,
-          "Where to write the result: a " + std::string(kOutputExtensions) + " file (see FILES).")
+      .add_option("-o,--output", options.outputPath,
+                  "Where to write the result: a " + OutputExtensions() + " file (see FILES).")
       ->type_name("OUT")
       ->required();
   CLI::Option* coc = command.add_option(
@@ -80,10 +79,27 @@ std::string VariantText() {
   std::string text = "The footprint.";
   for (const auto& [name, footprint] : FootprintNames()) {
     const char* call = kit::EntryFor(footprint).frameCall;
-    text += " " + name + ": " + help::FootprintDescription(footprint) +
+    text += " " + name + ": " + kit::EntryFor(footprint).info.description +
             (call ? std::string(", ") + call : std::string()) + ".";
   }
   return text;
+}
+
+// Which footprints occlusion cuts, as the library says of each.
+std::string OcclusionText() {
+  NameTable<kit::Footprint> cut, uncut;
+  for (const auto& [name, footprint] : FootprintNames())
+    (kit::EntryFor(footprint).info.cutByOcclusion ? cut : uncut).push_back({name, footprint});
+  std::string text =
+      "Occlusion at depth edges, in near and far fields: a light's edge pixels blur with the "
+      "light";
+  if (!cut.empty())
+    text += ", and the far footprints of " + JoinedNames(cut, ", ", " and ") +
+            " are cut by the near and in-focus pixels in front of them, as a lens cuts a light "
+            "behind an edge";
+  if (!uncut.empty())
+    text += "; " + JoinedNames(uncut, ", ", " and ") + " take the first of the two only";
+  return text + ". One field has no depth edges to occlude at.";
 }
 
 // What the library is asked for: the footprint, the radius the grids are
@@ -133,12 +149,7 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
                   "in front of the focus plane), else off.")
       ->type_name(JoinedNames(SwitchNames(), "|", "|"))
       ->transform(NameIn(SwitchNames()));
-  AddChoice(command, "--occlusion", options.occlusion, SwitchNames(),
-            "Occlusion at depth edges, in near and far fields: a light's edge pixels blur with "
-            "the light, and the octagon's and the box's far footprints are cut by the near "
-            "and in-focus pixels in front of them, as a lens cuts a light behind an edge; the "
-            "tent and the block take the first of the two only. One field has no depth "
-            "edges to occlude at.",
+  AddChoice(command, "--occlusion", options.occlusion, SwitchNames(), OcclusionText(),
             " wherever the frame is in near and far fields");
 }
 

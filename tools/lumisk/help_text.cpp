@@ -8,23 +8,12 @@
 #include "command_line.h"
 #include "exr_compression.h"
 #include "image_io.h"
+#include "lumisk.h"
 #include "man_page_formatter.h"
 #include "option_names.h"
-#include "lumisk.h"
+#include "tool_error.h"
 
 // Sections that the tool and both commands share.
-#define LUMISK_EXIT_STATUS                                                            \
-  "EXIT STATUS\n"                                                                     \
-  "    0   success\n"                                                                 \
-  "    1   a file is missing, unreadable or unwritable, or holds unusable values\n"   \
-  "    2   the command line is wrong, or an output would replace an input\n"          \
-  "    3   the Vulkan device or the library refused; the library's result code is\n"  \
-  "        named\n"                                                                   \
-  "    Every failure is one line on standard error, naming the file or the option,\n" \
-  "    and leaves no output file behind. SIGINT, SIGTERM or SIGHUP stops a run at\n"  \
-  "    its next step: it removes its temporary file and ends by that signal, the\n"   \
-  "    outputs it completed before staying; the same signal again ends it at once.\n"
-
 #define LUMISK_ENVIRONMENT                                                            \
   "ENVIRONMENT\n"                                                                     \
   "    LUMISK_VK_DEVICE=INDEX|NAME\n"                                                 \
@@ -47,6 +36,22 @@ std::string LargestColourText() {
   std::ostringstream text;
   text << kLargestColour;
   return text.str();
+}
+
+// Each exit status with its meaning, then what every failure does.
+std::string ExitStatusSection() {
+  std::string section = "EXIT STATUS\n";
+  for (const ExitStatusMeaning& exit : kExitStatusMeanings) {
+    std::string lines = Wrap(exit.meaning, 8, kPageWidth);
+    section += "    " + std::to_string(static_cast<int>(exit.status)) + "   " + lines.substr(8);
+  }
+  return section +
+         Wrap(
+             "Every failure is one line on standard error, naming the file or the option, "
+             "and leaves no output file behind. SIGINT, SIGTERM or SIGHUP stops a run at its "
+             "next step: it removes its temporary file and ends by that signal, the outputs "
+             "it completed before staying; the same signal again ends it at once.",
+             4, kPageWidth);
 }
 
 // The command and its words, then each item where it still fits on the line,
@@ -91,7 +96,9 @@ const char* const kTool =
     "        Renders a built-in scene, blurs it with each footprint and writes a\n"
     "        contact sheet. See lumisk demo --help.\n";
 
-const char* const kToolFooter = LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS;
+std::string ToolFooter() {
+  return LUMISK_ENVIRONMENT "\n" + ExitStatusSection();
+}
 
 std::string BlurPage() {
   const auto choice = [](const std::string& option, const auto& names) {
@@ -262,7 +269,7 @@ std::string BlurFooter() {
              "the outputs of the frames before it stay, and a frame is announced only once "
              "its output is complete.",
              4, kPageWidth) +
-         "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS
+         "\n" LUMISK_ENVIRONMENT "\n" + ExitStatusSection() +
          "\n"
          "EXAMPLES\n"
          "    lumisk blur render.exr --coc coc.exr -o blurred.png\n"
@@ -301,29 +308,14 @@ std::string DemoPage() {
 
 std::string DemoFooter() {
   return "FILES\n" +
-         Wrap("OUT is a " + std::string(kOutputExtensions) + " file, " + DemoOptions{}.outputPath +
+         Wrap("OUT is a " + OutputExtensions() + " file, " + DemoOptions{}.outputPath +
                   " by default, holding each footprint's gamma-encoded result in one field at "
                   "lumisk blur's default precision, as lumisk blur --encoding=gamma --layered=off "
                   "writes it.",
               4, kPageWidth) +
-         "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS;
+         "\n" LUMISK_ENVIRONMENT "\n" + ExitStatusSection();
 }
 
-const char* FootprintDescription(kit::Footprint footprint) {
-  switch (footprint) {
-    case ORBIQ::LUMISK_FOOTPRINT_TENT: return "a tent (Bartlett) at full resolution";
-    case ORBIQ::LUMISK_FOOTPRINT_BOX: return "a flat square";
-    case ORBIQ::LUMISK_FOOTPRINT_BLOCK:
-      return "the tent, with 2 x 2 blocks whose four pixels all have a circle of confusion "
-             "above 2 spread as one";
-    case ORBIQ::LUMISK_FOOTPRINT_OCTAGON:
-      return "flat over an octagon, the nearest to a lens's round bokeh, with fractional radii "
-             "blended";
-  }
-  return "";
-}
-
-#undef LUMISK_EXIT_STATUS
 #undef LUMISK_ENVIRONMENT
 
 }  // namespace lumisk_tool::help

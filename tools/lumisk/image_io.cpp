@@ -63,16 +63,22 @@ std::optional<OutputFormat> OutputFormatFor(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".png") return OutputFormat::kPng;
-  if (extension == ".tif" || extension == ".tiff") return OutputFormat::kTiff;
-  if (extension == ".jpg" || extension == ".jpeg") return OutputFormat::kJpeg;
-  if (extension == ".exr") return OutputFormat::kExr;
+  for (const auto& known : kOutputFormats)
+    if (extension == known.extension) return known.format;
   return std::nullopt;
+}
+
+std::string OutputExtensions() {
+  std::string text;
+  const size_t count = std::size(kOutputFormats);
+  for (size_t i = 0; i < count; ++i)
+    text += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + kOutputFormats[i].extension;
+  return text;
 }
 
 void CheckOutputName(const std::string& option, const std::string& path) {
   if (!OutputFormatFor(path))
-    throw BadUsage(option + " " + path + ": the output must be a " + kOutputExtensions + " file");
+    throw BadUsage(option + " " + path + ": the output must be a " + OutputExtensions() + " file");
 }
 
 bool HoldsDisplayValues(OutputFormat format) {
@@ -85,7 +91,7 @@ bool HoldsAlpha(OutputFormat format) {
 
 void WriteImage(const std::string& path, const RgbaImage& image, ExrCompression exrCompression) {
   const std::optional<OutputFormat> format = OutputFormatFor(path);
-  if (!format) throw BadUsage(path + ": the output must be a " + kOutputExtensions + " file");
+  if (!format) throw BadUsage(path + ": the output must be a " + OutputExtensions() + " file");
   // Before the temporary file exists, so that a missing module leaves nothing.
   const ImageModule* module = *format == OutputFormat::kExr ? nullptr : &LoadImageModule(path);
   PendingFile file(path);

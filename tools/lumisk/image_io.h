@@ -35,10 +35,19 @@ RgbaImage ReadColourImage(const std::string& path, const std::optional<std::stri
 // ScalarOf does. Throws BadInput naming the file.
 ScalarImage ReadScalarImage(const std::string& path, const ChannelChoice& channel);
 
-// The extensions OutputFormatFor knows, as messages list them.
-inline constexpr const char* kOutputExtensions = ".png, .tif, .tiff, .jpg, .jpeg or .exr";
-
 enum class OutputFormat { kPng, kTiff, kJpeg, kExr };
+
+// The formats the tool writes, by their extensions in any case.
+inline constexpr struct {
+  const char* extension;
+  OutputFormat format;
+} kOutputFormats[] = {
+    {".png", OutputFormat::kPng},  {".tif", OutputFormat::kTiff},  {".tiff", OutputFormat::kTiff},
+    {".jpg", OutputFormat::kJpeg}, {".jpeg", OutputFormat::kJpeg}, {".exr", OutputFormat::kExr},
+};
+
+// Their extensions as messages list them: ".png, .tif, ... or .exr".
+std::string OutputExtensions();
 
 // The format a file name asks for by its extension, if the tool writes it.
 std::optional<OutputFormat> OutputFormatFor(const std::string& path);
