@@ -165,7 +165,7 @@ void ReplayPixels(const Scene& scene, SpreadPixel spread) {
 }
 
 // The footprint's spread replayed, or nothing for one whose spread is not
-// modelled: the octagon's three grids and twelve deltas are not.
+// modelled: only the tent's, the box's and the block's are.
 std::optional<SpreadReplay> ReplaySpread(const Scene& scene, const ORBIQ::LUMISK_OPTIONS& options) {
   SpreadReplay replay(scene, options);
   switch (options.footprint) {
@@ -180,9 +180,8 @@ std::optional<SpreadReplay> ReplaySpread(const Scene& scene, const ORBIQ::LUMISK
       });
       return replay;
     case ORBIQ::LUMISK_FOOTPRINT_BLOCK: ReplayBlocks(scene, replay); return replay;
-    case ORBIQ::LUMISK_FOOTPRINT_OCTAGON: return std::nullopt;
+    default: return std::nullopt;  // a footprint the replay does not model
   }
-  return std::nullopt;
 }
 
 // The byte counts follow passes of one and two grids, as the modelled

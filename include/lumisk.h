@@ -102,8 +102,8 @@ enum LUMISK_FIELDS : uint32_t {
 // Occlusion at depth edges, in near and far fields; one field has none.
 enum LUMISK_OCCLUSION : uint32_t {
   LUMISK_OCCLUSION_OFF = 0,
-  // Closer to a real lens where depth changes. A bright pixel (a channel
-  // above 1) takes the signed coc of the nearest of its 3 x 3 neighbours when
+  // Closer to a real lens where depth changes. A bright pixel (red, green or
+  // blue above 1; alpha does not count) takes the signed coc of the nearest of its 3 x 3 neighbours when
   // that is more than 1 smaller, so a light's edge blurs with the light and
   // not with the wall behind it. The octagon's and the box's far footprints
   // are cut by the near and in-focus pixels in front of them, found by scans

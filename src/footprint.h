@@ -106,7 +106,7 @@ struct Footprint {
 
   // With occlusion, the extent on each side that a cut of a pixel of the
   // radius clamps: the octagon's half-width, the box's; null for a footprint
-  // that occlusion does not cut. Its occluded spread then cuts (CutBy).
+  // that occlusion does not cut (CutByOcclusion).
   int (*cutExtent)(float radius);
 };
 
@@ -129,14 +129,17 @@ constexpr std::array<Pass, 3> PassesOf(const Footprint& footprint) {
 }
 
 // Whether the footprint is one the kernels and the CPU engine can run: its
-// integration one they run, its spread one thread a pixel or a block, and a
-// cut by occlusion for a footprint whose occluded spread cuts.
+// integration one they run and its spread one thread a pixel or a block.
 constexpr bool Runnable(const Footprint& footprint) {
   const int grids = footprint.integration.grids;
   return Integrable(footprint.integration) && grids >= 1 && grids <= kFootprintGrids &&
          (footprint.spreadCoverage == Coverage::kPixels ||
-          footprint.spreadCoverage == Coverage::kBlocks) &&
-         (footprint.cutExtent != nullptr) == CutBy(footprint.occludedSpread);
+          footprint.spreadCoverage == Coverage::kBlocks);
+}
+
+// Whether occlusion cuts the footprint: its occluded spread does.
+constexpr bool CutByOcclusion(const Footprint& footprint) {
+  return CutBy(footprint.occludedSpread);
 }
 
 // The footprint a caller names, or null for a value this version does not know.

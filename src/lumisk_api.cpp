@@ -107,7 +107,7 @@ LUMISK_RETURN_CODE Lumisk_GetFootprintInfo(LUMISK_FOOTPRINT footprint,
   const FrameRequest oneField = {known, LUMISK_PRECISION_32, LUMISK_ENCODING_GAMMA,
                                  LUMISK_FIELDS_SINGLE};
   info->gridsPerField = static_cast<uint32_t>(GridsOf(oneField).count());
-  info->cutByOcclusion = known->cutExtent ? 1 : 0;
+  info->cutByOcclusion = CutByOcclusion(*known) ? 1 : 0;
   info->blendsRadii = known->blendsRadii ? 1 : 0;
   return LUMISK_RETURN_CODE_SUCCESS;
 }

@@ -74,6 +74,8 @@ TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
                                  "gamma",
                                  "--verbose",
                                  "--stats",
+                                 "--layer",
+                                 "ViewLayer.Combined",
                                  "-o",
                                  "out.tif"});
   ASSERT_EQ(command.kind, Command::Kind::kBlur);
@@ -96,6 +98,13 @@ TEST(CommandLine, BlurTakesItsFilesLensAndSettings) {
   EXPECT_EQ(blur.encoding, ORBIQ::LUMISK_ENCODING_GAMMA);
   EXPECT_TRUE(blur.verbose);
   EXPECT_TRUE(blur.stats);
+  EXPECT_EQ(blur.layer, "ViewLayer.Combined");
+  EXPECT_EQ(
+      Parse({"blur", "in.exr", "--coc", "c.exr", "-d", "half", "-o", "out.exr"}).blur.pixelType,
+      lumisk_tool::PixelType::kHalf);
+  EXPECT_EQ(
+      Parse({"blur", "in.exr", "--coc", "c.exr", "-d", "float", "-o", "out.exr"}).blur.pixelType,
+      lumisk_tool::PixelType::kFloat);
 }
 
 TEST(CommandLine, LeavesTheDefaultsToTheImage) {
@@ -105,6 +114,8 @@ TEST(CommandLine, LeavesTheDefaultsToTheImage) {
   EXPECT_FALSE(command.blur.scaleExponent.has_value());
   EXPECT_EQ(command.blur.precision, ORBIQ::LUMISK_PRECISION_64);
   EXPECT_EQ(command.blur.encoding, ORBIQ::LUMISK_ENCODING_LINEAR);
+  EXPECT_FALSE(command.blur.layer.has_value());
+  EXPECT_FALSE(command.blur.pixelType.has_value());
   EXPECT_EQ(Parse({"demo"}).demo.outputPath, "lumisk-demo.png");
   EXPECT_EQ(Parse({"demo", "sheet.exr", "--stats"}).demo.outputPath, "sheet.exr");
 }
@@ -128,7 +139,8 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
   const std::string blur = Parse({"blur", "--help"}).helpText;
   for (const char* text :
        {"--max-radius N", "--precision 32|64", "--encoding linear|gamma", "LENS (with --depth)",
-        "gamma-encoded", "encoded with the sRGB curve", "8- and 16-bit files are decoded from sRGB",
+        "[--layer NAME]", "[-d half|float]", "gamma-encoded", "encoded with the sRGB curve",
+        "8- and 16-bit files are decoded from sRGB",
         "keeps it as floats, unclamped and still gamma-encoded"})
     EXPECT_NE(blur.find(text), std::string::npos) << text;
   // Every footprint, in the synopsis and described under --variant.
@@ -154,17 +166,50 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
         "pixel",
         "the first of coc, Y, R or Z for COC and of Z, depth, Y or R for DEPTH",
         "COC or DEPTH must start its data window where COLOUR does",
-        "An EXR output keeps COLOUR's data and display windows", ".OUT.lumisk-PID-XXXXXX",
-        "A symbolic link is written through", "an existing file keeps its permissions",
+        "An EXR output keeps COLOUR's data and display windows",
+        ".OUT.lumisk-PID-XXXXXX",
+        "A symbolic link is written through",
+        "an existing file keeps its permissions",
         "An OUT that would replace an input of the run, of any frame, is refused",
         "the next run writing that OUT removes it",
         "with --frames, and only with it, a frame pattern names each frame's file",
         "each # stands for four digits of zero padding and each @ for one",
         "--scale-exponent whose worst-case sums overflow is a warning that says by how many bits",
-        "--strict makes them errors", "LUMISK_TILE_LIMIT_BYTES=N",
+        "--strict makes them errors",
+        "LUMISK_TILE_LIMIT_BYTES=N",
         "SIGINT, SIGTERM or SIGHUP stops a run at its next step",
-        "A deep EXR, of several samples a pixel, is refused"})
+        "A deep EXR, of several samples a pixel, is refused",
+        "the part after the last dot, R, is the channel, of the layer ViewLayer.Combined",
+        "else the one layer with R, G and B whose name ends in Combined, beauty or rgba",
+        "Several layers that fit alike are refused, and so is a file that holds no colour, its "
+        "layers listed",
+        "the colour layer's A is blurred with the colour",
+        "it is multiplied by alpha on reading, in linear light, and divided by it again on "
+        "writing",
+        "JPEG holds no alpha, and so holds the colour over black",
+        "a layer's coc (L.coc) comes right after coc",
+        "COLOUR may be COC or DEPTH too",
+        "-d half or -d float chooses",
+        "carries every attribute of COLOUR's header but those of the file's own layout",
+        "a data window larger than the display window is blurred whole and kept"})
     EXPECT_NE(joined.find(text), std::string::npos) << text;
+  // What the library says of each footprint: its description, and whether
+  // occlusion cuts it, which puts it among the footprints cut or among those
+  // that take only the light edges.
+  const size_t cut = joined.find(" the far footprints of "), cutEnd = joined.find(" are cut by ");
+  const size_t uncutEnd = joined.find(" take the first of the two only");
+  ASSERT_LT(cut, cutEnd);
+  ASSERT_LT(cutEnd, uncutEnd);
+  for (const kit::FootprintEntry& entry : kit::Footprints()) {
+    const std::string name = entry.name;
+    EXPECT_NE(joined.find(name + ": " + entry.info.description), std::string::npos) << name;
+    const size_t named = joined.find(" " + name, entry.info.cutByOcclusion ? cut : cutEnd + 1);
+    EXPECT_LT(named, entry.info.cutByOcclusion ? cutEnd : uncutEnd) << name;
+  }
+  // The exit statuses, each with its number.
+  for (const char* status : {"\n    0   success\n", "\n    1   a file is missing",
+                             "\n    2   the command line is wrong", "\n    3   the Vulkan device"})
+    EXPECT_NE(blur.find(status), std::string::npos) << status;
 }
 
 TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
@@ -216,6 +261,9 @@ TEST(CommandLine, EachMistakeIsOneLineNamingTheOption) {
        "--threads applies only to the CPU engine, not to --device vulkan"},
       {with(coc, {"--threads", "1", "--device", "vulkan"}),
        "--threads applies only to the CPU engine, not to --device vulkan"},
+      {with(coc, {"-d", "half"}), "-d applies only to an .exr output, not to out.png"},
+      {{"blur", "in.exr", "--coc", "c.exr", "-d", "uint8", "-o", "out.exr"},
+       "-d: uint8 is not one of half, float"},
       {with(coc, {"--depth", "z.exr"}), "--coc excludes --depth"},
       {with(coc, {"--f-number", "2"}), "--f-number requires --depth"},
       {{"blur", "in.exr", "-o", "out.png"}, "blur: give the circle of confusion with --coc FILE"},

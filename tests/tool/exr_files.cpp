@@ -9,6 +9,7 @@
 #include <OpenEXR/ImfInputFile.h>
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfPartType.h>
+#include <OpenEXR/ImfTiledOutputFile.h>
 
 namespace tool_test {
 
@@ -102,6 +103,52 @@ ExrLayout ReadExrLayout(const std::string& path) {
     layout.types.push_back(it.channel().type);
   }
   return layout;
+}
+
+void WriteExrFile(const std::string& path, Imf::Header header,
+                  const std::vector<ExrPlane>& planes) {
+  const Imath::Box2i data = header.dataWindow();
+  const size_t width = size_t(data.max.x - data.min.x + 1);
+  std::vector<std::vector<half>> halves(planes.size());
+  Imf::FrameBuffer frame;
+  for (size_t c = 0; c < planes.size(); ++c) {
+    const ExrPlane& plane = planes[c];
+    header.channels().insert(plane.name, Imf::Channel(plane.type));
+    if (plane.type == Imf::HALF) {
+      halves[c].assign(plane.values.begin(), plane.values.end());
+      frame.insert(plane.name, Imf::Slice::Make(Imf::HALF, halves[c].data(), data, sizeof(half),
+                                                sizeof(half) * width));
+    } else {
+      frame.insert(plane.name, Imf::Slice::Make(Imf::FLOAT, plane.values.data(), data,
+                                                sizeof(float), sizeof(float) * width));
+    }
+  }
+  if (header.hasTileDescription()) {
+    Imf::TiledOutputFile file(path.c_str(), header);
+    file.setFrameBuffer(frame);
+    file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
+  } else {
+    Imf::OutputFile file(path.c_str(), header);
+    file.setFrameBuffer(frame);
+    file.writePixels(data.max.y - data.min.y + 1);
+  }
+}
+
+ExrFile ReadExrFile(const std::string& path) {
+  Imf::InputFile file(path.c_str());
+  ExrFile read{file.header(), {}};
+  const Imath::Box2i data = file.header().dataWindow();
+  const size_t width = size_t(data.max.x - data.min.x + 1);
+  const size_t pixels = width * size_t(data.max.y - data.min.y + 1);
+  Imf::FrameBuffer frame;
+  for (auto it = file.header().channels().begin(); it != file.header().channels().end(); ++it)
+    read.planes.push_back({it.name(), it.channel().type, std::vector<float>(pixels)});
+  for (ExrPlane& plane : read.planes)
+    frame.insert(plane.name, Imf::Slice::Make(Imf::FLOAT, plane.values.data(), data, sizeof(float),
+                                              sizeof(float) * width));
+  file.setFrameBuffer(frame);
+  file.readPixels(data.min.y, data.max.y);
+  return read;
 }
 
 }  // namespace tool_test

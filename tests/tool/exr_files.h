@@ -3,6 +3,7 @@
 #pragma once
 
 #include <OpenEXR/ImfCompression.h>
+#include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfPixelType.h>
 
 #include <array>
@@ -47,5 +48,23 @@ struct ExrLayout {
 };
 
 ExrLayout ReadExrLayout(const std::string& path);
+
+// One channel of a file, values of its data window row-major.
+struct ExrPlane {
+  std::string name;
+  Imf::PixelType type = Imf::FLOAT;
+  std::vector<float> values;
+};
+
+// Writes the planes in header's data window, with its attributes, as
+// scanlines or as the tiles its tile description asks for.
+void WriteExrFile(const std::string& path, Imf::Header header, const std::vector<ExrPlane>& planes);
+
+struct ExrFile {
+  Imf::Header header;
+  std::vector<ExrPlane> planes;  // as OpenEXR lists them, sorted by name
+};
+
+ExrFile ReadExrFile(const std::string& path);
 
 }  // namespace tool_test

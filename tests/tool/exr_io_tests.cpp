@@ -50,10 +50,14 @@ TEST(ExrRead, EveryLayoutTypeAndLosslessCompressionReadsExactly) {
         const lumisk_tool::RgbaImage image = lumisk_tool::ReadColourImage(path);
         ASSERT_EQ(image.width, uint32_t(width));
         ASSERT_EQ(image.height, uint32_t(height));
+        const bool alpha = names.back() == "A";
+        EXPECT_EQ(image.storage.alpha, alpha);
+        EXPECT_EQ(image.storage.type, type == Imf::HALF ? lumisk_tool::PixelType::kHalf
+                                                        : lumisk_tool::PixelType::kFloat);
         for (int i = 0; i < width * height; ++i) {
           for (int c = 0; c < 3; ++c)
             ASSERT_EQ(image.pixels[i][c], planes[names.size() <= 2 ? 0 : c][i]) << "pixel " << i;
-          ASSERT_EQ(image.pixels[i][3], 1.0f);
+          ASSERT_EQ(image.pixels[i][3], alpha ? planes.back()[i] : 1.0f);
         }
         const lumisk_tool::ScalarImage scalar =
             lumisk_tool::ReadScalarImage(path, lumisk_tool::CocChannel({}));
@@ -62,23 +66,27 @@ TEST(ExrRead, EveryLayoutTypeAndLosslessCompressionReadsExactly) {
       }
 }
 
-// The colour channels are those OpenImageIO, the tool's reader before, put
-// first: read here with it as the reference.
-TEST(ExrRead, ColourChannelsComeInTheOrderOpenImageIoGaveThem) {
-  const std::vector<std::vector<std::string>> layouts = {
-      {"B", "G", "R"},      {"A", "B", "G", "R"}, {"depth.Z", "R", "G", "B"},
-      {"B", "G", "R", "Z"}, {"a.R", "b.R", "R"},  {"AB", "AG", "AR", "A"},
-      {"u", "v", "Y"}};
+// The colour channels go by their names, in whatever order the file stores
+// them and whatever else it holds.
+TEST(ExrRead, ColourChannelsGoByTheirNamesInAnyStoredOrder) {
+  const std::vector<std::vector<std::string>> layouts = {{"B", "G", "R"},
+                                                         {"A", "B", "G", "R"},
+                                                         {"depth.Z", "R", "G", "B"},
+                                                         {"B", "G", "R", "Z"},
+                                                         {"a.R", "b.R", "R", "G", "B", "AR"}};
   ScratchFolder folder;
   for (const auto& names : layouts) {
     SCOPED_TRACE(testing::Message() << names.size() << " channels, the first stored " << names[0]);
     const std::string path = folder.Path("in.exr");
     const auto planes = Planes(names.size(), 2);
     tool_test::WriteExrChannels(path, 2, 1, names, planes, Imf::FLOAT, Imf::ZIP_COMPRESSION);
-    const tool_test::FileImage reference = tool_test::ReadFile(path);
-    ASSERT_EQ(reference.spec.nchannels, int(names.size()));
     const auto colour = lumisk_tool::ReadColourImage(path);
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(colour.pixels[1][c], reference.values[names.size() + c]);
+    const char* rgba[] = {"R", "G", "B", "A"};
+    for (int c = 0; c < 4; ++c) {
+      const auto named = std::find(names.begin(), names.end(), rgba[c]);
+      const float expected = named == names.end() ? 1.0f : planes[named - names.begin()][1];
+      EXPECT_EQ(colour.pixels[1][c], expected) << rgba[c];
+    }
   }
 }
 
@@ -106,8 +114,13 @@ TEST(ExrRead, TheCocOrDepthChannelIsChosenByName) {
        {},
        "in.exr: has the channels x and depth.Z, none of them named coc, Y, R "
        "or Z; name the one to use with --coc-channel",
-       "in.exr: has the channels x and depth.Z, none of them named Z, depth, Y or R; name the one "
-       "to use with --depth-channel"},
+       "depth.Z"},
+      {{"u", "w"},
+       {},
+       "in.exr: has the channels u and w, none of them named coc, Y, R or Z; name the one to use "
+       "with --coc-channel",
+       "in.exr: has the channels u and w, none of them named Z, depth, Y or R; name the one to use "
+       "with --depth-channel"},
       {{"bar", "foo"}, {"foo"}, "foo", "foo"},
       {{"bar", "foo", "coc", "Z"}, {"bar"}, "bar", "bar"},
       {{"bar", "foo"},

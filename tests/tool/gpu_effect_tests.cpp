@@ -41,9 +41,13 @@ lumisk_tool::ScalarImage SignedCoc(uint32_t width, uint32_t height) {
   return coc;
 }
 
-// The octagon frame of the shape at the scale the tool would choose for it.
+// The octagon frame of the shape at the scale the tool would choose for it;
+// with alpha, of a colour whose alpha varies.
 lumisk_tool::Frame RenderAt(lumisk_tool::GpuEffect& effect, const lumisk_tool::EffectShape& shape) {
-  const auto colour = Colour(shape.width, shape.height);
+  auto colour = Colour(shape.width, shape.height);
+  colour.storage.alpha = shape.alpha == ORBIQ::LUMISK_ALPHA_ON;
+  if (colour.storage.alpha)
+    for (size_t i = 0; i < colour.pixels.size(); ++i) colour.pixels[i][3] = float(i % 4) / 3.0f;
   const auto coc = SignedCoc(shape.width, shape.height);
   const ORBIQ::SumBounds bounds = lumisk_tool::FrameBounds(
       ORBIQ::LUMISK_FOOTPRINT_OCTAGON, shape.precision, colour, coc, shape.maxRadius, shape.fields);
@@ -53,30 +57,41 @@ lumisk_tool::Frame RenderAt(lumisk_tool::GpuEffect& effect, const lumisk_tool::E
 }
 
 TEST(GpuEffect, AFrameAfterAnotherOfAnotherShapeIsWhatAFreshEffectGives) {
-  const lumisk_tool::EffectShape first{24, 16, 6, ORBIQ::LUMISK_PRECISION_32,
-                                       ORBIQ::LUMISK_FIELDS_SINGLE};
+  using lumisk_tool::EffectShape;
+  const EffectShape first{24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE};
+  const EffectShape layered{24, 16, 6, ORBIQ::LUMISK_PRECISION_32,
+                            ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR};
+  // Each field of the shape changed on its own, from a shape that differs in it alone.
   const struct {
     const char* change;
-    lumisk_tool::EffectShape shape;
+    EffectShape from, to;
   } cases[] = {
-      {"width", {26, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
-      {"height", {24, 18, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
-      {"radius", {24, 16, 3, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
-      {"precision", {24, 16, 6, ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FIELDS_SINGLE}},
-      {"fields", {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR}},
+      {"width", first, {26, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"height", first, {24, 18, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"radius", first, {24, 16, 3, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"precision", first, {24, 16, 6, ORBIQ::LUMISK_PRECISION_64, ORBIQ::LUMISK_FIELDS_SINGLE}},
+      {"fields", first, layered},
+      {"occlusion",
+       layered,
+       {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
+        ORBIQ::LUMISK_OCCLUSION_ON}},
+      {"alpha",
+       first,
+       {24, 16, 6, ORBIQ::LUMISK_PRECISION_32, ORBIQ::LUMISK_FIELDS_SINGLE,
+        ORBIQ::LUMISK_OCCLUSION_OFF, ORBIQ::LUMISK_ALPHA_ON}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
     lumisk_tool::GpuEffect reused;
-    const lumisk_tool::Frame before = RenderAt(reused, first);
-    const lumisk_tool::Frame after = RenderAt(reused, c.shape);
+    const lumisk_tool::Frame before = RenderAt(reused, c.from);
+    const lumisk_tool::Frame after = RenderAt(reused, c.to);
     lumisk_tool::GpuEffect fresh;
-    const lumisk_tool::Frame expected = RenderAt(fresh, c.shape);
+    const lumisk_tool::Frame expected = RenderAt(fresh, c.to);
     ASSERT_EQ(after.image.width, expected.image.width);
     ASSERT_EQ(after.image.height, expected.image.height);
     EXPECT_EQ(after.image.pixels, expected.image.pixels);
     // The change shows in the output, so that a frame of the old shape would fail above.
-    if (c.shape.width == first.width && c.shape.height == first.height) {
+    if (c.to.width == c.from.width && c.to.height == c.from.height) {
       EXPECT_NE(before.image.pixels, expected.image.pixels);
     }
   }
@@ -107,6 +122,7 @@ TEST(ReturnCode, EveryCodeHasItsName) {
       {ORBIQ::LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT, "LUMISK_RETURN_CODE_NO_DEVICE_CONTEXT"},
       {ORBIQ::LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL, "LUMISK_RETURN_CODE_BUFFERS_TOO_SMALL"},
       {ORBIQ::LUMISK_RETURN_CODE_INVALID_BUFFER, "LUMISK_RETURN_CODE_INVALID_BUFFER"},
+      {ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH, "LUMISK_RETURN_CODE_ALPHA_MISMATCH"},
       {ORBIQ::LUMISK_RETURN_CODE(99), "result code 99"}};
   for (const auto& c : cases) EXPECT_EQ(lumisk_tool::ReturnCodeName(c.code), c.name);
   EXPECT_NO_THROW(lumisk_tool::CheckReturnCode("Lumisk_Resize", ORBIQ::LUMISK_RETURN_CODE_SUCCESS));

@@ -15,9 +15,11 @@ bool WriteFile(const std::string& path, int width, int height, int channels, OII
          output->close();
 }
 
-FileImage ReadFile(const std::string& path) {
+namespace {
+
+FileImage Read(const std::string& path, const OIIO::ImageSpec* config) {
   FileImage image;
-  auto input = OIIO::ImageInput::open(path);
+  auto input = OIIO::ImageInput::open(path, config);
   if (!input) return image;
   image.spec = input->spec();
   image.values.resize(image.spec.image_pixels() * image.spec.nchannels);
@@ -26,9 +28,26 @@ FileImage ReadFile(const std::string& path) {
   return image;
 }
 
+}  // namespace
+
+FileImage ReadFile(const std::string& path) {
+  return Read(path, nullptr);
+}
+
+FileImage ReadStoredFile(const std::string& path) {
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  return Read(path, &config);
+}
+
 bool WriteUniform(const std::string& path, int width, int height, float value) {
   return WriteFile(path, width, height, 1, OIIO::TypeDesc::FLOAT,
                    std::vector<float>(size_t(width) * height, value));
+}
+
+bool WriteScene(const std::string& colourPath, const std::string& cocPath, const Scene& scene) {
+  return WriteFile(colourPath, scene.width, scene.height, 3, OIIO::TypeDesc::FLOAT, scene.rgb) &&
+         WriteFile(cocPath, scene.width, scene.height, 1, OIIO::TypeDesc::FLOAT, scene.coc);
 }
 
 float DecodeSrgb(float v) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "exr_files.h"
 #include "image_files.h"
 #include "image_io.h"
 #include "output_file.h"
@@ -38,7 +39,10 @@ void PrintTo(const ColourCase& c, std::ostream* out) {
 
 class ColourFormats : public testing::TestWithParam<ColourCase> {};
 
-TEST_P(ColourFormats, ReadAsLinearRgbWithAlphaIgnored) {
+// Colour comes out linear and premultiplied: EXR's as stored, PNG's straight
+// alpha multiplied in after the sRGB decoding; alpha itself as stored, 1
+// where the file has none.
+TEST_P(ColourFormats, ReadAsLinearPremultipliedColourWithItsAlpha) {
   const ColourCase& c = GetParam();
   ScratchFolder folder;
   const std::string path = folder.Path(c.name);
@@ -53,16 +57,24 @@ TEST_P(ColourFormats, ReadAsLinearRgbWithAlphaIgnored) {
   ASSERT_EQ(image.height, 2u);
   const bool integers = !c.type.is_floating_point();
   const float top = integers ? float(c.type == TypeDesc::UINT8 ? 255 : 65535) : 1.0f;
-  for (int i = 0; i < width * height; ++i)
+  const auto read = [&](float v) { return integers ? std::round(v * top) / top : v; };
+  const bool alpha = c.channels == 2 || c.channels == 4;
+  EXPECT_EQ(image.storage.alpha, alpha);
+  for (int i = 0; i < width * height; ++i) {
+    const float a = alpha ? read(stored[size_t(i) * c.channels + c.channels - 1]) : 1.0f;
+    // PNG stores straight alpha, EXR premultiplied colour.
+    const bool straight = alpha && integers;
     for (int channel = 0; channel < 3; ++channel) {
       // Grey, with or without alpha, fills all three channels from the first.
       const int source = c.channels <= 2 ? 0 : channel;
-      float expected = stored[size_t(i) * c.channels + source];
-      if (integers) expected = tool_test::DecodeSrgb(std::round(expected * top) / top);
+      float expected = read(stored[size_t(i) * c.channels + source]);
+      if (integers) expected = tool_test::DecodeSrgb(expected);
+      if (straight) expected *= a;
       EXPECT_NEAR(image.pixels[i][channel], expected, c.tolerance)
           << c.name << " pixel " << i << " channel " << channel;
     }
-  EXPECT_EQ(image.pixels[0][3], 1.0f);
+    EXPECT_NEAR(image.pixels[i][3], a, c.tolerance) << c.name << " pixel " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ColourFormats,
@@ -82,6 +94,29 @@ INSTANTIATE_TEST_SUITE_P(Files, ColourFormats,
                            return name;
                          });
 
+// A TIFF may say its colour is premultiplied (associated alpha), as
+// OpenImageIO writes it by default: premultiplied after the sRGB encoding,
+// so divided by alpha before the decoding and multiplied again after it.
+TEST(ImageRead, AnAssociatedAlphaTiffIsPremultipliedInLinearLight) {
+  ScratchFolder folder;
+  const std::string path = folder.Path("associated.tif");
+  const std::vector<float> stored = {0.3f, 0.2f, 0.1f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+  auto output = OIIO::ImageOutput::create(path);
+  ASSERT_TRUE(output);
+  ASSERT_TRUE(output->open(path, OIIO::ImageSpec(2, 1, 4, TypeDesc::UINT16)));
+  ASSERT_TRUE(output->write_image(TypeDesc::FLOAT, stored.data()));
+  ASSERT_TRUE(output->close());
+  const lumisk_tool::RgbaImage image = lumisk_tool::ReadColourImage(path);
+  ASSERT_TRUE(image.storage.alpha);
+  const float alpha = std::round(0.5f * 65535) / 65535;
+  for (int c = 0; c < 3; ++c) {
+    const float encoded = std::round(stored[c] * 65535) / 65535;
+    EXPECT_NEAR(image.pixels[0][c], tool_test::DecodeSrgb(encoded / alpha) * alpha, 1e-6f) << c;
+    EXPECT_EQ(image.pixels[1][c], 0.0f) << c;  // clear: no colour to divide
+  }
+  EXPECT_NEAR(image.pixels[0][3], 0.5f, 1e-4f);
+}
+
 // The message a read or write throws, and what kind of failure it is.
 template <typename F>
 std::pair<std::string, lumisk_tool::ExitStatus> Failure(F&& call) {
@@ -96,14 +131,17 @@ std::pair<std::string, lumisk_tool::ExitStatus> Failure(F&& call) {
 TEST(ImageRead, MissingUnreadableAndOddlyShapedFilesAreNamed) {
   ScratchFolder folder;
   std::ofstream(folder.Path("junk.png")) << "not an image at all";
-  ASSERT_TRUE(tool_test::WriteFile(folder.Path("five.tif"), 2, 2, 5, TypeDesc::FLOAT,
-                                   std::vector<float>(20, 0.5f)));
+  tool_test::WriteExrChannels(folder.Path("passes.exr"), 2, 2, {"normal.X", "depth.Z", "A"},
+                              std::vector<std::vector<float>>(3, std::vector<float>(4, 0.5f)),
+                              Imf::HALF, Imf::ZIP_COMPRESSION);
   const struct {
     std::string name, message;
   } cases[] = {
       {"missing.png", ": no such file"},
       {"junk.png", ": cannot be read as an image: "},
-      {"five.tif", ": has 5 channels; colour must be grey, grey and alpha, RGB or RGBA"},
+      {"passes.exr",
+       ": has no layer of R, G and B and no grey Y to blur; its layers are the unnamed layer (A), "
+       "depth (Z) and normal (X)"},
   };
   for (const auto& c : cases) {
     const std::string path = folder.Path(c.name);

@@ -194,6 +194,18 @@ const InputFault kInputFaults[] = {
        for (size_t i = 3; i < dim.values.size(); ++i)
          EXPECT_NEAR(bright.values[i], dim.values[i], 1e-5f) << "value " << i;
      }},
+    // Alpha is blurred as a channel: it is held to the colours' limits.
+    {"AlphaIsNaN",
+     [](const ScratchFolder& folder) {
+       std::vector<float> alpha(kSide * kSide, 1.0f);
+       alpha[size_t(2) * kSide + 5] = std::nanf("");
+       const std::vector<float> grey(kSide * kSide, 0.5f);
+       tool_test::WriteExrChannels(folder.Path("in.exr"), kSide, kSide, {"R", "G", "B", "A"},
+                                   {grey, grey, grey, alpha}, Imf::HALF, Imf::ZIP_COMPRESSION);
+       WriteScalar(folder, "coc.exr", Radii(kSide));
+       return Blur();
+     },
+     1, "in.exr: pixel (5, 2) holds nan in alpha; colours must be finite and at most 1e+08"},
     // Channels are stored sorted, A before coc: the coc is the one named so.
     {"CocOfAlphaAndCoc",
      [](const ScratchFolder& folder) {

@@ -238,4 +238,13 @@ TEST(ScaleExponent, BrightestChannelIgnoresNonFiniteValuesAndSign) {
   EXPECT_EQ(lumisk_tool::BrightestChannel(dim), 1.0);  // the weight channel's 1 still counts
 }
 
+// Alpha blurred with the colour is one more channel of the library's sums.
+TEST(ScaleExponent, BrightestChannelCountsAlphaWhereTheColourHasIt) {
+  lumisk_tool::RgbaImage image(2, 1);
+  image.pixels = {{0.5f, 0.2f, 0.1f, 1.0f}, {0.0f, 0.0f, 0.0f, -99.0f}};
+  EXPECT_EQ(lumisk_tool::BrightestChannel(image), 1.0);
+  image.storage.alpha = true;
+  EXPECT_EQ(lumisk_tool::BrightestChannel(image), 99.0);
+}
+
 }  // namespace

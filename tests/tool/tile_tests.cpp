@@ -18,9 +18,8 @@ using lumisk_tool::TilePlan;
 using lumisk_tool::TileSpan;
 
 // The bytes of one grid the library makes for a frame of that size.
-uint64_t GridBytes(uint32_t width, uint32_t height, uint32_t maxRadius,
-                   ORBIQ::LUMISK_PRECISION precision) {
-  return ORBIQ::GridBytes(ORBIQ::GridFor(width, height, maxRadius), ORBIQ::CellBytes(precision));
+uint64_t GridBytes(uint32_t width, uint32_t height, uint32_t maxRadius, ORBIQ::SumsKind sums) {
+  return ORBIQ::GridBytes(ORBIQ::GridFor(width, height, maxRadius), ORBIQ::CellBytes(sums));
 }
 
 // Every pixel of the axis given by exactly one tile, from inside its aprons
@@ -44,40 +43,46 @@ void ExpectCovers(const std::vector<TileSpan>& spans, uint32_t length, uint32_t 
 
 TEST(TilePlan, TilesCoverTheFrameWithinTheLimit) {
   constexpr auto kOff = ORBIQ::LUMISK_OCCLUSION_OFF, kOn = ORBIQ::LUMISK_OCCLUSION_ON;
+  constexpr auto k32 = ORBIQ::LUMISK_PRECISION_32, k64 = ORBIQ::LUMISK_PRECISION_64;
   const struct {
     uint32_t width, height, maxRadius;
-    ORBIQ::LUMISK_PRECISION precision;
+    ORBIQ::SumsKind sums;
     ORBIQ::LUMISK_OCCLUSION occlusion;
     uint64_t limit;
   } cases[] = {
-      {3840, 2160, 64, ORBIQ::LUMISK_PRECISION_64, kOff, uint64_t{128} << 20},
-      {8192, 4320, 64, ORBIQ::LUMISK_PRECISION_64, kOff, uint64_t{128} << 20},
-      {8192, 4320, 64, ORBIQ::LUMISK_PRECISION_64, kOn, uint64_t{128} << 20},
-      {3840, 2160, 5, ORBIQ::LUMISK_PRECISION_32, kOff, uint64_t{128} << 20},
-      {61, 47, 6, ORBIQ::LUMISK_PRECISION_32, kOff, 20000},
-      {61, 47, 6, ORBIQ::LUMISK_PRECISION_64, kOff, 60000},
-      {200, 150, 6, ORBIQ::LUMISK_PRECISION_32, kOn, 16 * 86 * 86},
-      {7, 300, 2, ORBIQ::LUMISK_PRECISION_32, kOff, 16 * 11 * 40},
+      {3840, 2160, 64, {k64, false}, kOff, uint64_t{128} << 20},
+      {8192, 4320, 64, {k64, false}, kOff, uint64_t{128} << 20},
+      {8192, 4320, 64, {k64, false}, kOn, uint64_t{128} << 20},
+      {8192, 4320, 64, {k64, true}, kOn, uint64_t{128} << 20},
+      {3840, 2160, 5, {k32, false}, kOff, uint64_t{128} << 20},
+      {61, 47, 6, {k32, false}, kOff, 20000},
+      {61, 47, 6, {k64, false}, kOff, 60000},
+      // 77 x 63 cells fit at 16 bytes, not at alpha's 20.
+      {61, 47, 6, {k32, false}, kOff, 80000},
+      {61, 47, 6, {k32, true}, kOff, 80000},
+      {200, 150, 6, {k32, false}, kOn, 16 * 86 * 86},
+      {7, 300, 2, {k32, false}, kOff, 16 * 11 * 40},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.maxRadius);
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.maxRadius
+                                    << (c.sums.alpha ? " with alpha" : ""));
     const auto plan =
-        lumisk_tool::PlanTiles(c.width, c.height, c.maxRadius, c.precision, c.occlusion, c.limit);
+        lumisk_tool::PlanTiles(c.width, c.height, c.maxRadius, c.sums, c.occlusion, c.limit);
     ASSERT_TRUE(plan);
-    EXPECT_LE(GridBytes(plan->tileWidth, plan->tileHeight, c.maxRadius, c.precision), c.limit);
+    EXPECT_LE(GridBytes(plan->tileWidth, plan->tileHeight, c.maxRadius, c.sums), c.limit);
     const uint32_t apron = lumisk_tool::TileApron(c.maxRadius, c.occlusion);
     ExpectCovers(plan->columns, c.width, plan->tileWidth, apron);
     ExpectCovers(plan->rows, c.height, plan->tileHeight, apron);
-    const bool fits = GridBytes(c.width, c.height, c.maxRadius, c.precision) <= c.limit;
+    const bool fits = GridBytes(c.width, c.height, c.maxRadius, c.sums) <= c.limit;
     EXPECT_EQ(plan->columns.size() * plan->rows.size() == 1, fits);
   }
 }
 
 TEST(TilePlan, NothingWhenNoTileLeavesRoomInsideItsAprons) {
   // At radius 64 a tile needs 2 x 65 pixels of apron and 2 x 66 of padding.
-  EXPECT_FALSE(lumisk_tool::PlanTiles(1000, 1000, 64, ORBIQ::LUMISK_PRECISION_32,
-                                      ORBIQ::LUMISK_OCCLUSION_OFF,
-                                      GridBytes(130, 130, 64, ORBIQ::LUMISK_PRECISION_32)));
+  const ORBIQ::SumsKind sums{ORBIQ::LUMISK_PRECISION_32, false};
+  EXPECT_FALSE(lumisk_tool::PlanTiles(1000, 1000, 64, sums, ORBIQ::LUMISK_OCCLUSION_OFF,
+                                      GridBytes(130, 130, 64, sums)));
 }
 
 // Sets LUMISK_TILE_LIMIT_BYTES for one scope.
@@ -116,7 +121,10 @@ lumisk_tool::Frame Blur(const Scene& scene, uint32_t maxRadius, kit::Footprint f
                         ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
                         ORBIQ::LUMISK_OCCLUSION occlusion, int32_t exponent, size_t& tiles) {
   lumisk_tool::GpuEffect effect;
-  effect.Start({scene.colour.width, scene.colour.height, maxRadius, precision, fields, occlusion});
+  const ORBIQ::LUMISK_ALPHA alpha =
+      scene.colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF;
+  effect.Start(
+      {scene.colour.width, scene.colour.height, maxRadius, precision, fields, occlusion, alpha});
   tiles = effect.tiles().columns.size() * effect.tiles().rows.size();
   return effect.Render(scene.colour, scene.coc, footprint, ORBIQ::LUMISK_ENCODING_LINEAR, exponent);
 }
@@ -155,7 +163,8 @@ void ExpectTilesAreTheWholeFrame(const Scene& scene, uint32_t maxRadius, kit::Fo
   ASSERT_EQ(wholeTiles, 1u);
   for (const Tiling& tiling : tilings) {
     SCOPED_TRACE(testing::Message() << "tiles of " << tiling.width << " x " << tiling.height);
-    const ForcedTileLimit limit(GridBytes(tiling.width, tiling.height, maxRadius, precision));
+    const ForcedTileLimit limit(
+        GridBytes(tiling.width, tiling.height, maxRadius, {precision, scene.colour.storage.alpha}));
     size_t tiles = 0;
     const auto tiled = Blur(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion,
                             exponent, tiles);
@@ -186,6 +195,22 @@ TEST(TiledFrame, IsBitIdenticalToTheWholeFrameInEveryFootprintPrecisionAndFields
           ExpectTilesAreTheWholeFrame(scene, maxRadius, footprint, precision, fields,
                                       {{34, 34, 4}, {18, 18, 9}});
       }
+}
+
+// Alpha's sums widen every cell by a fifth, so the same limit makes more
+// tiles, and alpha is cut at the tiles' seams as the colour is.
+TEST(TiledFrame, IsBitIdenticalToTheWholeFrameWithAlpha) {
+  const uint32_t maxRadius = 6;
+  Scene scene = MakeScene(61, 47, maxRadius);
+  scene.colour.storage.alpha = true;
+  for (uint32_t y = 0; y < scene.colour.height; ++y)
+    for (uint32_t x = 0; x < scene.colour.width; ++x) {
+      lumisk_tool::Rgba& pixel = scene.colour.At(x, y);
+      pixel[3] = float((x * 3 + y) % 5) / 4.0f;
+      for (int c = 0; c < 3; ++c) pixel[c] *= pixel[3];
+    }
+  ExpectTilesAreTheWholeFrame(scene, maxRadius, ORBIQ::LUMISK_FOOTPRINT_OCTAGON,
+                              ORBIQ::LUMISK_PRECISION_64, kEveryFields[1], {{34, 34, 4}});
 }
 
 // Lights behind a thin near bar whose coc lies far past the radius, as a

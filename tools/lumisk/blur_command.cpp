@@ -5,21 +5,18 @@
 #include <thread>
 
 #include "coc_sign.h"
-#include "colour_limits.h"
 #include "cut_share.h"
 #include "effect.h"
 #include "frame_files.h"
+#include "frame_reading.h"
 #include "frame_report.h"
 #include "hand_off.h"
-#include "image_io.h"
 #include "progress_report.h"
 #include "radii.h"
 #include "result_file.h"
 #include "run_checks.h"
 #include "scale_exponent.h"
-#include "lumisk.h"
 #include "stop_signals.h"
-#include "thin_lens.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -44,47 +41,11 @@ std::string Size(uint32_t width, uint32_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-void CheckSide(const std::string& path, uint32_t width, uint32_t height) {
-  if (width > ORBIQ::LUMISK_MAX_SOURCE_SIZE || height > ORBIQ::LUMISK_MAX_SOURCE_SIZE)
-    throw BadInput(path + ": " + Size(width, height) + " pixels; the library takes at most " +
-                   std::to_string(ORBIQ::LUMISK_MAX_SOURCE_SIZE) + " on a side");
-}
-
-template <typename Image>
-void CheckSameSize(const std::string& path, const Image& image, const std::string& otherPath,
-                   const RgbaImage& other) {
-  if (image.width != other.width || image.height != other.height)
-    throw BadInput(path + ": " + Size(image.width, image.height) + " pixels, but " + otherPath +
-                   " has " + Size(other.width, other.height));
-}
-
-// A coc or depth of the colour's size lines up with it only where its data
-// window starts where the colour's does.
-void CheckLinedUp(const std::string& path, const ScalarImage& image, const std::string& colourPath,
-                  const RgbaImage& colour) {
-  CheckSameSize(path, image, colourPath, colour);
-  const auto corner = [](const Placement& placement) {
-    std::string text = "(";  // appended: GCC 12 warns falsely on "(" + a string
-    return text.append(std::to_string(placement.x) + ", " + std::to_string(placement.y) + ")");
-  };
-  if (image.placement.x != colour.placement.x || image.placement.y != colour.placement.y)
-    throw BadInput(path + ": its data window starts at " + corner(image.placement) + ", but " +
-                   colourPath + "'s at " + corner(colour.placement));
-}
-
-ScalarImage ReadCoc(const BlurOptions& options, const FrameFiles& files, const RgbaImage& colour) {
-  if (!files.cocPath.empty()) {
-    ScalarImage coc = ReadScalarImage(files.cocPath, CocChannel(options.cocChannel));
-    if (coc.fromIntegers)
-      throw BadInput(files.cocPath +
-                     ": integer pixels hold no radii in pixels; store the circle of confusion "
-                     "as floats (EXR, HDR or float TIFF)");
-    CheckLinedUp(files.cocPath, coc, files.colourPath, colour);
-    return coc;
-  }
-  const ScalarImage depth = ReadScalarImage(files.depthPath, DepthChannel(options.depthChannel));
-  CheckLinedUp(files.depthPath, depth, files.colourPath, colour);
-  return CocFromDepth(depth, files.depthPath, options.lens, options.depthStorage);
+// "colour: layer ViewLayer.Combined, half, alpha blurred with it".
+std::string ColourDescription(const ColourStorage& storage) {
+  return "colour: " + (storage.layer.empty() ? "the unnamed layer" : "layer " + storage.layer) +
+         (storage.type == PixelType::kHalf ? ", half" : ", float") +
+         (storage.alpha ? ", alpha blurred with it" : ", no alpha");
 }
 
 // Reads one frame; every frame of a run must have the first one's size.
@@ -93,12 +54,11 @@ DecodedFrame Decode(const BlurOptions& options, const FrameFiles& files,
   DecodedFrame frame{files, {}, {}, nullptr};
   try {
     ThrowIfStopped();
-    frame.colour = ReadColourImage(files.colourPath);
-    CheckSide(files.colourPath, frame.colour.width, frame.colour.height);
-    CheckColours(files.colourPath, frame.colour);
+    FrameReading reading(options, files);
+    frame.colour = reading.Colour();
     if (first)
       CheckSameSize(files.colourPath, frame.colour, first->files.colourPath, first->colour);
-    frame.coc = ReadCoc(options, files, frame.colour);
+    frame.coc = reading.Coc(frame.colour);
   } catch (...) {
     frame.failure = std::current_exception();
   }
@@ -121,6 +81,7 @@ RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& i
   if (options.verbose) {
     report << in.files.colourPath << ": " << Size(colour.width, colour.height)
            << ", brightest channel " << bounds.brightest << '\n'
+           << ColourDescription(colour.storage) << '\n'
            << "max radius " << maxRadius << (options.maxRadius ? " (given)" : " (from the image)")
            << '\n'
            << (layered ? "near and far fields" : "one field")
@@ -135,8 +96,10 @@ RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& i
 
   const ORBIQ::LUMISK_OCCLUSION occlusion =
       layered && options.occlusion ? ORBIQ::LUMISK_OCCLUSION_ON : ORBIQ::LUMISK_OCCLUSION_OFF;
+  const ORBIQ::LUMISK_ALPHA alpha =
+      colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF;
   effect.Start(
-      {colour.width, colour.height, maxRadius, options.precision, bounds.fields, occlusion});
+      {colour.width, colour.height, maxRadius, options.precision, bounds.fields, occlusion, alpha});
   const TilePlan* tiles = effect.Tiles();
   if (options.verbose && tiles)
     report << "tiles: " << tiles->columns.size() << " x " << tiles->rows.size() << " of "
@@ -162,6 +125,8 @@ BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFr
     ThrowIfStopped();
     out.image = Blur(effect, options, in, report);
     out.image.placement = in.colour.placement;
+    out.image.storage = in.colour.storage;
+    if (options.pixelType) out.image.storage.type = *options.pixelType;
   } catch (...) {
     out.failure = std::current_exception();
   }

@@ -6,11 +6,11 @@
 #include "frame_pattern.h"
 #include "help_text.h"
 #include "image_io.h"
+#include "lumisk.h"
 #include "name_choice.h"
 #include "number_checks.h"
 #include "option_names.h"
 #include "precision.h"
-#include "lumisk.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -29,31 +29,44 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, Value& value,
 
 // The inputs and the output; returns --depth, which the lens options need.
 CLI::Option* AddFiles(CLI::App& command, BlurOptions& options) {
-  command.add_option("COLOUR", options.colourPath, "The image to blur.")->required();
   command
-      .add_option(
-          "-o,--output", options.outputPath,
-          "Where to write the result: a " + std::string(kOutputExtensions) + " file (see FILES).")
+      .add_option("COLOUR", options.colourPath,
+                  "The image to blur: one layer's R, G and B, and its A where it has one (see "
+                  "FILES).")
+      ->required();
+  command
+      .add_option("--layer", options.layer,
+                  "The layer of COLOUR to blur, by the part of its channels' names before the "
+                  "last dot: ViewLayer.Combined for ViewLayer.Combined.R, .G, .B and .A. "
+                  "Default: the unnamed layer when it has R, G and B, else the one layer whose "
+                  "name ends in Combined, beauty or rgba, else the only layer with R, G and B.")
+      ->type_name("NAME");
+  command
+      .add_option("-o,--output", options.outputPath,
+                  "Where to write the result: a " + OutputExtensions() + " file (see FILES).")
       ->type_name("OUT")
       ->required();
   CLI::Option* coc = command.add_option(
       "--coc", options.cocPath,
       "The circle of confusion of each pixel: its blur radius in pixels, negative in front "
-      "of the focus plane (see --layered).");
+      "of the focus plane (see --layered). May be COLOUR itself, read with it in one pass.");
   coc->type_name("FILE");
   CLI::Option* depth = command.add_option(
       "--depth", options.depthPath,
-      "The depth of each pixel, turned into a circle of confusion with the LENS options.");
+      "The depth of each pixel, turned into a circle of confusion with the LENS options. May "
+      "be COLOUR itself, a render's Z read with its colour in one pass.");
   depth->type_name("FILE")->excludes(coc);
   const auto channel = [&](const std::string& name, std::optional<std::string>& value,
                            const ChannelChoice& choice, CLI::Option* file) {
     command
-        .add_option(name, value,
-                    "The channel of the " + file->get_name() +
-                        " file to read. Default: its only "
-                        "channel, else the first of " +
-                        PreferredNames(choice) +
-                        " it holds, in any case; a file with none of them is refused.")
+        .add_option(
+            name, value,
+            "The channel of the " + file->get_name() +
+                " file to read. Default: its only channel, else the first of " +
+                RankedNames(choice) + " it holds, in any case; in COLOUR's own file only " +
+                NamesInColoursFile(choice) +
+                " count (see FILES). A file with none of them, or with several of the first "
+                "it holds, is refused.")
         ->type_name("NAME")
         ->needs(file);
   };
@@ -66,10 +79,27 @@ std::string VariantText() {
   std::string text = "The footprint.";
   for (const auto& [name, footprint] : FootprintNames()) {
     const char* call = kit::EntryFor(footprint).frameCall;
-    text += " " + name + ": " + help::FootprintDescription(footprint) +
+    text += " " + name + ": " + kit::EntryFor(footprint).info.description +
             (call ? std::string(", ") + call : std::string()) + ".";
   }
   return text;
+}
+
+// Which footprints occlusion cuts, as the library says of each.
+std::string OcclusionText() {
+  NameTable<kit::Footprint> cut, uncut;
+  for (const auto& [name, footprint] : FootprintNames())
+    (kit::EntryFor(footprint).info.cutByOcclusion ? cut : uncut).push_back({name, footprint});
+  std::string text =
+      "Occlusion at depth edges, in near and far fields: a light's edge pixels blur with the "
+      "light";
+  if (!cut.empty())
+    text += ", and the far footprints of " + JoinedNames(cut, ", ", " and ") +
+            " are cut by the near and in-focus pixels in front of them, as a lens cuts a light "
+            "behind an edge";
+  if (!uncut.empty())
+    text += "; " + JoinedNames(uncut, ", ", " and ") + " take the first of the two only";
+  return text + ". One field has no depth edges to occlude at.";
 }
 
 // What the library is asked for: the footprint, the radius the grids are
@@ -119,12 +149,7 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options) {
                   "in front of the focus plane), else off.")
       ->type_name(JoinedNames(SwitchNames(), "|", "|"))
       ->transform(NameIn(SwitchNames()));
-  AddChoice(command, "--occlusion", options.occlusion, SwitchNames(),
-            "Occlusion at depth edges, in near and far fields: a light's edge pixels blur with "
-            "the light, and the octagon's and the box's far footprints are cut by the near "
-            "and in-focus pixels in front of them, as a lens cuts a light behind an edge; the "
-            "tent and the block take the first of the two only. One field has no depth "
-            "edges to occlude at.",
+  AddChoice(command, "--occlusion", options.occlusion, SwitchNames(), OcclusionText(),
             " wherever the frame is in near and far fields");
 }
 
@@ -145,6 +170,14 @@ void AddEngineOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& 
 }
 
 void AddOutputOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
+  line.pixelType =
+      command
+          .add_option("-d", options.pixelType,
+                      "The pixel type of an EXR output, as oiiotool's -d sets it: half or float. "
+                      "Default: COLOUR's, half where every channel the colour is read from is "
+                      "half, else float.")
+          ->type_name(JoinedNames(PixelTypeNames(), "|", "|"))
+          ->transform(NameIn(PixelTypeNames()));
   line.compression = AddChoice(
       command, "--compression", options.exrCompression, ExrCompressionNames(),
       "How an EXR output is compressed, with OpenEXR's methods of those names. none, rle, "
@@ -208,8 +241,11 @@ void AddLensOptions(CLI::App& command, BlurOptions& options, CLI::Option* depth,
 }
 
 void CheckOutput(const BlurCommandLine& line, const BlurOptions& options) {
-  if (line.compression->count() && OutputFormatFor(options.outputPath) != OutputFormat::kExr)
+  const bool exr = OutputFormatFor(options.outputPath) == OutputFormat::kExr;
+  if (line.compression->count() && !exr)
     throw BadUsage("--compression applies only to an .exr output, not to " + options.outputPath);
+  if (line.pixelType->count() && !exr)
+    throw BadUsage("-d applies only to an .exr output, not to " + options.outputPath);
 }
 
 // Only the CPU engine has threads to set; auto may still take it.

@@ -15,6 +15,7 @@ namespace lumisk_tool {
 struct BlurCommandLine {
   CLI::App* command = nullptr;
   CLI::Option* compression = nullptr;
+  CLI::Option* pixelType = nullptr;
   CLI::Option* threads = nullptr;
   CLI::Option* focusDistance = nullptr;
   CLI::Option* nearPlane = nullptr;

@@ -20,10 +20,11 @@ std::string Shortest(float value) {
 }  // namespace
 
 void CheckColours(const std::string& path, const RgbaImage& image) {
-  static const char* const kChannels[] = {"red", "green", "blue"};
+  static const char* const kChannels[] = {"red", "green", "blue", "alpha"};
+  const int channels = image.storage.alpha ? 4 : 3;
   for (uint32_t y = 0; y < image.height; ++y)
     for (uint32_t x = 0; x < image.width; ++x)
-      for (int c = 0; c < 3; ++c) {
+      for (int c = 0; c < channels; ++c) {
         const float value = image.At(x, y)[c];
         if (std::isfinite(value) && std::fabs(value) <= kLargestColour) continue;
         throw BadInput(path + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +

@@ -19,7 +19,8 @@ inline constexpr float kLargestColour = 1e8f;
 
 // Throws BadInput naming path, the first pixel in reading order (x and y
 // from the data window's top-left) and its channel unless every red, green
-// and blue value is finite and at most kLargestColour in magnitude.
+// and blue value, and alpha where the image has it, is finite and at most
+// kLargestColour in magnitude: alpha is blurred as one more channel.
 void CheckColours(const std::string& path, const RgbaImage& image);
 
 }  // namespace lumisk_tool

@@ -37,7 +37,7 @@ Command ParseCommandLine(int argc, const char* const* argv) {
   Command command;
   CLI::App app(help::kTool, "lumisk");
   app.formatter(std::make_shared<ManPageFormatter>());
-  app.footer(help::kToolFooter);
+  app.footer(help::ToolFooter());
   app.option_defaults()->group("OPTIONS");
   app.set_help_flag("-h,--help", "Prints this page.");
   app.require_subcommand(0, 1);

@@ -8,6 +8,7 @@
 #include "effect.h"
 #include "exr_compression.h"
 #include "footprints.h"
+#include "image.h"
 #include "thin_lens.h"
 
 namespace lumisk_tool {
@@ -18,6 +19,7 @@ struct BlurOptions {
   std::string cocPath;  // exactly one of cocPath and depthPath is set
   std::string depthPath;
   std::string outputPath;
+  std::optional<std::string> layer;       // of the colour; default: as colour_channels.h picks
   std::optional<std::string> cocChannel;  // default: as channel_choice.h picks
   std::optional<std::string> depthChannel;
   Lens lens;
@@ -28,11 +30,12 @@ struct BlurOptions {
   std::optional<bool> layered;  // near and far fields; default: when the coc is signed
   bool occlusion = true;        // at depth edges, wherever the frame is in near and far fields
   ExrCompression exrCompression = kDefaultExrCompression;  // for an EXR output
+  std::optional<PixelType> pixelType;    // of an EXR output; default: the colour's
   std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most LUMISK_MAX_RADIUS
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   Device device = Device::kAuto;
   uint32_t threads = 0;  // the CPU engine's; 0 for every core
-  bool strict = false;                   // a frame the tool would warn about is an error
+  bool strict = false;   // a frame the tool would warn about is an error
   bool verbose = false;
   bool stats = false;
   // With --frames the four paths are frame patterns (frame_pattern.h) and

@@ -41,11 +41,11 @@ Frame CpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Fo
   cpuFrame.output = frame.image.pixels.data()->data();
   cpuFrame.outputRowBytes = size_t{shape_.width} * sizeof(Rgba);
   const auto start = std::chrono::steady_clock::now();
-  CheckReturnCode("Lumisk_RenderCpu",
-                  ORBIQ::Lumisk_RenderCpu(
-                      engine_, cpuFrame,
-                      kit::OptionsFor(footprint, shape_.precision, encoding, shape_.fields,
-                                      shape_.occlusion)));
+  CheckReturnCode(
+      "Lumisk_RenderCpu",
+      ORBIQ::Lumisk_RenderCpu(engine_, cpuFrame,
+                              kit::OptionsFor(footprint, shape_.precision, encoding, shape_.fields,
+                                              shape_.occlusion, shape_.alpha)));
   frame.engineMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return frame;

@@ -19,8 +19,8 @@ namespace lumisk_tool {
 
 // What a resize is made for: frames of width x height, grids padded for
 // maxRadius, sums of the precision, in one field or in near and far fields,
-// with occlusion at depth edges or not. The footprint and the scale exponent
-// are each frame's own.
+// with occlusion at depth edges or not, with the colour's alpha blurred or
+// not. The footprint and the scale exponent are each frame's own.
 struct EffectShape {
   uint32_t width = 0;
   uint32_t height = 0;
@@ -28,12 +28,13 @@ struct EffectShape {
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;
   ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE;
   ORBIQ::LUMISK_OCCLUSION occlusion = ORBIQ::LUMISK_OCCLUSION_OFF;
+  ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF;
 
   bool operator==(const EffectShape&) const = default;
 };
 
 struct Frame {
-  RgbaImage image;                           // the library's output, in the frame's encoding
+  RgbaImage image;  // the library's output, in the frame's encoding, alpha 1 or blurred
   std::optional<double> engineMilliseconds;  // the blur's own time, when it can be told apart
 };
 

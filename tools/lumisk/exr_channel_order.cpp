@@ -5,6 +5,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "channel_names.h"
+
 namespace lumisk_tool {
 namespace {
 
@@ -24,12 +26,8 @@ int RankOf(std::string_view channel) {
 // (layer, rank of the channel's own name, the whole name): "diffuse.R" is
 // channel R of layer "diffuse"; a name without a dot is in the unnamed layer.
 auto SortKey(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  const std::string_view whole(name);
-  const std::string_view layer =
-      dot == std::string::npos ? std::string_view() : whole.substr(0, dot);
-  const std::string_view channel = dot == std::string::npos ? whole : whole.substr(dot + 1);
-  return std::make_tuple(layer, RankOf(channel), whole);
+  const LayeredName split = SplitChannelName(name);
+  return std::make_tuple(split.layer, RankOf(split.channel), std::string_view(name));
 }
 
 }  // namespace

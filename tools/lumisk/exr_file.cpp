@@ -1,5 +1,6 @@
 #include "exr_file.h"
 
+#include <Imath/half.h>
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
@@ -18,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "channel_names.h"
+#include "exr_attributes.h"
 #include "exr_channel_order.h"
 #include "file_writes.h"
 #include "first_line.h"
@@ -52,7 +55,7 @@ bool IsDeep(const Imf::Header& header) {
 }
 
 // Half and float channels at full resolution are what the direct path reads.
-bool ReadsDirectly(const Imf::Header& header) {
+bool ChannelsReadDirectly(const Imf::Header& header) {
   for (auto it = header.channels().begin(); it != header.channels().end(); ++it) {
     const Imf::Channel& channel = it.channel();
     if (channel.type == Imf::UINT || channel.xSampling != 1 || channel.ySampling != 1) return false;
@@ -90,28 +93,13 @@ class DescriptorStream final : public Imf::OStream {
   uint64_t position_ = 0;
 };
 
-ExrPixels ReadAllChannels(Imf::InputPart& file) {
-  const Imf::Header& header = file.header();
-  const Imath::Box2i window = header.dataWindow();
-  std::vector<std::string> names;
-  for (auto it = header.channels().begin(); it != header.channels().end(); ++it)
-    names.emplace_back(it.name());
-  names = OrderExrChannels(std::move(names));
+Imf::PixelType ToImf(PixelType type) {
+  return type == PixelType::kHalf ? Imf::HALF : Imf::FLOAT;
+}
 
-  ExrPixels pixels;
-  pixels.width = static_cast<uint32_t>(window.max.x - window.min.x + 1);
-  pixels.height = static_cast<uint32_t>(window.max.y - window.min.y + 1);
-  pixels.placement = {window.min.x, window.min.y, BoxOf(header.displayWindow())};
-  pixels.values.resize(size_t{pixels.width} * pixels.height * names.size());
-  const size_t pixelBytes = sizeof(float) * names.size();
-  Imf::FrameBuffer frame;
-  for (size_t c = 0; c < names.size(); ++c)
-    frame.insert(names[c], Imf::Slice::Make(Imf::FLOAT, pixels.values.data() + c, window,
-                                            pixelBytes, pixelBytes * pixels.width));
-  file.setFrameBuffer(frame);
-  file.readPixels(window.min.y, window.max.y);
-  pixels.channelNames = std::move(names);
-  return pixels;
+// The error of an OpenEXR call as the tool reports it, naming the file.
+[[noreturn]] void Unreadable(const std::string& path, const std::exception& error) {
+  throw BadInput(path + ": cannot be read as an image: " + FirstLine(error.what()));
 }
 
 }  // namespace
@@ -120,24 +108,78 @@ bool IsExrFile(const std::string& path) {
   return Imf::isOpenExrFile(path.c_str());
 }
 
-std::optional<ExrPixels> ReadExr(const std::string& path) {
+// The file, and its first part once its header has shown it flat.
+struct ExrInput::Part {
+  explicit Part(const std::string& path) : file(path.c_str()) {}
+  Imf::MultiPartInputFile file;
+  std::unique_ptr<Imf::InputPart> first;
+};
+
+ExrInput::ExrInput(const std::string& path) : path_(path) {
   UseEveryCore();
   try {
-    // The headers first: OpenEXR's InputFile would composite a deep part, or
+    part_ = std::make_unique<Part>(path);
+    // The header first: OpenEXR's InputPart would composite a deep part, or
     // throw for want of a Z channel, and the image module reads flat images.
-    Imf::MultiPartInputFile parts(path.c_str());
-    if (IsDeep(parts.header(0)))
+    if (IsDeep(part_->file.header(0)))
       throw BadInput(path +
                      ": is a deep image, several samples a pixel; lumisk reads flat "
                      "images only: flatten it first");
-    Imf::InputPart first(parts, 0);
-    if (!ReadsDirectly(first.header())) return std::nullopt;
-    return ReadAllChannels(first);
+    part_->first = std::make_unique<Imf::InputPart>(part_->file, 0);
   } catch (const ToolError&) {
     throw;
   } catch (const std::exception& error) {
-    throw BadInput(path + ": cannot be read as an image: " + FirstLine(error.what()));
+    Unreadable(path, error);
   }
+  const Imf::ChannelList& list = part_->first->header().channels();
+  for (auto it = list.begin(); it != list.end(); ++it) channels_.emplace_back(it.name());
+  channels_ = OrderExrChannels(std::move(channels_));
+  for (const std::string& name : channels_)
+    types_.push_back(list[name].type == Imf::HALF ? PixelType::kHalf : PixelType::kFloat);
+}
+
+ExrInput::~ExrInput() = default;
+
+bool ExrInput::ReadsDirectly() const {
+  return ChannelsReadDirectly(part_->first->header());
+}
+
+uint32_t ExrInput::width() const {
+  const Imath::Box2i window = part_->first->header().dataWindow();
+  return static_cast<uint32_t>(window.max.x - window.min.x + 1);
+}
+
+uint32_t ExrInput::height() const {
+  const Imath::Box2i window = part_->first->header().dataWindow();
+  return static_cast<uint32_t>(window.max.y - window.min.y + 1);
+}
+
+Placement ExrInput::placement() const {
+  const Imf::Header& header = part_->first->header();
+  return {header.dataWindow().min.x, header.dataWindow().min.y, BoxOf(header.displayWindow())};
+}
+
+std::shared_ptr<const ExrAttributes> ExrInput::attributes() const {
+  return std::make_shared<const ExrAttributes>(part_->first->header());
+}
+
+std::vector<std::vector<float>> ExrInput::Read(const std::vector<size_t>& channels) {
+  const Imath::Box2i window = part_->first->header().dataWindow();
+  const size_t rowBytes = sizeof(float) * width();
+  std::vector<std::vector<float>> planes(channels.size());
+  Imf::FrameBuffer frame;
+  for (size_t c = 0; c < channels.size(); ++c) {
+    planes[c].resize(size_t{width()} * height());
+    frame.insert(channels_.at(channels[c]),
+                 Imf::Slice::Make(Imf::FLOAT, planes[c].data(), window, sizeof(float), rowBytes));
+  }
+  try {
+    part_->first->setFrameBuffer(frame);
+    part_->first->readPixels(window.min.y, window.max.y);
+  } catch (const std::exception& error) {
+    Unreadable(path_, error);
+  }
+  return planes;
 }
 
 void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompression compression) {
@@ -149,16 +191,29 @@ void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompre
                             Imath::V2i(placement.x + static_cast<int>(image.width) - 1,
                                        placement.y + static_cast<int>(image.height) - 1));
     Imf::Header header(placement.display ? BoxOf(*placement.display) : data, data);
+    const ColourStorage& storage = image.storage;
+    if (storage.attributes) storage.attributes->CopyInto(header);
     header.compression() = ToImf(compression);
-    // OpenEXR takes the channels straight from the image, alpha skipped; its
-    // slices are writable in type only and are read from here.
+    // OpenEXR takes float channels straight from the image, and half ones
+    // from planes of halves, since it converts no type on writing; its slices
+    // are writable in type only and are read from here.
     char* base = reinterpret_cast<char*>(const_cast<Rgba*>(image.pixels.data()));
+    const size_t channels = storage.alpha ? 4 : 3;
+    std::vector<std::vector<half>> halves(storage.type == PixelType::kHalf ? channels : 0);
     Imf::FrameBuffer frame;
-    const char* names[] = {"R", "G", "B"};
-    for (size_t c = 0; c < 3; ++c) {
-      header.channels().insert(names[c], Imf::Channel(Imf::FLOAT));
-      frame.insert(names[c], Imf::Slice::Make(Imf::FLOAT, base + c * sizeof(float), data,
-                                              sizeof(Rgba), sizeof(Rgba) * image.width));
+    const char* names[] = {"R", "G", "B", "A"};
+    for (size_t c = 0; c < channels; ++c) {
+      const std::string name = ChannelNameIn(storage.layer, names[c]);
+      header.channels().insert(name, Imf::Channel(ToImf(storage.type)));
+      if (halves.empty()) {
+        frame.insert(name, Imf::Slice::Make(Imf::FLOAT, base + c * sizeof(float), data,
+                                            sizeof(Rgba), sizeof(Rgba) * image.width));
+        continue;
+      }
+      halves[c].reserve(image.pixels.size());
+      for (const Rgba& pixel : image.pixels) halves[c].emplace_back(pixel[c]);
+      frame.insert(name, Imf::Slice::Make(Imf::HALF, halves[c].data(), data, sizeof(half),
+                                          sizeof(half) * image.width));
     }
     Imf::OutputFile file(stream, header);
     file.setFrameBuffer(frame);

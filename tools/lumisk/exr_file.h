@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,28 +12,54 @@
 
 namespace lumisk_tool {
 
-struct ExrPixels {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<std::string> channelNames;  // every channel of the file, in OrderExrChannels order
-  std::vector<float> values;              // the channels per pixel, row-major, top row first
-  Placement placement;
-};
-
 // Whether the file starts with EXR's magic number; false when it cannot be read.
 bool IsExrFile(const std::string& path);
 
-// Reads the first part of an EXR file, every channel as a float. Nothing when
-// the file holds what only the general reader handles: integer or subsampled
-// channels. Throws BadInput naming the file when OpenEXR cannot read it or
-// the part is deep, which no reader of the tool takes.
-std::optional<ExrPixels> ReadExr(const std::string& path);
+// The first part of an EXR file, open: its header read, its pixels read on
+// request, channel by channel, so that a render of many layers costs only
+// the channels the tool blurs.
+class ExrInput {
+ public:
+  // Opens path and reads the first part's header. Throws BadInput naming
+  // the file when OpenEXR cannot read it or the part is deep, which no
+  // reader of the tool takes.
+  explicit ExrInput(const std::string& path);
+  ~ExrInput();
+  ExrInput(const ExrInput&) = delete;
+  ExrInput& operator=(const ExrInput&) = delete;
 
-// Writes red, green and blue of image as R, G and B in 32-bit float, in its
-// placement's data and display windows, to the file open for writing as fd,
-// from its start. Throws BadInput naming path when OpenEXR or the file
-// refuses a byte, however late: OpenEXR writes the table of line offsets from
-// its destructor, which keeps any failure to itself.
+  // Whether the channels are what this reader takes: half and float at
+  // full resolution. The general reader takes the rest.
+  bool ReadsDirectly() const;
+
+  uint32_t width() const;
+  uint32_t height() const;
+  Placement placement() const;
+  // Every channel of the part, in OrderExrChannels order, and each one's type.
+  const std::vector<std::string>& channels() const { return channels_; }
+  const std::vector<PixelType>& types() const { return types_; }
+  std::shared_ptr<const ExrAttributes> attributes() const;
+
+  // The values of the channels of those indices, each width x height floats
+  // row-major, top row first. Needs ReadsDirectly. Throws BadInput naming
+  // the file.
+  std::vector<std::vector<float>> Read(const std::vector<size_t>& channels);
+
+ private:
+  struct Part;
+  std::string path_;
+  std::unique_ptr<Part> part_;
+  std::vector<std::string> channels_;
+  std::vector<PixelType> types_;
+};
+
+// Writes the image to the file open for writing as fd, from its start, in
+// its placement's data and display windows: red, green and blue, and alpha
+// when the image has it, named R, G, B and A in its storage's layer, of its
+// storage's type, with its storage's attributes. Throws BadInput naming path
+// when OpenEXR or the file refuses a byte, however late: OpenEXR writes the
+// table of line offsets from its destructor, which keeps any failure to
+// itself.
 void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompression compression);
 
 }  // namespace lumisk_tool

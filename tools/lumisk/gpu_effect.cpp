@@ -37,9 +37,9 @@ void GpuEffect::Start(const EffectShape& shape) {
     initialized_ = true;
   }
   if (shape_ == shape) return;
-  const std::optional<TilePlan> plan =
-      PlanTiles(shape.width, shape.height, shape.maxRadius, shape.precision, shape.occlusion,
-                GridLimitBytes());
+  const std::optional<TilePlan> plan = PlanTiles(
+      shape.width, shape.height, shape.maxRadius,
+      {shape.precision, shape.alpha == ORBIQ::LUMISK_ALPHA_ON}, shape.occlusion, GridLimitBytes());
   if (!plan)
     throw ToolError(ExitStatus::kDeviceFailure,
                     "Vulkan device: its storage buffers hold no tile with room for footprints "
@@ -50,9 +50,10 @@ void GpuEffect::Start(const EffectShape& shape) {
   plan_ = *plan;
   if (!sameTiles) MakeTileTextures();
   desc_.maxRadius = shape.maxRadius;
-  CheckReturnCode("Lumisk_ResizeWithOptions",
-                  ORBIQ::Lumisk_ResizeWithOptions(
-                      desc_, kit::OptionsForEveryFootprint(shape.precision, shape.fields)));
+  CheckReturnCode(
+      "Lumisk_ResizeWithOptions",
+      ORBIQ::Lumisk_ResizeWithOptions(
+          desc_, kit::OptionsForEveryFootprint(shape.precision, shape.fields, shape.alpha)));
   shape_ = shape;
 }
 
@@ -77,8 +78,8 @@ Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Fo
                         ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
   const EffectShape& shape = shape_.value();
   desc_.scaleExponent = scaleExponent;
-  const ORBIQ::LUMISK_OPTIONS options =
-      kit::OptionsFor(footprint, shape.precision, encoding, shape.fields, shape.occlusion);
+  const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, shape.precision, encoding,
+                                                        shape.fields, shape.occlusion, shape.alpha);
   Frame frame;
   frame.image = RgbaImage(shape.width, shape.height);
   double milliseconds = 0.0;

@@ -8,23 +8,12 @@
 #include "command_line.h"
 #include "exr_compression.h"
 #include "image_io.h"
+#include "lumisk.h"
 #include "man_page_formatter.h"
 #include "option_names.h"
-#include "lumisk.h"
+#include "tool_error.h"
 
 // Sections that the tool and both commands share.
-#define LUMISK_EXIT_STATUS                                                            \
-  "EXIT STATUS\n"                                                                     \
-  "    0   success\n"                                                                 \
-  "    1   a file is missing, unreadable or unwritable, or holds unusable values\n"   \
-  "    2   the command line is wrong, or an output would replace an input\n"          \
-  "    3   the Vulkan device or the library refused; the library's result code is\n"  \
-  "        named\n"                                                                   \
-  "    Every failure is one line on standard error, naming the file or the option,\n" \
-  "    and leaves no output file behind. SIGINT, SIGTERM or SIGHUP stops a run at\n"  \
-  "    its next step: it removes its temporary file and ends by that signal, the\n"   \
-  "    outputs it completed before staying; the same signal again ends it at once.\n"
-
 #define LUMISK_ENVIRONMENT                                                            \
   "ENVIRONMENT\n"                                                                     \
   "    LUMISK_VK_DEVICE=INDEX|NAME\n"                                                 \
@@ -47,6 +36,22 @@ std::string LargestColourText() {
   std::ostringstream text;
   text << kLargestColour;
   return text.str();
+}
+
+// Each exit status with its meaning, then what every failure does.
+std::string ExitStatusSection() {
+  std::string section = "EXIT STATUS\n";
+  for (const ExitStatusMeaning& exit : kExitStatusMeanings) {
+    std::string lines = Wrap(exit.meaning, 8, kPageWidth);
+    section += "    " + std::to_string(static_cast<int>(exit.status)) + "   " + lines.substr(8);
+  }
+  return section +
+         Wrap(
+             "Every failure is one line on standard error, naming the file or the option, "
+             "and leaves no output file behind. SIGINT, SIGTERM or SIGHUP stops a run at its "
+             "next step: it removes its temporary file and ends by that signal, the outputs "
+             "it completed before staying; the same signal again ends it at once.",
+             4, kPageWidth);
 }
 
 // The command and its words, then each item where it still fits on the line,
@@ -91,7 +96,9 @@ const char* const kTool =
     "        Renders a built-in scene, blurs it with each footprint and writes a\n"
     "        contact sheet. See lumisk demo --help.\n";
 
-const char* const kToolFooter = LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS;
+std::string ToolFooter() {
+  return LUMISK_ENVIRONMENT "\n" + ExitStatusSection();
+}
 
 std::string BlurPage() {
   const auto choice = [](const std::string& option, const auto& names) {
@@ -103,12 +110,13 @@ std::string BlurPage() {
          "SYNOPSIS\n" +
          SynopsisLines(
              "lumisk blur", "COLOUR --coc FILE -o OUT",
-             {"[--coc-channel NAME]", choice("--variant", FootprintNames()),
+             {"[--layer NAME]", "[--coc-channel NAME]", choice("--variant", FootprintNames()),
               choice("--precision", PrecisionNames()), choice("--encoding", EncodingNames()),
               choice("--layered", SwitchNames()), choice("--occlusion", SwitchNames()),
               choice("--device", DeviceNames()), "[--threads N]",
-              choice("--compression", ExrCompressionNames()), "[--max-radius N]",
-              "[--scale-exponent N]", "[--strict]", "[--verbose]", "[--stats]"}) +
+              choice("--compression", ExrCompressionNames()), choice("-d", PixelTypeNames()),
+              "[--max-radius N]", "[--scale-exponent N]", "[--strict]", "[--verbose]",
+              "[--stats]"}) +
          SynopsisLines("lumisk blur", "COLOUR --depth FILE --focus-distance METRES",
                        {"[--depth-channel NAME]", "[--f-number N]", "[--focal-length MM]",
                         "[--sensor-width MM]", choice("--depth-encoding", DepthEncodingNames()),
@@ -118,7 +126,8 @@ std::string BlurPage() {
          "    Every pixel of COLOUR is spread over a footprint of the shape --variant\n"
          "    picks, as wide as its circle of confusion in pixels, clamped to\n"
          "    --max-radius. Each output pixel is the weighted mean of the footprints\n"
-         "    that cover it.\n"
+         "    that cover it. COLOUR's alpha, where it has one, is blurred with it as one\n"
+         "    more channel, premultiplied (see FILES).\n"
          "\n"
          "    The circle of confusion comes from --coc, or is computed on the CPU from\n"
          "    --depth with a thin lens of focal length F, f-number N and sensor width W,\n"
@@ -146,12 +155,12 @@ std::string BlurFooter() {
              "Input: EXR, HDR, TIFF, PNG, JPEG and any other format OpenImageIO reads, in "
              "regular files: a device, a named pipe, a socket or a folder is refused before "
              "any decoder sees it. A deep EXR, of several samples a pixel, is refused: flatten "
-             "it first. COLOUR may be grey, grey and alpha, RGB or RGBA; alpha is "
-             "ignored.",
+             "it first.",
              4, kPageWidth) +
          Wrap(
              "8- and 16-bit files are decoded from sRGB to linear first; float files are taken "
-             "as linear light. Every red, green and blue value must be finite and at most " +
+             "as linear light. Every red, green and blue value, and alpha, must be finite and at "
+             "most " +
                  LargestColourText() +
                  " in magnitude: one pixel beyond would set the scale of the whole frame, so "
                  "a frame holding a NaN, an infinity or a larger value is refused, naming its "
@@ -159,13 +168,44 @@ std::string BlurFooter() {
              4, kPageWidth) +
          "\n" +
          Wrap(
+             "Channels go by their names, in layers as EXR names them: in "
+             "ViewLayer.Combined.R the part after the last dot, R, is the channel, of the "
+             "layer ViewLayer.Combined. COLOUR is one layer's R, G and B: the layer --layer "
+             "names; else the unnamed layer when it has R, G and B; else the one layer with "
+             "R, G and B whose name ends in Combined, beauty or rgba, in any case; else the "
+             "only layer with R, G and B; else a grey, the unnamed layer's Y or the one "
+             "channel of a file of one (or of two with A). Several layers that fit alike are "
+             "refused, and so is a file that holds no colour, its layers listed; every other "
+             "channel is left alone.",
+             4, kPageWidth) +
+         "\n" +
+         Wrap(
+             "Alpha: the colour layer's A is blurred with the colour, by the same footprints "
+             "as one more channel, and written as the output's alpha; a pixel no footprint "
+             "reaches comes out clear, (0, 0, 0, 0). EXR stores colour premultiplied by "
+             "alpha, as it is blurred; PNG, and a TIFF that says so, store it straight: it is "
+             "multiplied by alpha on reading, in linear light, and divided by it again on "
+             "writing, a pixel of alpha 0 coming out black. JPEG holds no alpha, and so holds "
+             "the colour over black.",
+             4, kPageWidth) +
+         "\n" +
+         Wrap(
              "Of COC and DEPTH one channel is read, chosen by its name: the only one, else the "
              "first of " +
                  PreferredNames(CocChannel({})) + " for COC and of " +
                  PreferredNames(DepthChannel({})) +
-                 " for DEPTH that the file holds, in any case; --coc-channel and "
+                 " for DEPTH that the file holds, in any case, where a layer's coc (L.coc) "
+                 "comes right after coc, and the Z of a layer named Depth (L.Depth.Z), then a "
+                 "layer's only channel Z (L.Z), right after depth; --coc-channel and "
                  "--depth-channel name another, and a file with several channels and none of "
-                 "those names is refused. A circle of confusion must be stored as floats, and "
+                 "those names is refused. COLOUR may be COC or DEPTH too, as a render holds its "
+                 "depth (lumisk blur render.exr --depth render.exr ...): the file is read once, "
+                 "and there only the names that say coc or depth count, never the colour's own. "
+                 "Channels that tie for the first name found are refused, unless one of them "
+                 "alone is in COLOUR's view layer (ViewLayer of ViewLayer.Combined). Without --coc "
+                 "or "
+                 "--depth no channel of COLOUR is taken for either. "
+                 "A circle of confusion must be stored as floats, and "
                  "a depth stored as 8- or 16-bit integers reads as 0 to 1, so it suits only "
                  "--depth-encoding ndc or reversed-ndc. All images must have the same size, "
                  "at most " +
@@ -174,10 +214,15 @@ std::string BlurFooter() {
                  "does. EXR files are read and written by OpenEXR; every other format goes "
                  "through OpenImageIO in lumisk-oiio.so, beside the program.",
              4, kPageWidth) +
-         "\n"
-         "    Output, chosen by the extension of OUT: PNG (8-bit), TIFF (16-bit), JPEG\n"
-         "    (8-bit, quality 95, no chroma subsampling) or EXR (32-bit float, with\n"
-         "    --compression), RGB.\n"
+         "\n" +
+         Wrap(
+             "Output, chosen by the extension of OUT: PNG (8-bit), TIFF (16-bit), JPEG "
+             "(8-bit, quality 95, no chroma subsampling) or EXR (with --compression, of "
+             "COLOUR's pixel type: half where every channel the colour is read from is half, "
+             "else float; -d half or -d float chooses), holding R, G and B, and A where COLOUR "
+             "has alpha, named in COLOUR's layer: ViewLayer.Combined.R, .G, .B and .A in, the "
+             "same out.",
+             4, kPageWidth) +
          "    With --encoding linear EXR holds the blurred colour in\n"
          "    linear light, unclamped, and PNG, TIFF and JPEG hold it clamped to 0 to 1\n"
          "    and encoded with the sRGB curve, as display files do. With --encoding\n"
@@ -186,6 +231,21 @@ std::string BlurFooter() {
          "    keeps it as floats, unclamped and still gamma-encoded. An EXR output keeps\n"
          "    COLOUR's data and display windows; PNG, TIFF and JPEG hold the data\n"
          "    window's pixels alone.\n"
+         "\n" +
+         Wrap(
+             "An EXR output from an EXR COLOUR carries every attribute of COLOUR's header but "
+             "those of the file's own layout (channels, compression, line order, tiles, chunk "
+             "count, type, part name, version and views): its chromaticities, timecode, frame "
+             "rate, owner, camera matrices and the renderer's own attributes; in a sequence "
+             "each frame its own.",
+             4, kPageWidth) +
+         "\n" +
+         Wrap(
+             "Overscan: a data window larger than the display window is blurred whole and kept, "
+             "so pixels beyond the frame's edge spread into it as they do through a lens. Render "
+             "with an overscan of the largest radius and the borders come out as the lens saw "
+             "them.",
+             4, kPageWidth) +
          "\n" +
          Wrap(
              "OUT appears only once it is complete: it is written to a hidden temporary file "
@@ -209,7 +269,7 @@ std::string BlurFooter() {
              "the outputs of the frames before it stay, and a frame is announced only once "
              "its output is complete.",
              4, kPageWidth) +
-         "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS
+         "\n" LUMISK_ENVIRONMENT "\n" + ExitStatusSection() +
          "\n"
          "EXAMPLES\n"
          "    lumisk blur render.exr --coc coc.exr -o blurred.png\n"
@@ -219,7 +279,9 @@ std::string BlurFooter() {
          "        --near 0.1 --far inf --focus-distance 12 --variant block --stats \\\n"
          "        -o frame-dof.exr\n"
          "    lumisk blur render.exr --coc coc.exr --precision 32 --encoding gamma \\\n"
-         "        --scale-exponent 20 -o as-lumisk-render.png\n";
+         "        --scale-exponent 20 -o as-lumisk-render.png\n"
+         "    lumisk blur blender.exr --depth blender.exr --focus-distance 4 \\\n"
+         "        --layer ViewLayer.Combined -d half -o blurred.exr\n";
 }
 
 std::string DemoPage() {
@@ -246,29 +308,14 @@ std::string DemoPage() {
 
 std::string DemoFooter() {
   return "FILES\n" +
-         Wrap("OUT is a " + std::string(kOutputExtensions) + " file, " + DemoOptions{}.outputPath +
+         Wrap("OUT is a " + OutputExtensions() + " file, " + DemoOptions{}.outputPath +
                   " by default, holding each footprint's gamma-encoded result in one field at "
                   "lumisk blur's default precision, as lumisk blur --encoding=gamma --layered=off "
                   "writes it.",
               4, kPageWidth) +
-         "\n" LUMISK_ENVIRONMENT "\n" LUMISK_EXIT_STATUS;
+         "\n" LUMISK_ENVIRONMENT "\n" + ExitStatusSection();
 }
 
-const char* FootprintDescription(kit::Footprint footprint) {
-  switch (footprint) {
-    case ORBIQ::LUMISK_FOOTPRINT_TENT: return "a tent (Bartlett) at full resolution";
-    case ORBIQ::LUMISK_FOOTPRINT_BOX: return "a flat square";
-    case ORBIQ::LUMISK_FOOTPRINT_BLOCK:
-      return "the tent, with 2 x 2 blocks whose four pixels all have a circle of confusion "
-             "above 2 spread as one";
-    case ORBIQ::LUMISK_FOOTPRINT_OCTAGON:
-      return "flat over an octagon, the nearest to a lens's round bokeh, with fractional radii "
-             "blended";
-  }
-  return "";
-}
-
-#undef LUMISK_EXIT_STATUS
 #undef LUMISK_ENVIRONMENT
 
 }  // namespace lumisk_tool::help

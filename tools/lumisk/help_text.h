@@ -10,13 +10,10 @@
 namespace lumisk_tool::help {
 
 extern const char* const kTool;
-extern const char* const kToolFooter;
+std::string ToolFooter();
 std::string BlurPage();
 std::string BlurFooter();
 std::string DemoPage();
 std::string DemoFooter();
-
-// What --variant's help says of a footprint after its name.
-const char* FootprintDescription(kit::Footprint footprint);
 
 }  // namespace lumisk_tool::help

@@ -2,11 +2,11 @@
 
 namespace lumisk_tool {
 
-std::vector<float> PackedRgb(const RgbaImage& image) {
-  std::vector<float> rgb;
-  rgb.reserve(image.pixels.size() * 3);
-  for (const Rgba& p : image.pixels) rgb.insert(rgb.end(), p.begin(), p.begin() + 3);
-  return rgb;
+std::vector<float> Packed(const RgbaImage& image, int channels) {
+  std::vector<float> packed;
+  packed.reserve(image.pixels.size() * static_cast<size_t>(channels));
+  for (const Rgba& p : image.pixels) packed.insert(packed.end(), p.begin(), p.begin() + channels);
+  return packed;
 }
 
 }  // namespace lumisk_tool

@@ -5,12 +5,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace lumisk_tool {
 
 using Rgba = std::array<float, 4>;
+
+// How an EXR file stores a channel's values.
+enum class PixelType { kHalf, kFloat };
+
+// The attributes of an EXR file's header that an output keeps (exr_attributes.h).
+class ExrAttributes;
 
 // A rectangle of pixel positions, both corners inside it.
 struct PixelBox {
@@ -26,11 +34,20 @@ struct Placement {
   std::optional<PixelBox> display;  // nothing: the data window itself
 };
 
+// What the colour's file said of it, which an output of it says again.
+struct ColourStorage {
+  std::string layer;   // the layer of its channels (ViewLayer.Combined), empty for the unnamed one
+  bool alpha = false;  // the fourth channel is its alpha, premultiplied into the colour; else 1
+  PixelType type = PixelType::kFloat;               // half where every channel it was read from was
+  std::shared_ptr<const ExrAttributes> attributes;  // an EXR file's; null for other formats
+};
+
 struct RgbaImage {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<Rgba> pixels;
   Placement placement;
+  ColourStorage storage;
 
   RgbaImage() = default;
   RgbaImage(uint32_t w, uint32_t h) : width(w), height(h), pixels(size_t{w} * h) {}
@@ -53,8 +70,8 @@ struct ScalarImage {
   float At(uint32_t x, uint32_t y) const { return values[size_t{y} * width + x]; }
 };
 
-// Red, green and blue of every pixel in turn, three floats a pixel: what the
-// image module writes and encodes.
-std::vector<float> PackedRgb(const RgbaImage& image);
+// The first channels of every pixel in turn, channels floats a pixel (3 or
+// 4): what the image module writes and encodes.
+std::vector<float> Packed(const RgbaImage& image, int channels);
 
 }  // namespace lumisk_tool

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "colour_encoding.h"
+#include "alpha_association.h"
 #include "exr_file.h"
-#include "file_kind.h"
+#include "image_file.h"
 #include "image_module_loader.h"
 #include "output_file.h"
 #include "tool_error.h"
@@ -14,97 +14,95 @@
 namespace lumisk_tool {
 namespace {
 
-// EXR files OpenEXR reads directly; everything else, and the few EXR files
-// it leaves to the general reader, through the image module.
-ModulePixels ReadPixels(const std::string& path) {
-  CheckInputFile(path);
-  if (IsExrFile(path))
-    if (std::optional<ExrPixels> exr = ReadExr(path)) {
-      ModulePixels pixels;
-      pixels.width = exr->width;
-      pixels.height = exr->height;
-      pixels.channels = static_cast<int>(exr->channelNames.size());
-      pixels.values = std::move(exr->values);
-      pixels.channelNames = std::move(exr->channelNames);
-      pixels.placement = exr->placement;
-      return pixels;
-    }
-  ModulePixels pixels;
-  std::string message;
-  if (!LoadImageModule(path).read(path, pixels, message))
-    throw BadInput(path + ": cannot be read as an image: " + message);
-  if (pixels.depth > 1) throw BadInput(path + ": is a volume, not a 2D image");
-  return pixels;
+PixelType TypeOfColour(const ImageFile& file, const ColourChannels& channels) {
+  for (size_t c : channels.indices())
+    if (file.types().at(c) != PixelType::kHalf || file.fromIntegers()) return PixelType::kFloat;
+  return PixelType::kHalf;
 }
 
 }  // namespace
 
-RgbaImage ReadColourImage(const std::string& path) {
-  const ModulePixels pixels = ReadPixels(path);
-  const int channels = pixels.channels;
-  if (channels < 1 || channels > 4)
-    throw BadInput(path + ": has " + std::to_string(channels) +
-                   " channels; colour must be grey, grey and alpha, RGB or RGBA");
-  // One or two channels are grey, with or without alpha; alpha is not used.
-  const int colourChannels = channels <= 2 ? 1 : 3;
-  RgbaImage image(pixels.width, pixels.height);
-  image.placement = pixels.placement;
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const float* source = &pixels.values[i * channels];
-    for (int c = 0; c < 3; ++c) {
-      const float stored = source[colourChannels == 1 ? 0 : c];
-      image.pixels[i][c] = pixels.fromIntegers ? SrgbToLinear(stored) : stored;
-    }
-    image.pixels[i][3] = 1.0f;
+RgbaImage ColourOf(ImageFile& file, const ColourChannels& channels) {
+  file.Load(channels.indices());
+  RgbaImage image(file.width(), file.height());
+  image.placement = file.placement();
+  image.storage = {channels.layer, channels.alpha.has_value(), TypeOfColour(file, channels),
+                   file.attributes()};
+  const StoredColour how{file.fromIntegers(), file.straightAlpha()};
+  const std::vector<float>* alpha = channels.alpha ? &file.Plane(*channels.alpha) : nullptr;
+  for (int c = 0; c < 3; ++c) {
+    const std::vector<float>& plane = file.Plane(channels.rgb[c]);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+      image.pixels[i][c] =
+          alpha ? LinearPremultiplied(plane[i], (*alpha)[i], how) : Linear(plane[i], how);
   }
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i][3] = alpha ? (*alpha)[i] : 1.0f;
   return image;
 }
 
-ScalarImage ReadScalarImage(const std::string& path, const ChannelChoice& channel) {
-  const ModulePixels pixels = ReadPixels(path);
-  if (pixels.channels < 1) throw BadInput(path + ": has no channels");
-  const size_t chosen = ChooseChannel(path, pixels.channelNames, channel);
-  ScalarImage image(pixels.width, pixels.height);
-  image.placement = pixels.placement;
-  for (size_t i = 0; i < image.values.size(); ++i)
-    image.values[i] = pixels.values[i * pixels.channels + chosen];
-  image.fromIntegers = pixels.fromIntegers;
+ScalarImage ScalarOf(ImageFile& file, size_t channel) {
+  ScalarImage image(file.width(), file.height());
+  image.placement = file.placement();
+  image.values = file.Plane(channel);
+  image.fromIntegers = file.fromIntegers();
   return image;
+}
+
+RgbaImage ReadColourImage(const std::string& path, const std::optional<std::string>& layer) {
+  ImageFile file(path);
+  return ColourOf(file, ChooseColourChannels(path, file.channels(), layer));
+}
+
+ScalarImage ReadScalarImage(const std::string& path, const ChannelChoice& channel) {
+  ImageFile file(path);
+  if (file.channels().empty()) throw BadInput(path + ": has no channels");
+  return ScalarOf(file, ChooseChannel(path, file.channels(), channel));
 }
 
 std::optional<OutputFormat> OutputFormatFor(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".png") return OutputFormat::kPng;
-  if (extension == ".tif" || extension == ".tiff") return OutputFormat::kTiff;
-  if (extension == ".jpg" || extension == ".jpeg") return OutputFormat::kJpeg;
-  if (extension == ".exr") return OutputFormat::kExr;
+  for (const auto& known : kOutputFormats)
+    if (extension == known.extension) return known.format;
   return std::nullopt;
+}
+
+std::string OutputExtensions() {
+  std::string text;
+  const size_t count = std::size(kOutputFormats);
+  for (size_t i = 0; i < count; ++i)
+    text += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + kOutputFormats[i].extension;
+  return text;
 }
 
 void CheckOutputName(const std::string& option, const std::string& path) {
   if (!OutputFormatFor(path))
-    throw BadUsage(option + " " + path + ": the output must be a " + kOutputExtensions + " file");
+    throw BadUsage(option + " " + path + ": the output must be a " + OutputExtensions() + " file");
 }
 
 bool HoldsDisplayValues(OutputFormat format) {
   return format != OutputFormat::kExr;
 }
 
+bool HoldsAlpha(OutputFormat format) {
+  return format != OutputFormat::kJpeg;
+}
+
 void WriteImage(const std::string& path, const RgbaImage& image, ExrCompression exrCompression) {
   const std::optional<OutputFormat> format = OutputFormatFor(path);
-  if (!format) throw BadUsage(path + ": the output must be a " + kOutputExtensions + " file");
+  if (!format) throw BadUsage(path + ": the output must be a " + OutputExtensions() + " file");
   // Before the temporary file exists, so that a missing module leaves nothing.
   const ImageModule* module = *format == OutputFormat::kExr ? nullptr : &LoadImageModule(path);
   PendingFile file(path);
   if (*format == OutputFormat::kExr) {
     WriteExr(file.descriptor(), path, image, exrCompression);
   } else {
-    const std::vector<float> rgb = PackedRgb(image);
+    const int channels = image.storage.alpha && HoldsAlpha(*format) ? 4 : 3;
+    const std::vector<float> values = Packed(image, channels);
     std::string message;
-    if (!module->write(file.descriptor(), path, *format, image.width, image.height, rgb.data(),
-                       message))
+    if (!module->write(file.descriptor(), path, *format, image.width, image.height, channels,
+                       values.data(), message))
       throw BadInput(path + ": cannot be written: " + message);
   }
   file.Commit();

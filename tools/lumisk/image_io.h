@@ -6,26 +6,48 @@
 #include <string>
 
 #include "channel_choice.h"
+#include "colour_channels.h"
 #include "exr_compression.h"
 #include "image.h"
 
 namespace lumisk_tool {
 
-// Reads a grey, grey-and-alpha, RGB or RGBA image as linear RGB with alpha 1:
-// float files as stored, 8- and 16-bit files decoded from sRGB. Throws
-// BadInput naming the file when it is missing, no regular file, unreadable
-// or of another layout.
-RgbaImage ReadColourImage(const std::string& path);
+class ImageFile;
 
-// Reads the channel of an image that channel picks (channel_choice.h) as
-// stored: floats as they are, integers as 0..1 with fromIntegers set. Throws
-// BadInput naming the file.
+// The colour of file from the channels chosen, in linear light and
+// premultiplied by its alpha (alpha_association.h), or with alpha 1 where it
+// has none: float files as stored, 8- and 16-bit files decoded from sRGB, a
+// grey in all three channels. Its storage holds the layer, the alpha, the
+// channels' type and an EXR file's header. Throws BadInput naming the file.
+RgbaImage ColourOf(ImageFile& file, const ColourChannels& channels);
+
+// The channel of that index as stored: floats as they are, integers as 0..1
+// with fromIntegers set. Throws BadInput naming the file.
+ScalarImage ScalarOf(ImageFile& file, size_t channel);
+
+// Opens path and reads its colour, chosen by its channels' names
+// (colour_channels.h) from layer, --layer's name, if given. Throws BadInput
+// naming the file when it is missing, no regular file, unreadable or holds
+// no colour.
+RgbaImage ReadColourImage(const std::string& path, const std::optional<std::string>& layer = {});
+
+// Opens path and reads the channel that channel picks (channel_choice.h), as
+// ScalarOf does. Throws BadInput naming the file.
 ScalarImage ReadScalarImage(const std::string& path, const ChannelChoice& channel);
 
-// The extensions OutputFormatFor knows, as messages list them.
-inline constexpr const char* kOutputExtensions = ".png, .tif, .tiff, .jpg, .jpeg or .exr";
-
 enum class OutputFormat { kPng, kTiff, kJpeg, kExr };
+
+// The formats the tool writes, by their extensions in any case.
+inline constexpr struct {
+  const char* extension;
+  OutputFormat format;
+} kOutputFormats[] = {
+    {".png", OutputFormat::kPng},  {".tif", OutputFormat::kTiff},  {".tiff", OutputFormat::kTiff},
+    {".jpg", OutputFormat::kJpeg}, {".jpeg", OutputFormat::kJpeg}, {".exr", OutputFormat::kExr},
+};
+
+// Their extensions as messages list them: ".png, .tif, ... or .exr".
+std::string OutputExtensions();
 
 // The format a file name asks for by its extension, if the tool writes it.
 std::optional<OutputFormat> OutputFormatFor(const std::string& path);
@@ -38,10 +60,15 @@ void CheckOutputName(const std::string& option, const std::string& path);
 // they are.
 bool HoldsDisplayValues(OutputFormat format);
 
-// Writes red, green and blue of image as they are: 8-bit for PNG and JPEG and
-// 16-bit for TIFF (clamped to 0..1 and rounded), 32-bit float for EXR with
-// exrCompression, in the image's data and display windows. The file appears
-// only once complete (output_file.h). Throws BadInput naming the file.
+// Whether the format stores an alpha channel: JPEG does not.
+bool HoldsAlpha(OutputFormat format);
+
+// Writes red, green and blue of image as they are, and its alpha where it
+// has one and the format holds it: 8-bit for PNG and JPEG and 16-bit for
+// TIFF (clamped to 0..1 and rounded, the alpha marked straight), EXR with
+// exrCompression as its storage says (exr_file.h), in the image's data and
+// display windows. The file appears only once complete (output_file.h).
+// Throws BadInput naming the file.
 void WriteImage(const std::string& path, const RgbaImage& image,
                 ExrCompression exrCompression = kDefaultExrCompression);
 

@@ -20,18 +20,23 @@ struct ModulePixels {
   int depth = 1;  // above 1 for a volume
   int channels = 0;
   bool fromIntegers = false;  // integers read as 0..1
+  // The colour channels are stored apart from alpha, not multiplied by it
+  // (OpenImageIO's oiio:UnassociatedAlpha): PNG's, and a TIFF's that says so.
+  bool straightAlpha = false;
   std::vector<float> values;  // channels per pixel, row-major, top row first
   std::vector<std::string> channelNames;
+  std::vector<PixelType> channelTypes;  // half for half floats, else float
   Placement placement;
 };
 
 struct ImageModule {
   // Each returns false and sets error to one line when it fails.
   bool (*read)(const std::string& path, ModulePixels& pixels, std::string& error);
-  // Writes three floats a pixel as format stores them (see WriteImage) to
-  // the file open for writing as fd, from its start; path names it.
+  // Writes channels floats a pixel, red, green, blue and with 4 a straight
+  // alpha, as format stores them (see WriteImage) to the file open for
+  // writing as fd, from its start; path names it.
   bool (*write)(int fd, const std::string& path, OutputFormat format, uint32_t width,
-                uint32_t height, const float* rgb, std::string& error);
+                uint32_t height, int channels, const float* values, std::string& error);
   // EncodeSrgb in colour_encoding.h.
   bool (*encodeSrgb)(float* rgb, uint32_t width, uint32_t height, std::string& error);
 };

@@ -50,9 +50,14 @@ class DescriptorOutput final : public OIIO::Filesystem::IOProxy {
   FileWrites writes_;
 };
 
+PixelType TypeOf(OIIO::TypeDesc format) {
+  return format == OIIO::TypeDesc::HALF ? PixelType::kHalf : PixelType::kFloat;
+}
+
 bool Read(const std::string& path, ModulePixels& pixels, std::string& error) {
   // Keep colour channels as stored: by default OpenImageIO multiplies them by
-  // an unassociated alpha, which would darken what the tool ignores.
+  // an unassociated alpha in their encoded values, where the tool does it in
+  // linear light.
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto input = OIIO::ImageInput::open(path, &config);
@@ -70,6 +75,9 @@ bool Read(const std::string& path, ModulePixels& pixels, std::string& error) {
                       PixelBox{spec.full_x, spec.full_y, spec.full_x + spec.full_width - 1,
                                spec.full_y + spec.full_height - 1}};
   pixels.fromIntegers = !spec.format.is_floating_point();
+  pixels.straightAlpha = spec.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
+  for (int c = 0; c < spec.nchannels; ++c)
+    pixels.channelTypes.push_back(TypeOf(spec.channelformat(c)));
   if (pixels.depth > 1) return true;  // the caller refuses volumes by name
   pixels.values.resize(spec.image_pixels() * spec.nchannels);
   if (input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, pixels.values.data()))
@@ -101,7 +109,7 @@ std::vector<T> Quantise(const float* values, size_t count) {
 }
 
 bool Write(int fd, const std::string& path, OutputFormat format, uint32_t width, uint32_t height,
-           const float* rgb, std::string& error) {
+           int channels, const float* values, std::string& error) {
   auto output = OIIO::ImageOutput::create(FormatName(format));
   if (!output) {
     error = FirstLine(OIIO::geterror());
@@ -110,7 +118,10 @@ bool Write(int fd, const std::string& path, OutputFormat format, uint32_t width,
   const OIIO::TypeDesc type = format == OutputFormat::kTiff  ? OIIO::TypeDesc::UINT16
                               : format == OutputFormat::kExr ? OIIO::TypeDesc::FLOAT
                                                              : OIIO::TypeDesc::UINT8;
-  OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), 3, type);
+  OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), channels, type);
+  // The alpha given is straight, as PNG stores it and the TIFF is told:
+  // without this, OpenImageIO would divide the colour by it once more.
+  if (channels == 4) spec.attribute("oiio:UnassociatedAlpha", 1);
   if (format == OutputFormat::kJpeg) {
     // A blurred frame is the end of a render: full chroma and little loss,
     // so that small bright highlights keep their colour.
@@ -120,15 +131,15 @@ bool Write(int fd, const std::string& path, OutputFormat format, uint32_t width,
   DescriptorOutput file(fd, path);
   OIIO::Filesystem::IOProxy* proxy = &file;
   spec.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
-  const size_t count = size_t{width} * height * 3;
+  const size_t count = size_t{width} * height * static_cast<size_t>(channels);
   bool written = output->open(path, spec);
   if (written) {
     if (type == OIIO::TypeDesc::UINT8)
-      written = output->write_image(type, Quantise<uint8_t>(rgb, count).data());
+      written = output->write_image(type, Quantise<uint8_t>(values, count).data());
     else if (type == OIIO::TypeDesc::UINT16)
-      written = output->write_image(type, Quantise<uint16_t>(rgb, count).data());
+      written = output->write_image(type, Quantise<uint16_t>(values, count).data());
     else
-      written = output->write_image(type, rgb);
+      written = output->write_image(type, values);
     // A writer may note an error that its result does not tell. The close
     // counts by its result alone: OpenImageIO 2.4's TIFF writer notes a
     // failed Exif directory on closing every file, whole ones included.

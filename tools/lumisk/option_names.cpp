@@ -45,4 +45,10 @@ const NameTable<Device>& DeviceNames() {
   return names;
 }
 
+const NameTable<PixelType>& PixelTypeNames() {
+  static const NameTable<PixelType> names = {{"half", PixelType::kHalf},
+                                             {"float", PixelType::kFloat}};
+  return names;
+}
+
 }  // namespace lumisk_tool

@@ -4,6 +4,7 @@
 
 #include "effect.h"
 #include "footprints.h"
+#include "image.h"
 #include "lumisk.h"
 #include "name_table.h"
 #include "thin_lens.h"
@@ -21,5 +22,7 @@ const NameTable<DepthEncoding>& DepthEncodingNames();
 // on and off.
 const NameTable<bool>& SwitchNames();
 const NameTable<Device>& DeviceNames();
+// half and float, as oiiotool's -d names them.
+const NameTable<PixelType>& PixelTypeNames();
 
 }  // namespace lumisk_tool

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "alpha_association.h"
 #include "colour_encoding.h"
 #include "image_io.h"
 #include "tool_error.h"
@@ -9,15 +10,13 @@
 namespace lumisk_tool {
 namespace {
 
-RgbaImage SrgbEncoded(const std::string& path, const RgbaImage& linear) {
-  std::vector<float> rgb = PackedRgb(linear);
+void EncodeAsSrgb(const std::string& path, RgbaImage& image) {
+  std::vector<float> rgb = Packed(image, 3);
   std::string error;
-  if (!EncodeSrgb(rgb, linear.width, linear.height, error))
+  if (!EncodeSrgb(rgb, image.width, image.height, error))
     throw BadInput(path + ": cannot encode the colours as sRGB: " + error);
-  RgbaImage encoded(linear.width, linear.height);
-  for (size_t i = 0; i < encoded.pixels.size(); ++i)
-    encoded.pixels[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 1.0f};
-  return encoded;
+  for (size_t i = 0; i < image.pixels.size(); ++i)
+    for (int c = 0; c < 3; ++c) image.pixels[i][c] = rgb[3 * i + c];
 }
 
 }  // namespace
@@ -25,11 +24,13 @@ RgbaImage SrgbEncoded(const std::string& path, const RgbaImage& linear) {
 void WriteResult(const std::string& path, const RgbaImage& image, ORBIQ::LUMISK_ENCODING encoding,
                  ExrCompression exrCompression) {
   const std::optional<OutputFormat> format = OutputFormatFor(path);
-  const bool display = format && HoldsDisplayValues(*format);
-  if (encoding == ORBIQ::LUMISK_ENCODING_LINEAR && display)
-    WriteImage(path, SrgbEncoded(path, image));
-  else
-    WriteImage(path, image, exrCompression);
+  if (!format || !HoldsDisplayValues(*format)) return WriteImage(path, image, exrCompression);
+  // PNG and TIFF hold straight alpha; JPEG, without alpha, the colour over
+  // black, which is the premultiplied colour itself.
+  RgbaImage shown = image;
+  if (image.storage.alpha && HoldsAlpha(*format)) MakeStraight(shown, encoding);
+  if (encoding == ORBIQ::LUMISK_ENCODING_LINEAR) EncodeAsSrgb(path, shown);
+  WriteImage(path, shown);
 }
 
 }  // namespace lumisk_tool

@@ -9,8 +9,9 @@ namespace lumisk_tool {
 
 double BrightestChannel(const RgbaImage& image) {
   double brightest = 1.0;
+  const int channels = image.storage.alpha ? 4 : 3;
   for (const Rgba& p : image.pixels)
-    for (int channel = 0; channel < 3; ++channel)
+    for (int channel = 0; channel < channels; ++channel)
       if (std::isfinite(p[channel])) brightest = std::max(brightest, double{std::fabs(p[channel])});
   return brightest;
 }

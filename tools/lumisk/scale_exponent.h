@@ -11,8 +11,9 @@
 
 namespace lumisk_tool {
 
-// The largest finite magnitude of a red, green or blue channel, at least 1 so
-// that the weight channel, always 1, is covered too.
+// The largest finite magnitude of a red, green or blue channel, and of alpha
+// where the image has it, since the library sums alpha as one more channel;
+// at least 1 so that the weight channel, always 1, is covered too.
 double BrightestChannel(const RgbaImage& image);
 
 // What bounds the sums of the footprint's frame of these images at maxRadius:

@@ -7,8 +7,8 @@
 
 #include "device_limits.h"
 #include "grid_geometry.h"
-#include "precision.h"
 #include "lumisk.h"
+#include "precision.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -51,10 +51,10 @@ uint32_t TileApron(uint32_t maxRadius, ORBIQ::LUMISK_OCCLUSION occlusion) {
 }
 
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
-                                  ORBIQ::LUMISK_PRECISION precision,
-                                  ORBIQ::LUMISK_OCCLUSION occlusion, uint64_t limitBytes) {
+                                  ORBIQ::SumsKind sums, ORBIQ::LUMISK_OCCLUSION occlusion,
+                                  uint64_t limitBytes) {
   const uint32_t apron = TileApron(maxRadius, occlusion);
-  const uint64_t cells = limitBytes / ORBIQ::CellBytes(precision);
+  const uint64_t cells = limitBytes / ORBIQ::CellBytes(sums);
   std::optional<TilePlan> best;
   uint64_t bestArea = 0;
   for (uint32_t tileWidth = LongestSide(width, ORBIQ::LUMISK_MAX_SOURCE_SIZE); tileWidth >= 1;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lumisk.h"
+#include "precision.h"
 
 namespace lumisk_tool {
 
@@ -36,12 +37,12 @@ struct TilePlan {
 uint32_t TileApron(uint32_t maxRadius, ORBIQ::LUMISK_OCCLUSION occlusion);
 
 // The plan with the least padded grid area in all whose grids each take at
-// most limitBytes; the whole frame as one tile when it fits. Nothing when no
-// tile with room inside its aprons fits, of at most the side Lumisk_Resize
-// takes (LUMISK_MAX_SOURCE_SIZE).
+// most limitBytes, their cells as sums says (wider with alpha); the whole
+// frame as one tile when it fits. Nothing when no tile with room inside its
+// aprons fits, of at most the side Lumisk_Resize takes (LUMISK_MAX_SOURCE_SIZE).
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
-                                  ORBIQ::LUMISK_PRECISION precision,
-                                  ORBIQ::LUMISK_OCCLUSION occlusion, uint64_t limitBytes);
+                                  ORBIQ::SumsKind sums, ORBIQ::LUMISK_OCCLUSION occlusion,
+                                  uint64_t limitBytes);
 
 // Lowers the bytes a grid may take, so that tests tile small frames.
 inline constexpr const char* kTileLimitVariable = "LUMISK_TILE_LIMIT_BYTES";

@@ -9,9 +9,23 @@ namespace lumisk_tool {
 
 enum class ExitStatus : int {
   kSuccess = 0,
-  kBadInput = 1,       // a file is missing, unreadable, unwritable or holds unusable values
-  kBadUsage = 2,       // the command line is wrong
-  kDeviceFailure = 3,  // the Vulkan device or the library refused
+  kBadInput = 1,
+  kBadUsage = 2,
+  kDeviceFailure = 3,
+};
+
+// What each status means, as --help lists them.
+struct ExitStatusMeaning {
+  ExitStatus status;
+  const char* meaning;
+};
+inline constexpr ExitStatusMeaning kExitStatusMeanings[] = {
+    {ExitStatus::kSuccess, "success"},
+    {ExitStatus::kBadInput,
+     "a file is missing, unreadable or unwritable, or holds unusable values"},
+    {ExitStatus::kBadUsage, "the command line is wrong, or an output would replace an input"},
+    {ExitStatus::kDeviceFailure,
+     "the Vulkan device or the library refused; the library's result code is named"},
 };
 
 class ToolError : public std::runtime_error {
