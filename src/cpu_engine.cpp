@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cpu_occlusion.h"
+#include "cpu_phases.h"
 #include "cpu_plan.h"
-#include "cpu_reach.h"
 #include "cpu_resolve.h"
 #include "cpu_sweep.h"
 #include "grid_geometry.h"
@@ -20,10 +20,13 @@
 namespace ORBIQ::cpu {
 namespace {
 
-// A tile's cells: where they are large, aligned so that, on Linux, huge
+// Columns of units spread together, so that the cells they write stay in cache.
+constexpr int kStripWidth = 32;
+
+// A ring's cells: where they are large, aligned so that, on Linux, huge
 // pages can back them; the spreads' scattered additions would otherwise miss
-// the TLB at almost every cell. Not zeroed here: the thread that spreads into
-// the tile zeroes them (Zero), so that each maps its own pages and no page is
+// the TLB at almost every cell. Not zeroed here: the threads that spread into
+// them zero them (Zero), so that each maps its own pages and no page is
 // mapped to the zero page first and written after, which costs every thread
 // a TLB flush.
 template <typename Word>
@@ -76,7 +79,7 @@ class Storage {
 
   struct Key {
     int width, height, maxRadius, threads;
-    size_t stripeBytes;
+    EngineLimits limits;
     bool occluded, blocks;
     LUMISK_FIELDS fields;
     Integration integration;
@@ -86,25 +89,35 @@ class Storage {
       bool sameLines = a.grids == b.grids;
       for (int g = 0; sameLines && g < a.grids; ++g) sameLines = a.lines[g] == b.lines[g];
       return width == other.width && height == other.height && maxRadius == other.maxRadius &&
-             threads == other.threads && stripeBytes == other.stripeBytes &&
-             occluded == other.occluded && blocks == other.blocks && fields == other.fields &&
-             sameLines && a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder;
+             threads == other.threads && limits.cellBytes == other.limits.cellBytes &&
+             limits.stepRows == other.limits.stepRows && occluded == other.occluded &&
+             blocks == other.blocks && fields == other.fields && sameLines &&
+             a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder;
     }
   };
 
   explicit Storage(const Key& key)
-      : key_(key),
-        layout_(LayoutOf(key)),
-        plan_(PlanInputs{key.width, key.height, key.maxRadius, layout_.layered, key.blocks,
-                         key.threads, size_t(layout_.slots) * sizeof(Word) * Cell::kLanes,
-                         key.stripeBytes}),
-        tileMemory_(size_t(plan_.tiles())),
-        tiles_(size_t(plan_.tiles())) {
-    for (int k = 0; k < plan_.tiles(); ++k) MakeTile(k);
+      : key_(key), layout_(LayoutOf(key)), plan_(PlanOf(key, layout_)) {
+    const bool shared = plan_.spreading() == Spreading::kSharedRing;
+    cellMemory_ = std::vector<CellMemory<Word>>(shared ? 1 : size_t(plan_.tiles()));
+    if (shared) rings_.push_back(MakeRing(cellMemory_[0], plan_.ringColumns()));
+    for (int k = 0; k < plan_.tiles(); ++k) {
+      TileCells<Word> tile;
+      if (shared) {
+        // A view of the shared ring over the tile's own columns.
+        tile.ring = rings_[0];
+        tile.ring.columns = plan_.TileColumns(k);
+        tile.ring.cells += size_t(tile.ring.columns.begin - rings_[0].columns.begin) * Cell::kLanes;
+      } else {
+        rings_.push_back(MakeRing(cellMemory_[size_t(k)], plan_.TileColumns(k)));
+        tile.ring = rings_.back();
+      }
+      tiles_.push_back(tile);
+    }
+    MakeFolded();
     lineState_.assign(LineStateWords(layout_), 0);
-    sums_.assign(size_t(plan_.stripeRows()) * layout_.slots * layout_.RowWords(), 0);
+    sums_.assign(2 * size_t(plan_.stepRows()) * layout_.slots * layout_.RowWords(), 0);
     if (layout_.layered) KeepFoldedRows();
-    reach_.resize(size_t(StripsOf(key.width)) * key.height);
     if (key.occluded) {
       adjustedCoc_.resize(size_t(key.width) * key.height);
       cuts_.resize(size_t(key.width) * key.height * 4);
@@ -113,22 +126,31 @@ class Storage {
 
   const Key& key() const { return key_; }
   const Layout& layout() const { return layout_; }
-  Plan& plan() { return plan_; }
-  // Zeroes tile k's cells before the first frame, on the thread that spreads into it.
-  void ZeroTile(int k) { tileMemory_[size_t(k)].Zero(0, 1); }
+  const Plan& plan() const { return plan_; }
+  // Zeroes part k of n of the cells before the first frame, each thread the
+  // cells it spreads into where they are its own.
+  void ZeroCells(int k, int n) {
+    if (plan_.spreading() == Spreading::kSharedRing)
+      cellMemory_[0].Zero(k, n);
+    else if (k < plan_.tiles())
+      cellMemory_[size_t(k)].Zero(0, 1);
+  }
   // From a pointer and a count: a span made from the vector itself would
   // export the standard library's range functions from the library.
   std::span<const TileCells<Word>> tiles() const { return {tiles_.data(), tiles_.size()}; }
+  std::span<const CellRing<Word>> rings() const { return {rings_.data(), rings_.size()}; }
   Word* lineState() { return lineState_.data(); }
-  // The line sums of each grid row of a stripe, then its sums along the row.
-  Word* Sums(int stripeRow) {
-    return sums_.data() + size_t(stripeRow) * layout_.slots * layout_.RowWords();
+  // The line sums of each grid row of a step, then its sums along the row:
+  // two steps' of them, one summed along its lines while the step above is
+  // summed along its rows.
+  Word* Sums(int step, int stepRow) {
+    return sums_.data() + size_t(Buffered(step, stepRow)) * layout_.slots * layout_.RowWords();
   }
 
   // In near and far fields, the image rows whose near sums a pixel row folds
   // in from beyond the image's top or bottom, and those pixel rows
   // themselves: their near sums, and for pixel rows their backgrounds, kept
-  // as floats until every stripe is summed. Null for an image row not kept.
+  // as floats until every step is summed. Null for an image row not kept.
   float* KeptNear(int y) {
     const int index = KeptIndex(y);
     return index < 0 ? nullptr : keptNear_.data() + size_t(index) * layout_.RowWords();
@@ -137,13 +159,15 @@ class Storage {
     const int index = KeptIndex(y);
     return index < 0 ? nullptr : keptBackground_.data() + size_t(index) * BackgroundFloats();
   }
-  // The near sums and backgrounds of a stripe's row that is not kept.
-  float* NearRow(int stripeRow) { return rowNear_.data() + size_t(stripeRow) * layout_.RowWords(); }
-  float* BackgroundRow(int stripeRow) {
-    return rowBackground_.data() + size_t(stripeRow) * BackgroundFloats();
+  // The near sums and backgrounds of a step's row that is not kept.
+  float* NearRow(int step, int stepRow) {
+    return rowNear_.data() + size_t(Buffered(step, stepRow)) * layout_.RowWords();
   }
-  // How far each strip of each image row reaches (cpu_reach.h).
-  uint8_t* reach() { return reach_.data(); }
+  float* BackgroundRow(int step, int stepRow) {
+    return rowBackground_.data() + size_t(Buffered(step, stepRow)) * BackgroundFloats();
+  }
+  // Who shares out the frame's work.
+  SharedPhases& phases() { return phases_; }
   // With occlusion, the adjusted coc and the cuts of every pixel (cpu_occlusion.h).
   float* adjustedCoc() { return adjustedCoc_.data(); }
   uint8_t* cuts() { return cuts_.data(); }
@@ -156,47 +180,61 @@ class Storage {
                      int(grid.padding), Cell::kLanes);
   }
 
+  static Plan PlanOf(const Key& key, const Layout& layout) {
+    PlanInputs inputs;
+    inputs.width = key.width;
+    inputs.height = key.height;
+    inputs.maxRadius = key.maxRadius;
+    inputs.layered = layout.layered;
+    inputs.blocks = key.blocks;
+    for (int s = 0; s < layout.slots; ++s) {
+      inputs.steepRight = inputs.steepRight || layout.slot[s].line > kDownRight;
+      inputs.steepLeft = inputs.steepLeft || layout.slot[s].line < kDownLeft;
+    }
+    inputs.threads = key.threads;
+    inputs.columnBytes = size_t(layout.slots) * sizeof(Word) * Cell::kLanes;
+    inputs.cellBytes = key.limits.cellBytes;
+    inputs.stepRows = key.limits.stepRows;
+    return Plan(inputs);
+  }
+
+  // A ring of the plan's rows over the columns, in the memory.
+  CellRing<Word> MakeRing(CellMemory<Word>& memory, Rows columns) {
+    CellRing<Word> ring;
+    ring.columns = columns;
+    ring.slotWords = size_t(columns.size()) * Cell::kLanes;
+    ring.rowWords = size_t(layout_.slots) * ring.slotWords;
+    memory.Allocate(size_t(plan_.ringRows()) * ring.rowWords);
+    ring.cells = memory.words();
+    return ring;
+  }
+
   // A pixel row's backgrounds: a cell's lanes for each image pixel.
   size_t BackgroundFloats() const { return size_t(key_.width) * Cell::kLanes; }
 
-  // Tile k's cells for a stripe as wide as a tile may be, and its folded
-  // sums of the lines its deltas above the kept rows can lie on.
-  void MakeTile(int k) {
-    const size_t columns = size_t(plan_.mostTileColumns());
-    size_t words = size_t(plan_.stripeRows()) * layout_.slots * columns * Cell::kLanes;
-    size_t folded[kMostSlots] = {};
-    for (int s = 0; s < layout_.slots; ++s) {
-      folded[s] = words;
-      words += size_t(layout_.slot[s].order) *
-               std::min(columns + FoldSpread(s), size_t(layout_.gridWidth)) * Cell::kLanes;
-    }
-    tileMemory_[size_t(k)].Allocate(words);
-    TileCells<Word>& tile = tiles_[size_t(k)];
-    tile.cells = tileMemory_[size_t(k)].words();
-    for (int s = 0; s < layout_.slots; ++s) tile.folded[s] = tile.cells + folded[s];
-  }
+  // Which of two steps' rows a row of a step takes.
+  int Buffered(int step, int stepRow) const { return (step & 1) * plan_.stepRows() + stepRow; }
 
-  // How far apart the columns of one line lie in the rows above the kept ones.
-  size_t FoldSpread(int s) const {
+  // Each tile's folded sums of the lines its deltas above the kept rows can lie on.
+  void MakeFolded() {
     const int above = plan_.kept().begin;
-    if (above == 0) return 0;
-    const LineSlope slope = layout_.slot[s].line;
-    const int64_t top = LineOffset(slope, -layout_.padding);
-    const int64_t bottom = LineOffset(slope, above - 1 - layout_.padding);
-    return size_t(top > bottom ? top - bottom : bottom - top);
+    std::vector<size_t> offsets;
+    for (const TileCells<Word>& tile : tiles_) {
+      for (int s = 0; s < layout_.slots; ++s) {
+        const FoldedLines lines = FoldedLinesOf(layout_, s, tile.ring.columns, above);
+        offsets.push_back(folded_.size());
+        folded_.resize(folded_.size() +
+                       size_t(layout_.slot[s].order) * size_t(lines.count) * Cell::kLanes);
+      }
+    }
+    size_t next = 0;
+    for (TileCells<Word>& tile : tiles_)
+      for (int s = 0; s < layout_.slots; ++s) {
+        tile.foldedLines[s] = FoldedLinesOf(layout_, s, tile.ring.columns, above);
+        tile.folded[s] = folded_.data() + offsets[next++];
+      }
   }
 
- public:
-  // Puts tile k where the plan has it: its columns, and the lines through
-  // them in the rows from the grid's top to the first kept one.
-  void PlaceTile(int k) {
-    TileCells<Word>& tile = tiles_[size_t(k)];
-    tile.columns = plan_.TileGridColumns(k);
-    for (int s = 0; s < layout_.slots; ++s)
-      tile.foldedLines[s] = FoldedLinesOf(layout_, s, tile.columns, plan_.kept().begin);
-  }
-
- private:
   // Where an image row's kept floats are, or -1: the rows within the padding
   // of the image's top and bottom, and those they mirror beyond it.
   int KeptIndex(int y) const {
@@ -212,20 +250,21 @@ class Storage {
     const int kept = 2 * folded >= key_.height ? key_.height + 2 * folded : 4 * folded;
     keptNear_.assign(size_t(kept) * layout_.RowWords(), 0.0f);
     keptBackground_.assign(size_t(kept) * BackgroundFloats(), 0.0f);
-    rowNear_.assign(size_t(plan_.stripeRows()) * layout_.RowWords(), 0.0f);
-    rowBackground_.assign(size_t(plan_.stripeRows()) * BackgroundFloats(), 0.0f);
+    rowNear_.assign(2 * size_t(plan_.stepRows()) * layout_.RowWords(), 0.0f);
+    rowBackground_.assign(2 * size_t(plan_.stepRows()) * BackgroundFloats(), 0.0f);
   }
 
   Key key_;
   Layout layout_;
   Plan plan_;
-  std::vector<CellMemory<Word>> tileMemory_;
+  std::vector<CellMemory<Word>> cellMemory_;
+  std::vector<CellRing<Word>> rings_;
   std::vector<TileCells<Word>> tiles_;
-  std::vector<Word> lineState_, sums_;
+  std::vector<Word> folded_, lineState_, sums_;
   std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
   std::vector<float> adjustedCoc_;
   std::vector<uint8_t> cuts_;
-  std::vector<uint8_t> reach_;
+  SharedPhases phases_;
 };
 
 namespace {
@@ -235,67 +274,50 @@ float* OutputRow(const Frame& frame, int y) {
                                   size_t(y) * frame.outputRowBytes);
 }
 
-// Every pixel, or 2 x 2 block, of the tile whose deltas may land in the
-// sink's stripe, strip by strip: the runs of rows whose strip reaches it.
+// The tile's units of the step's source rows, strip by strip: a strip's
+// cells stay in cache while its rows are spread.
 template <typename Cell>
-void Spread(const Frame& frame, const Footprint& footprint, const Plan& plan, int tile,
-            const uint8_t* reach, Sink<Cell>& sink, Rows stripe, bool folds) {
-  const Image& image = frame.image;
-  const bool blocks = footprint.spreadCoverage == Coverage::kBlocks;
-  const int step = blocks ? 2 : 1, strips = StripsOf(image.width);
-  const Rows rows = plan.SourceRowsReaching(stripe), columns = plan.TileSourceColumns(tile);
-  // The first stripe also takes every delta above it.
-  const int top = folds ? INT32_MIN : stripe.begin;
+void SpreadTile(const Frame& frame, const Footprint& footprint, const Plan& plan, int tile,
+                int step, Sink<Cell>& sink) {
+  const Rows rows = plan.SourceRowsOf(step), columns = plan.TileSourceColumns(tile);
+  if (rows.size() == 0) return;
   const CpuSpread<Cell> spread = footprint.cpu.For<Cell>();
-  for (int strip = columns.begin / kStripWidth; strip * kStripWidth < columns.end; ++strip) {
-    const int xBegin = strip * kStripWidth, xEnd = std::min(image.width, xBegin + kStripWidth);
-    int run = -1;  // the first row of the run that reaches the stripe, if any
-    for (int y = rows.begin; y < rows.end; y += step) {
-      // A block takes the largest radius of its two rows.
-      int r = reach[size_t(y) * strips + strip];
-      if (blocks && y + 1 < image.height)
-        r = std::max<int>(r, reach[size_t(y + 1) * strips + strip]);
-      const Rows reached = plan.ReachOf(y, r);
-      const bool reaches = reached.end > top && reached.begin < stripe.end;
-      if (reaches && run < 0) run = y;
-      if (!reaches && run >= 0) {
-        spread(image, {xBegin, xEnd, run, y}, sink);
-        run = -1;
-      }
-    }
-    if (run >= 0) spread(image, {xBegin, xEnd, run, rows.end}, sink);
-  }
+  for (int x = columns.begin; x < columns.end; x += kStripWidth)
+    spread(frame.image, {x, std::min(columns.end, x + kStripWidth), rows.begin, rows.end}, sink);
 }
 
-// Thread k's lines of each slot in a stripe: those that cross the middle of
-// the stripe in its own tile's columns, so that it sums mostly the cells it
-// spread. Threads without a tile have none.
-void LinesOf(const Layout& layout, const Plan& plan, int stripe, int k, Rows* lines) {
-  const int width = layout.gridWidth;
-  for (int s = 0; s < layout.slots; ++s) lines[s] = {};
-  if (k >= plan.tiles()) return;
-  const Rows rows = plan.Stripe(stripe);
+// The rows of a step a sink holds: from its first to as far as the ring reaches.
+RingWindow SpreadWindow(const Plan& plan, int step) {
+  const Rows rows = plan.Step(step);
+  return {rows.begin, std::min(plan.kept().end, rows.begin + plan.ringRows()),
+          plan.RingRowOf(rows.begin), plan.ringRows()};
+}
+
+// The rows a step sums along its lines.
+RingWindow StepWindow(const Plan& plan, int step) {
+  const Rows rows = plan.Step(step);
+  return {rows.begin, rows.end, plan.RingRowOf(rows.begin), plan.ringRows()};
+}
+
+// Share k's lines of each slot in a step: those through its columns at the
+// step's middle row.
+void LinesOf(const Layout& layout, const Plan& plan, int step, int k, Rows* lines) {
+  const Rows rows = plan.Step(step), columns = plan.LineColumnsOf(k);
   const int middle = rows.begin + rows.size() / 2;
-  const auto boundary = [&](int tile) {
-    return tile == 0              ? 0
-           : tile == plan.tiles() ? width
-                                  : plan.TileSourceColumns(tile).begin + layout.padding;
-  };
-  const int first = boundary(k), end = boundary(k + 1);
   for (int s = 0; s < layout.slots; ++s) {
-    const int line = LineOf(layout.slot[s].line, first, middle, layout);
-    lines[s] = {line, line + end - first};
+    const int line = LineOf(layout.slot[s].line, columns.begin, middle, layout);
+    lines[s] = {line, line + columns.size()};
   }
 }
 
-// Resolves the grid row of a stripe's row once it is summed, or keeps what a
+// Resolves the grid row of a step's row once it is summed, or keeps what a
 // later resolve needs.
 template <typename Cell>
-void Emit(const Frame& frame, const FrameRequest& request, Storage<Cell>& storage, int stripeRow,
-          int row) {
+void Emit(const Frame& frame, const FrameRequest& request, Storage<Cell>& storage, int step,
+          int stepRow, int row) {
   using Word = typename Cell::Word;
   const Layout& layout = storage.layout();
-  const Word* sums = storage.Sums(stripeRow);
+  const Word* sums = storage.Sums(step, stepRow);
   const int y = row - layout.padding;
   const bool inImage = y >= 0 && y < frame.image.height;
   const bool linear = request.encoding == LUMISK_ENCODING_LINEAR;
@@ -306,13 +328,13 @@ void Emit(const Frame& frame, const FrameRequest& request, Storage<Cell>& storag
     return;
   }
   float* kept = storage.KeptNear(y);
-  float* near = kept ? kept : storage.NearRow(stripeRow);
+  float* near = kept ? kept : storage.NearRow(step, stepRow);
   FloatsOf(FieldSums(layout, Field::kNear, sums), layout.RowWords(), near);
   if (!inImage) return;
-  float* background = kept ? storage.KeptBackground(y) : storage.BackgroundRow(stripeRow);
+  float* background = kept ? storage.KeptBackground(y) : storage.BackgroundRow(step, stepRow);
   BackgroundOf<Cell>(FieldSums(layout, Field::kFar, sums), FieldSums(layout, Field::kFill, sums),
                      frame.image.width, layout.padding, background);
-  if (kept) return;  // folds rows beyond the image, resolved once every stripe is summed
+  if (kept) return;  // folds rows beyond the image, resolved once every step is summed
   const LayeredResolve resolve{frame.image.width, layout.padding,
                                ScaleFactor(frame.scaleExponent, request.precision), linear,
                                Cell::kAlpha};
@@ -342,7 +364,7 @@ void ResolveFoldedRows(const Frame& frame, const FrameRequest& request, Storage<
 
 }  // namespace
 
-Engine::Engine(int threads, size_t stripeBytes) : team_(threads), stripeBytes_(stripeBytes) {}
+Engine::Engine(int threads, EngineLimits limits) : team_(threads), limits_(limits) {}
 
 Engine::~Engine() = default;
 
@@ -371,31 +393,76 @@ void Engine::FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_
   });
 }
 
+namespace {
+
+// The work of one phase of a frame, item by item: the spread of a step's
+// tiles (of one of the shared ring's two phases), the sums along the lines
+// of the step above it in shares of columns, and the sums along the rows of
+// the step above that, row by row; in near and far fields a last phase
+// resolves the rows that fold in near sums from beyond the image.
+struct PhaseWork {
+  int spreadStep, lineStep, rowStep;  // -1 where the phase has none
+  int zeroedStep;                     // whose cells the tiles zero first, or -1
+  int half;                           // of the shared ring's two phases, or 0
+  int tiles;                          // spread items
+  Rows lineShares, rows;              // line and row items
+  int foldedShares;                   // resolve items of the folded rows
+
+  int items() const { return tiles + lineShares.size() + rows.size() + foldedShares; }
+};
+
+int PhasesOf(const Plan& plan, bool layered) {
+  return plan.phases() * (plan.steps() + 2) + (layered ? 1 : 0);
+}
+
+PhaseWork WorkOf(const Plan& plan, int threads, int phase) {
+  const int halves = plan.phases(), step = phase / halves, half = phase % halves;
+  PhaseWork work = {-1, -1, -1, -1, half, 0, {}, {}, 0};
+  if (step >= plan.steps() + 2) {
+    work.foldedShares = threads;
+    return work;
+  }
+  if (step < plan.steps()) work.spreadStep = step;
+  if (step >= 2) work.zeroedStep = step - 2;
+  work.tiles = plan.tiles() / halves + (half < plan.tiles() % halves ? 1 : 0);
+  if (step >= 1 && step - 1 < plan.steps()) {
+    work.lineStep = step - 1;
+    work.lineShares = PartOf({0, threads}, half, halves);
+  }
+  if (step >= 2) {
+    work.rowStep = step - 2;
+    work.rows = PartOf(plan.Step(step - 2), half, halves);
+  }
+  return work;
+}
+
+}  // namespace
+
 template <typename Cell>
 void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
                       std::unique_ptr<Storage<Cell>>& storage) {
   using Word = typename Cell::Word;
   const Footprint& footprint = *request.footprint;
+  const Integration integration = IntegrationOf(request);
   const typename Storage<Cell>::Key key{frame.image.width,
                                         frame.image.height,
                                         frame.maxRadius,
                                         team_.size(),
-                                        stripeBytes_,
+                                        limits_,
                                         request.occluded,
                                         footprint.spreadCoverage == Coverage::kBlocks,
                                         request.fields,
-                                        footprint.integration};
+                                        integration};
+  const int threads = team_.size();
   if (!storage || !(storage->key() == key)) {
     storage.reset();
     storage = std::make_unique<Storage<Cell>>(key);
     Storage<Cell>& made = *storage;
-    team_.Run([&](int k) {
-      if (k < made.plan().tiles()) made.ZeroTile(k);
-    });
+    team_.Run([&](int k) { made.ZeroCells(k, threads); });
   }
   Storage<Cell>& s = *storage;
   const Layout& layout = s.layout();
-  Plan& plan = s.plan();
+  const Plan& plan = s.plan();
   Frame spread = frame;
   if (request.occluded) {
     FindOcclusion(frame.image, frame.maxRadius, s.adjustedCoc(), s.cuts());
@@ -403,44 +470,70 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
     spread.image.cuts = s.cuts();
   }
   const float scaleFactor = ScaleFactor(frame.scaleExponent, request.precision);
-  const int threads = team_.size(), rowOrder = footprint.integration.rowOrder;
+  const int rowOrder = integration.rowOrder, phases = PhasesOf(plan, layout.layered);
   std::fill(s.lineState(), s.lineState() + LineStateWords(layout), Word{0});
-  uint8_t* reach = s.reach();
+  int mostItems = 0;
+  for (int p = 0; p < phases; ++p)
+    mostItems = std::max(mostItems, WorkOf(plan, threads, p).items());
+  SharedPhases& team = s.phases();
+  team.Reset(phases, mostItems);
+
+  const bool shared = plan.spreading() == Spreading::kSharedRing;
+  // Item i of the phase's work.
+  const auto doItem = [&](const PhaseWork& work, int item) {
+    if (item < work.tiles) {
+      const int tile = plan.TileOf(item, work.half);
+      // The rows two steps up, summed along their lines, for the ring to take again.
+      if (work.zeroedStep >= 0)
+        ZeroRows(s.rings()[shared ? 0 : size_t(tile)], StepWindow(plan, work.zeroedStep),
+                 plan.TileZeroedColumns(tile), layout.slots, Cell::kLanes);
+      if (work.spreadStep < 0) return;
+      Sink<Cell> sink(layout, frame.maxRadius, scaleFactor, s.tiles()[size_t(tile)],
+                      SpreadWindow(plan, work.spreadStep), work.spreadStep == 0);
+      SpreadTile(spread, footprint, plan, tile, work.spreadStep, sink);
+      return;
+    }
+    item -= work.tiles;
+    if (item < work.lineShares.size()) {
+      Rows lines[kMostSlots];
+      LinesOf(layout, plan, work.lineStep, work.lineShares.begin + item, lines);
+      if (work.lineStep == 0) AddFolded(layout, s.tiles(), lines, s.lineState());
+      SumAlongLines(layout, s.rings(), StepWindow(plan, work.lineStep), lines, s.lineState(),
+                    s.Sums(work.lineStep, 0));
+      return;
+    }
+    item -= work.lineShares.size();
+    if (item < work.rows.size()) {
+      const int row = work.rows.begin + item, stepRow = row - plan.Step(work.rowStep).begin;
+      SumAlongRow<Cell>(layout, rowOrder, s.Sums(work.rowStep, stepRow));
+      Emit(frame, request, s, work.rowStep, stepRow, row);
+      return;
+    }
+    ResolveFoldedRows(frame, request, s, item - work.rows.size(), threads);
+  };
 
   team_.Run([&](int k) {
-    const Rows rows = PartOf({0, frame.image.height}, k, threads);
-    FindReach(spread.image, frame.maxRadius, layout.layered, rows.begin, rows.end, reach);
-    team_.Meet();
-    if (k == 0) plan.BalanceTiles(reach);
-    team_.Meet();
-    if (k < plan.tiles()) s.PlaceTile(k);
-    // Each stripe is spread while the one above it is summed along its rows
-    // and resolved; then summed along its lines.
-    for (int stripe = 0; stripe <= plan.stripes(); ++stripe) {
-      if (stripe < plan.stripes() && k < plan.tiles()) {
-        const Rows stripeRows = plan.Stripe(stripe);
-        Sink<Cell> sink(layout, frame.maxRadius, scaleFactor, s.tiles()[size_t(k)], stripeRows,
-                        stripe == 0);
-        Spread(spread, footprint, plan, k, reach, sink, stripeRows, stripe == 0);
-      }
-      if (stripe > 0) {
-        const Rows above = plan.Stripe(stripe - 1);
-        const Rows mine = PartOf(above, k, threads);
-        for (int row = mine.begin; row < mine.end; ++row) {
-          SumAlongRow<Cell>(layout, rowOrder, s.Sums(row - above.begin));
-          Emit(frame, request, s, row - above.begin, row);
-        }
-      }
-      team_.Meet();
-      if (stripe < plan.stripes()) {
-        Rows lines[kMostSlots];
-        LinesOf(layout, plan, stripe, k, lines);
-        if (stripe == 0) AddFolded(layout, s.tiles(), lines, s.lineState());
-        SumAlongLines(layout, s.tiles(), plan.Stripe(stripe), lines, s.lineState(), s.Sums(0));
-      }
-      team_.Meet();
+    for (int phase = 0; phase < phases; ++phase) {
+      if (phase > 0) team.WaitForThePhaseBefore(phase, WorkOf(plan, threads, phase - 1).items());
+      const PhaseWork items = WorkOf(plan, threads, phase);
+      const auto take = [&](int item) {
+        if (!team.Claim(phase, item)) return;
+        doItem(items, item);
+        team.Done(phase);
+      };
+      // Its own items first: its tile, its lines, its rows, whose cells it
+      // spread or summed; then whatever the others have left.
+      if (k < items.tiles) take(k);
+      if (k >= items.lineShares.begin && k < items.lineShares.end)
+        take(items.tiles + k - items.lineShares.begin);
+      const int rowItems = items.tiles + items.lineShares.size();
+      const Rows rows = PartOf({0, items.rows.size()}, k, threads);
+      for (int item = rows.begin; item < rows.end; ++item) take(rowItems + item);
+      if (k < items.foldedShares) take(rowItems + items.rows.size() + k);
+      for (int item = team.NextLeftOver(phase); item < items.items();
+           item = team.NextLeftOver(phase))
+        take(item);
     }
-    if (layout.layered) ResolveFoldedRows(frame, request, s, k, threads);
   });
 }
 

@@ -1,11 +1,12 @@
-// The CPU engine: a frame's kept grid rows a stripe at a time, top to
-// bottom (cpu_plan.h). For each stripe every thread spreads into its own
-// tile of columns the deltas of its pixels that land in the stripe, with no
-// atomics; then the threads sum the stripe along the lines, each its share of
-// them, from the line sums the stripes above left, adding up the tiles where
-// they overlap; then along the rows, each its share of them, and resolve,
-// while the next stripe is spread. Sums are those of the kernels, exactly, so
-// the output does not depend on the thread count or the stripes.
+// The CPU engine: a ring of a frame's kept grid rows moving down it in steps
+// (cpu_plan.h). In each step every thread spreads, with no atomics, the
+// units of its tile of columns whose deltas first reach the step's rows,
+// each unit once, into cells no other thread adds to at the time; then the
+// threads sum the step's rows along the lines, each its share of them, from
+// the line sums the steps above left, adding up the cells that hold each
+// column; then along the rows, each its share of them, and resolve them
+// while the next step is spread. Sums are those of the kernels, exactly, so
+// the output depends on neither the thread count nor the plan.
 #pragma once
 
 #include <stddef.h>
@@ -30,17 +31,23 @@ struct Frame {
 template <typename Cell>
 class Storage;
 
-// The most a stripe's cells take by default, the tiles' and the stripe's
-// sums: stripes hold fewer rows when a row is wide or holds many grids, so
-// that a frame's memory grows with neither its height nor its threads. Each
-// stripe visits again the pixels whose footprints reach into it: a 1920 x
-// 1080 frame of one field at radius 64 in 64-bit sums takes stripes of 48
-// rows, whose reach is about three times that.
-inline constexpr size_t kStripeBytes = size_t{64} << 20;
+// What the cells and a step's line sums may take by default where the plan
+// has a choice: tiles with cells of their own, which every thread spreads
+// into at once, only as far as this allows; else one ring of cells, which the
+// tiles spread into in two phases, and fewer rows a step. The ring holds the
+// rows a unit's deltas reach and a step's: a frame's memory grows with
+// neither its height nor its threads, and the 64-bit ring of a 4096 x 2160
+// frame of one octagon field at radius 64 takes about 80 MB.
+inline constexpr size_t kCellBytes = size_t{192} << 20;
+
+struct EngineLimits {
+  size_t cellBytes = kCellBytes;
+  int stepRows = 0;  // grid rows a step; 0 leaves them to the plan
+};
 
 class Engine {
  public:
-  explicit Engine(int threads, size_t stripeBytes = kStripeBytes);
+  explicit Engine(int threads, EngineLimits limits = {});
   ~Engine();
 
   int threads() const { return team_.size(); }
@@ -58,7 +65,7 @@ class Engine {
                 std::unique_ptr<Storage<Cell>>& storage);
 
   ThreadTeam team_;
-  size_t stripeBytes_;
+  EngineLimits limits_;
   // What a frame needs beyond its images, kept for the next frame of its kind.
   std::unique_ptr<Storage<Cells32>> storage32_;
   std::unique_ptr<Storage<Cells64>> storage64_;

@@ -1,9 +1,9 @@
-// Where the CPU engine's spreads put their deltas: one tile's cells of one
-// stripe of grid rows, owned by one thread, so that no two threads add to one
-// cell and no addition needs to be atomic. A spread offers every delta of its
-// pixel, as the kernels add them; the sink keeps those that land in its
-// stripe, and in the first stripe folds those above it into the line sums
-// the stripe starts from (cpu_sweep.h).
+// Where the CPU engine's spreads put their deltas: one tile's cells of the
+// ring of kept grid rows, which no other thread adds to while it spreads, so
+// that no addition needs to be atomic. A spread offers every delta of its
+// pixel, as the kernels add them; the sink keeps those that land in the
+// step's window of rows, and in the first step folds those above the kept
+// rows into the line sums the first row starts from (cpu_sweep.h).
 #pragma once
 
 #include <stddef.h>
@@ -111,16 +111,34 @@ struct FoldedLines {
   int count = 0;
 };
 
-// A tile's cells for one stripe: rows of every slot's cells in turn, each
-// slot's columns [columns.begin, columns.end) of the grid; and, for the
-// first stripe, each slot's line sums of the deltas above the kept rows,
-// laid out as the line state (cpu_sweep.h) but over its folded lines only.
+// Cells that hold a ring of grid rows (Plan::RingRowOf) over some grid
+// columns: each ring row every slot's cells in turn, each slot's columns
+// [columns.begin, columns.end) of the grid, which may lie past its sides.
+template <typename Word>
+struct CellRing {
+  Word* cells = nullptr;  // column columns.begin of ring row 0, slot 0
+  Rows columns;
+  size_t rowWords = 0;   // from one ring row to the next
+  size_t slotWords = 0;  // from one slot's cells to the next in a row
+};
+
+// What one tile spreads into: its cells, and each slot's line sums of its
+// deltas above the kept rows, laid out as the line state (cpu_sweep.h) but
+// over its folded lines only.
 template <typename Word>
 struct TileCells {
-  Word* cells = nullptr;
-  Rows columns;
+  CellRing<Word> ring;
   Word* folded[kMostSlots] = {};
   FoldedLines foldedLines[kMostSlots] = {};
+};
+
+// The kept grid rows a step's sink holds: rows [begin, end), row begin at
+// ring row `first` of `ringRows`.
+struct RingWindow {
+  int begin = 0;
+  int end = 0;
+  int first = 0;
+  int ringRows = 1;
 };
 
 template <typename Cell>
@@ -129,33 +147,33 @@ class Sink {
   using Word = typename Cell::Word;
   static constexpr int kLanes = Cell::kLanes;
 
-  // The stripe `rows` of grid rows in the tile's cells; with `folds`, deltas
-  // above the stripe go into the tile's folded line sums as those of the
-  // rows above the first kept row `rows.begin`. Deltas below the stripe, or
-  // above it without `folds`, are another stripe's.
+  // The window's rows in the tile's cells; with `folds`, deltas above them go
+  // into the tile's folded line sums as those of the rows above the first
+  // kept row `window.begin`. Deltas below the window, or above it without
+  // `folds`, are dropped: the plan's steps leave none that count there.
   //
   // A view, cheap to copy: a spread takes its own copy, whose members the
   // cells' stores cannot alias, so that its visits keep them in registers.
   Sink(const Layout& layout, int maxRadius, float scaleFactor, const TileCells<Word>& tile,
-       Rows rows, bool folds)
+       RingWindow window, bool folds)
       : layout_(layout),
         maxRadius_(maxRadius),
         scaleFactor_(scaleFactor),
-        rowBegin_(rows.begin),
-        rowEnd_(rows.end),
-        stripeRows_(static_cast<unsigned>(rows.size())),
-        firstOwned_(folds ? INT32_MIN : rows.begin),
-        tile_(tile) {
-    slotWords_ = size_t(tile.columns.size()) * kLanes;
-    rowWords_ = size_t(layout.slots) * slotWords_;
-  }
+        rowBegin_(window.begin),
+        rowEnd_(window.end),
+        windowRows_(static_cast<unsigned>(window.end - window.begin)),
+        firstRing_(static_cast<unsigned>(window.first)),
+        ringRows_(static_cast<unsigned>(window.ringRows)),
+        firstOwned_(folds ? INT32_MIN : window.begin),
+        columnCount_(static_cast<unsigned>(tile.ring.columns.size())),
+        tile_(tile) {}
 
   int padding() const { return layout_.padding; }
   int maxRadius() const { return maxRadius_; }
   float scaleFactor() const { return scaleFactor_; }
   bool layered() const { return layout_.layered; }
 
-  // Whether a delta on the row counts here: in the stripe, or folded above it.
+  // Whether a delta on the row counts here: in the window, or folded above it.
   bool Owns(int row) const { return row >= firstOwned_ && row < rowEnd_; }
   // Whether any of the rows first to last does.
   bool OwnsAnyOf(int first, int last) const { return first < rowEnd_ && last >= firstOwned_; }
@@ -169,7 +187,7 @@ class Sink {
   Value<Cell> MakeValue(const float* rgba, float f) const { return FixedPointValue<Cell>(rgba, f); }
 
   // A grid row with its cells, every slot's in turn, or null for a row not
-  // the stripe's. A shape that puts several deltas on one row finds it once:
+  // the window's. A shape that puts several deltas on one row finds it once:
   // the cells' stores may alias the sink's own members, which the compiler
   // would otherwise load again after each.
   struct BandRow {
@@ -178,29 +196,35 @@ class Sink {
   };
   BandRow RowAt(int row) const {
     const unsigned index = static_cast<unsigned>(row - rowBegin_);
-    return {index < stripeRows_ ? tile_.cells + index * rowWords_ : nullptr, row};
+    if (index >= windowRows_) return {nullptr, row};
+    unsigned ringRow = firstRing_ + index;
+    if (ringRow >= ringRows_) ringRow -= ringRows_;
+    return {tile_.ring.cells + ringRow * tile_.ring.rowWords, row};
   }
 
   // An edge: +value at (x0, row0) and -value at (x1, row1), two cells of one
-  // line of the slot's grid.
+  // line of the slot's grid. The end may lie past the grid's side on a steep
+  // line, where the ring holds it; a delta beyond the tile's cells is dropped.
   void AddEdge(int s, int x0, int row0, int x1, int row1, const Value<Cell>& value) {
     AddEdge(s, x0, RowAt(row0), x1, RowAt(row1), value);
   }
   void AddEdge(int s, int x0, BandRow row0, int x1, BandRow row1, const Value<Cell>& value) {
-    if (row0.cells)
-      AddLanes(CellAt(row0, s, x0), value);
-    else if (row0.row < rowBegin_ && row0.row >= firstOwned_)
+    if (row0.cells) {
+      if (Word* cell = CellIn(row0, s, x0)) AddLanes(cell, value);
+    } else if (row0.row < rowBegin_ && row0.row >= firstOwned_) {
       Fold(s, x0, row0.row, value);
-    if (row1.cells)
-      SubtractLanes(CellAt(row1, s, x1), value);
-    else if (row1.row < rowBegin_ && row1.row >= firstOwned_)
+    }
+    if (row1.cells) {
+      if (Word* cell = CellIn(row1, s, x1)) SubtractLanes(cell, value);
+    } else if (row1.row < rowBegin_ && row1.row >= firstOwned_) {
       Fold(s, x1, row1.row, Negated(value));
+    }
   }
 
   // The second difference across of the second difference down, around
   // (x, row), `step` apart both ways: value times (1, -2, 1) across times
   // (1, -2, 1) down, nine deltas. For a slot summed twice down its columns,
-  // as the tent's are.
+  // as the tent's are, whose deltas stay within the padding.
   void AddSecondDifferences(int s, int x, int row, int step, const Value<Cell>& value) {
     Value<Cell> twice, four;
     for (int c = 0; c < kLanes; ++c) {
@@ -228,16 +252,24 @@ class Sink {
   static void SubtractLanes(Word* cell, const Value<Cell>& v) { cpu::SubtractLanes(cell, v); }
 
   Word* CellAt(BandRow row, int s, int x) const {
-    return row.cells + size_t(s) * slotWords_ + size_t(x - tile_.columns.begin) * kLanes;
+    return row.cells + size_t(s) * tile_.ring.slotWords +
+           size_t(x - tile_.ring.columns.begin) * kLanes;
+  }
+  // The cell, or null past the tile's columns.
+  Word* CellIn(BandRow row, int s, int x) const {
+    return static_cast<unsigned>(x - tile_.ring.columns.begin) < columnCount_ ? CellAt(row, s, x)
+                                                                              : nullptr;
   }
 
   // A delta above the kept rows into its line's sum as the first kept row
   // starts from it: its sum, and for sums of order 2 the delta once for each
-  // row from its own to the one above the first kept row.
+  // row from its own to the one above the first kept row. One on a line the
+  // tile's folded sums do not hold is dropped.
   void Fold(int s, int x, int row, const Value<Cell>& delta) {
     const FoldedLines lines = tile_.foldedLines[s];
     int index = LineOf(layout_.slot[s].line, x, row, layout_) - lines.first;
     if (index < 0) index += layout_.gridWidth;
+    if (index >= lines.count) return;
     Word* sum = tile_.folded[s] + size_t(index) * kLanes;
     cpu::AddLanes(sum, delta);
     if (layout_.slot[s].order == 2)
@@ -249,11 +281,12 @@ class Sink {
   float scaleFactor_;
   int rowBegin_;
   int rowEnd_;
-  unsigned stripeRows_;
-  int firstOwned_;  // the stripe's first row, or the lowest int where it folds
+  unsigned windowRows_;
+  unsigned firstRing_;
+  unsigned ringRows_;
+  int firstOwned_;  // the window's first row, or the lowest int where it folds
+  unsigned columnCount_;
   TileCells<Word> tile_;
-  size_t slotWords_ = 0;  // a slot's cells in one of the tile's rows
-  size_t rowWords_ = 0;   // a row's cells, every slot's in turn
 };
 
 }  // namespace ORBIQ::cpu

@@ -81,17 +81,15 @@ void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, con
 
 namespace {
 
-// The running sums along a run of lines of the cells the tiles `from` hold
-// there, which it zeroes: once, or twice with `second` the sums of the sums.
-template <typename Word, int kTiles>
-void SumRun(Word* const* from, size_t words, Word* first, Word* second, Word* out) {
+// The running sums along a run of lines of the cells that `holding` rings
+// hold there: once, or twice with `second` the sums of the sums.
+template <typename Word, int kHolding>
+void SumRun(const Word* const* from, int holding, size_t words, Word* first, Word* second,
+            Word* out) {
+  const int count = kHolding >= 0 ? kHolding : holding;
   for (size_t i = 0; i < words; ++i) {
-    Word cell = from[0][i];
-    from[0][i] = 0;
-    for (int t = 1; t < kTiles; ++t) {
-      cell += from[t][i];
-      from[t][i] = 0;
-    }
+    Word cell = 0;
+    for (int t = 0; t < count; ++t) cell += from[t][i];
     first[i] += cell;
     if (second) {
       second[i] += first[i];
@@ -102,53 +100,55 @@ void SumRun(Word* const* from, size_t words, Word* first, Word* second, Word* ou
   }
 }
 
-// The most tiles whose cells overlap at one column: a tile is as wide as
-// the deltas of its pixels reach, and its neighbours' reach no further.
-constexpr int kMostOverlapping = 4;
+// The most rings that hold one grid column, past the sides included.
+constexpr int kMostHolding = 16;
 
 }  // namespace
 
 template <typename Word>
-void SumAlongLines(const Layout& layout, std::span<const TileCells<Word>> tiles, Rows stripe,
+void SumAlongLines(const Layout& layout, std::span<const CellRing<Word>> rings, RingWindow window,
                    const Rows* lines, Word* state, Word* sums) {
   const size_t lanes = size_t(layout.lanes), slotWords = layout.RowWords();
   const int width = layout.gridWidth;
   for (int s = 0; s < layout.slots; ++s) {
     Word* first = state + LineStateOffset(layout, s);
     Word* second = layout.slot[s].order == 2 ? first + slotWords : nullptr;
-    for (int row = stripe.begin; row < stripe.end; ++row) {
-      const size_t r = size_t(row - stripe.begin);
+    for (int row = window.begin; row < window.end; ++row) {
+      const size_t r = size_t(row - window.begin);
+      size_t ringRow = size_t(window.first) + r;
+      if (ringRow >= size_t(window.ringRows)) ringRow -= size_t(window.ringRows);
       Word* out = sums + (r * size_t(layout.slots) + size_t(s)) * slotWords;
-      const auto cellsOf = [&](const TileCells<Word>& tile, int x) {
-        const size_t tileSlot = size_t(tile.columns.size()) * lanes;
-        return tile.cells + (r * size_t(layout.slots) + size_t(s)) * tileSlot +
-               size_t(x - tile.columns.begin) * lanes;
-      };
       // Line 0 passes this row at column `shift`: line l at (l + shift) mod width.
       const int shift = (width - LineOf(layout.slot[s].line, 0, row, layout)) % width;
       for (int l = lines[s].begin; l < lines[s].end;) {
         const int line = l % width, column = (line + shift) % width;
         // A run of columns as far as neither they nor the lines wrap and the
-        // tiles that hold them stay the same.
+        // rings that hold them stay the same: a ring holds grid column c at
+        // its column c, and past the sides at c - width or c + width.
         int end = column + std::min({lines[s].end - l, width - column, width - line});
-        Word* from[kMostOverlapping];
+        const Word* from[kMostHolding];
         int holding = 0;
-        for (const TileCells<Word>& tile : tiles) {
-          if (tile.columns.begin > column) {
-            end = std::min(end, tile.columns.begin);
-          } else if (tile.columns.end > column) {
-            end = std::min(end, tile.columns.end);
-            from[holding++] = cellsOf(tile, column);
+        for (const CellRing<Word>& ring : rings)
+          for (int turn = -1; turn <= 1; ++turn) {
+            const int begin = ring.columns.begin - turn * width;
+            const int stop = ring.columns.end - turn * width;
+            if (begin > column) {
+              end = std::min(end, begin);
+            } else if (stop > column && holding < kMostHolding) {
+              end = std::min(end, stop);
+              from[holding++] = ring.cells + ringRow * ring.rowWords + size_t(s) * ring.slotWords +
+                                size_t(column - begin) * lanes;
+            }
           }
-        }
         const size_t at = size_t(line) * lanes, words = size_t(end - column) * lanes;
         Word* lineSecond = second ? second + at : nullptr;
         Word* to = out + size_t(column) * lanes;
         switch (holding) {
-          case 1: SumRun<Word, 1>(from, words, first + at, lineSecond, to); break;
-          case 2: SumRun<Word, 2>(from, words, first + at, lineSecond, to); break;
-          case 3: SumRun<Word, 3>(from, words, first + at, lineSecond, to); break;
-          default: SumRun<Word, 4>(from, words, first + at, lineSecond, to); break;
+          case 0: SumRun<Word, 0>(from, 0, words, first + at, lineSecond, to); break;
+          case 1: SumRun<Word, 1>(from, 1, words, first + at, lineSecond, to); break;
+          case 2: SumRun<Word, 2>(from, 2, words, first + at, lineSecond, to); break;
+          case 3: SumRun<Word, 3>(from, 3, words, first + at, lineSecond, to); break;
+          default: SumRun<Word, -1>(from, holding, words, first + at, lineSecond, to); break;
         }
         l += end - column;
       }
@@ -156,10 +156,25 @@ void SumAlongLines(const Layout& layout, std::span<const TileCells<Word>> tiles,
   }
 }
 
-#define LUMISK_INSTANTIATE(Word)                                                                  \
-  template void AddFolded(const Layout&, std::span<const TileCells<Word>>, const Rows*, Word*);   \
-  template void SumAlongLines(const Layout&, std::span<const TileCells<Word>>, Rows, const Rows*, \
-                              Word*, Word*);
+template <typename Word>
+void ZeroRows(const CellRing<Word>& ring, RingWindow window, Rows columns, int slots, int lanes) {
+  if (columns.size() == 0) return;
+  for (int row = window.begin; row < window.end; ++row) {
+    size_t ringRow = size_t(window.first) + size_t(row - window.begin);
+    if (ringRow >= size_t(window.ringRows)) ringRow -= size_t(window.ringRows);
+    for (int s = 0; s < slots; ++s) {
+      Word* cells = ring.cells + ringRow * ring.rowWords + size_t(s) * ring.slotWords +
+                    size_t(columns.begin - ring.columns.begin) * size_t(lanes);
+      std::fill(cells, cells + size_t(columns.size()) * size_t(lanes), Word{0});
+    }
+  }
+}
+
+#define LUMISK_INSTANTIATE(Word)                                                                \
+  template void ZeroRows(const CellRing<Word>&, RingWindow, Rows, int, int);                    \
+  template void AddFolded(const Layout&, std::span<const TileCells<Word>>, const Rows*, Word*); \
+  template void SumAlongLines(const Layout&, std::span<const CellRing<Word>>, RingWindow,       \
+                              const Rows*, Word*, Word*);
 LUMISK_INSTANTIATE(uint32_t)
 LUMISK_INSTANTIATE(uint64_t)
 #undef LUMISK_INSTANTIATE

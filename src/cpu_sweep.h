@@ -1,7 +1,8 @@
-// The CPU engine's running sums over one stripe of grid rows: each slot's
-// grid along its lines, from the line sums the stripes above left, then each
+// The CPU engine's running sums over one step's grid rows: each slot's grid
+// along its lines, from the line sums the steps above left, then each
 // field's grids summed along the rows, as the integration kernels sum them.
-// A stripe's cells are the tiles' cells added up where the tiles overlap.
+// A cell is the sum of the rings' cells that hold its column, past the
+// grid's sides too: a line wraps there.
 #pragma once
 
 #include <stddef.h>
@@ -29,14 +30,19 @@ template <typename Word>
 void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, const Rows* lines,
                Word* state);
 
-// Sums the grid rows of a stripe along the lines lines[s] of each slot s: each
-// cell the sum of the tiles' cells there, which it zeroes, added into its
-// line's sums in `state`, and the line's sums of the last order written to
-// `sums`, a row of every slot's gridWidth cells in turn for each grid row of
-// the stripe.
+// Sums the window's grid rows along the lines lines[s] of each slot s: each
+// cell the sum of the rings' cells there, which it leaves for the threads
+// that spread them to zero (ZeroRows), added into its line's sums in `state`, and the line's sums
+// of the last order written to `sums`, a row of every slot's gridWidth cells in turn for each grid
+// row of the window. The lines of one thread's call hold cells no other call holds.
 template <typename Word>
-void SumAlongLines(const Layout& layout, std::span<const TileCells<Word>> tiles, Rows stripe,
+void SumAlongLines(const Layout& layout, std::span<const CellRing<Word>> rings, RingWindow window,
                    const Rows* lines, Word* state, Word* sums);
+
+// Zeroes the window's rows of the ring's cells, every slot's, columns
+// [columns.begin, columns.end) of them.
+template <typename Word>
+void ZeroRows(const CellRing<Word>& ring, RingWindow window, Rows columns, int slots, int lanes);
 
 // What a field's grids are summed into along each row.
 enum class Field { kFar, kNear, kFill };

@@ -142,6 +142,10 @@ FramePasses PassesOf(const FrameRequest& request) {
                                                       : SingleField(request);
 }
 
+Integration IntegrationOf(const FrameRequest& request) {
+  return request.footprint->integration;
+}
+
 GridSet GridsOf(const FrameRequest& request) {
   return GridsOf(PassesOf(request));
 }

@@ -37,6 +37,10 @@ struct FramePasses {
 
 FramePasses PassesOf(const FrameRequest& request);
 
+// How the frame's grids are summed: its footprint's integration. A frame's
+// own lines, chosen at run time, would come from here.
+Integration IntegrationOf(const FrameRequest& request);
+
 // Every grid the passes bind: what a resize for the request creates.
 GridSet GridsOf(const FramePasses& passes);
 GridSet GridsOf(const FrameRequest& request);

@@ -23,10 +23,10 @@ namespace ORBIQ {
 using LineSlope = int32_t;
 inline constexpr LineSlope kDown = 0, kDownRight = 1 << 16, kDownLeft = -(1 << 16);
 
-// The most grids a footprint's integration sums: the CPU engine's sweep takes
-// any number up to this, the kernels those of IsColumnsThenRows and
-// IsEdgesThenAcross.
-inline constexpr int kMostIntegratedGrids = 9;
+// The most grids a frame's integration sums, the one limit on them: the CPU
+// engine's sweep takes any number up to this, the kernels those of
+// IsColumnsThenRows and IsEdgesThenAcross.
+inline constexpr int kMostIntegratedGrids = 10;
 
 struct Integration {
   int grids;  // A, B, ...

@@ -181,33 +181,45 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathOnEveryThreadCount) {
   }
 }
 
-// Grids in stripes of a few rows each, and frames wide enough for many tiles
-// whose lines above the kept rows do not take in the whole width: the line
-// sums carry from one stripe into the next, and the tiles' cells add up where
-// they overlap.
-TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInStripesOfFewRows) {
+// Plans of every kind: steps of a row or a few, which wrap the ring of rows
+// many times; tiles with cells of their own, overlapping, on a frame wide
+// enough for many, and tiles spreading into one ring in two phases, where the
+// cells may take next to nothing; lines of a step carried into the next, and
+// deltas above the kept rows folded.
+TEST_P(CpuEngineTest, AgreesWithTheVulkanPathWhateverThePlan) {
   const auto& [footprint, precision, fields, alpha] = GetParam();
-  struct StripeCase {
+  struct PlanCase {
     const char* name;
     reference::Image image;
     uint32_t maxRadius;
-    size_t stripeBytes;  // 1: a row a stripe
+    ORBIQ::cpu::EngineLimits limits;
   };
-  static const std::vector<StripeCase> cases = {
-      {"odd-sized, a row a stripe", WithAlpha(HardFrame(37, 23, 9, 11), 1, true), 9, 1},
-      {"wide, five rows a stripe", WithAlpha(HardFrame(230, 17, 5, 13), 7, true), 5,
-       // About five rows of the widest layout on seven tiles: 7 grids, cells
-       // of 5 words of 8 bytes, the tiles' columns and the grid's.
-       size_t{5} * 7 * 40 * (7 * (2 * 33 + 20) + 244)},
+  static const std::vector<PlanCase> cases = {
+      {"odd-sized, a row a step, one tile",
+       WithAlpha(HardFrame(37, 23, 9, 11), 1, true),
+       9,
+       {1, 1}},
+      {"wide, tiles of their own or shared",
+       WithAlpha(HardFrame(230, 17, 5, 13), 7, true),
+       5,
+       {ORBIQ::cpu::kCellBytes, 3}},
+      {"wide, a ring shared as the cells may take nothing",
+       WithAlpha(HardFrame(230, 17, 5, 13), 7, true),
+       5,
+       {1, 2}},
+      {"tall, two rows a step",
+       WithAlpha(HardFrame(5, 61, 6, 3), 3, true),
+       6,
+       {ORBIQ::cpu::kCellBytes, 2}},
   };
   const ORBIQ::LUMISK_OPTIONS options = OptionsOf(GetParam(), ORBIQ::LUMISK_ENCODING_LINEAR);
   const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(footprint);
-  for (const StripeCase& frame : cases) {
+  for (const PlanCase& frame : cases) {
     const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
     const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
     const int width = int(frame.image.width), height = int(frame.image.height);
     for (int threads : {1, 3, 7}) {
-      ORBIQ::cpu::Engine engine(threads, frame.stripeBytes);
+      ORBIQ::cpu::Engine engine(threads, frame.limits);
       std::vector<Rgba> cpu(frame.image.color.size());
       ORBIQ::cpu::Frame cpuFrame;
       cpuFrame.image = {width,
