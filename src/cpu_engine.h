@@ -31,14 +31,14 @@ struct Frame {
 template <typename Cell>
 class Storage;
 
-// What the cells and a step's line sums may take by default where the plan
-// has a choice: tiles with cells of their own, which every thread spreads
-// into at once, only as far as this allows; else one ring of cells, which the
-// tiles spread into in two phases, and fewer rows a step. The ring holds the
-// rows a unit's deltas reach and a step's: a frame's memory grows with
-// neither its height nor its threads, and the 64-bit ring of a 4096 x 2160
-// frame of one octagon field at radius 64 takes about 80 MB.
-inline constexpr size_t kCellBytes = size_t{192} << 20;
+// What the cells and two steps' line sums may take by default where the plan
+// has a choice: fewer rows a step, and tiles with cells of their own, which
+// every thread spreads into at once, only as far as this allows; else one
+// ring of cells, which the tiles spread into in two phases. The ring holds
+// the rows a unit's deltas reach and three steps': a frame's memory grows
+// with neither its height nor its threads, and the 64-bit ring of a 4096 x
+// 2160 frame of one octagon field at radius 64 on 15 threads takes 85 MB.
+inline constexpr size_t kCellBytes = size_t{88} << 20;
 
 struct EngineLimits {
   size_t cellBytes = kCellBytes;

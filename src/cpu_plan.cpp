@@ -108,25 +108,32 @@ void Plan::ChooseSpreading() {
                              ? inputs_.stepRows
                              : threads * ((kLeastStepRows + threads - 1) / threads);
   stepRows_ = std::max(1, std::min(chosenRows, kept_.size()));
+  // Fewer rows a step where the cells would take more, as long as the
+  // steps are left to the plan.
+  const auto fit = [&] {
+    while (inputs_.stepRows == 0 && stepRows_ > 1 &&
+           CellBytes(spreading_, stepRows_) > inputs_.cellBytes)
+      stepRows_ = std::max(1, stepRows_ / 2);
+    return CellBytes(spreading_, stepRows_) <= inputs_.cellBytes;
+  };
+  const int firstRows = stepRows_;
   if (shared == threads) {
     spreading_ = Spreading::kSharedRing;
     SplitColumns(2 * shared);
+    fit();
   } else {
     spreading_ = Spreading::kPrivateTiles;
     SplitColumns(tiles);
-    if (CellBytes(spreading_, stepRows_) > inputs_.cellBytes && shared > 0) {
+    if (!fit() && shared > 0) {
       spreading_ = Spreading::kSharedRing;
       SplitColumns(2 * shared);
+      stepRows_ = firstRows;
+      fit();
     }
     while (spreading_ == Spreading::kPrivateTiles && tiles > 1 &&
            CellBytes(spreading_, stepRows_) > inputs_.cellBytes)
       SplitColumns(--tiles);
   }
-  // Fewer rows a step where the cells would take more, as long as the
-  // steps are left to the plan.
-  while (inputs_.stepRows == 0 && stepRows_ > 1 &&
-         CellBytes(spreading_, stepRows_) > inputs_.cellBytes)
-    stepRows_ = std::max(1, stepRows_ / 2);
   steps_ = (kept_.size() + stepRows_ - 1) / stepRows_;
   ringRows_ = RingRowsFor(stepRows_);
 }
