@@ -199,6 +199,7 @@ void WriteExr(int fd, const std::string& path, const RgbaView& image, ExrCompres
     const ColourStorage& storage = image.storage;
     if (storage.attributes) storage.attributes->CopyInto(header);
     header.compression() = ToImf(compression);
+    header.zipCompressionLevel() = kZipLevel;
     // OpenEXR takes float channels straight from the image, and half ones
     // from planes of halves, since it converts no type on writing; its slices
     // are writable in type only and are read from here.
