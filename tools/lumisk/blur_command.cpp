@@ -125,7 +125,7 @@ void Blur(Effect& effect, const BlurOptions& options, DecodedFrame& in, std::ost
   }
 }
 
-BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFrame in,
+BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFrame& in,
                            std::ostream& report) {
   BlurredFrame out{in.files.outputPath, {}, in.failure};
   if (out.failure) return out;
@@ -205,10 +205,12 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
     std::optional<DecodedFrame> frame = decoded.Take();
     if (!frame) break;
     if (unmade && !frame->failure) frame->failure = unmade;
-    BlurredFrame out = BlurOrFailure(*effect, options, std::move(*frame), report);
+    BlurredFrame out = BlurOrFailure(*effect, options, *frame, report);
     const bool failed = out.failure != nullptr;
     if (!blurred.Put(std::move(out)) || failed) break;
-  }
+  }  // each frame's coc freed while the writer writes it
+  // So are the engine's grids, after the last frame.
+  effect.reset();
   reader.join();
   writer.join();
   if (failure) std::rethrow_exception(failure);

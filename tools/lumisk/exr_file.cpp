@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "channel_names.h"
+#include "early_writeback.h"
 #include "exr_attributes.h"
 #include "exr_channel_order.h"
 #include "file_writes.h"
@@ -76,12 +77,14 @@ PixelBox BoxOf(const Imath::Box2i& box) {
 // swallows what this throws.
 class DescriptorStream final : public Imf::OStream {
  public:
-  DescriptorStream(int fd, const std::string& path) : Imf::OStream(path.c_str()), writes_(fd) {}
+  DescriptorStream(int fd, const std::string& path)
+      : Imf::OStream(path.c_str()), writes_(fd), writeback_(fd) {}
 
   void write(const char c[], int n) override {
     if (!writes_.WriteAt(c, static_cast<size_t>(n), position_))
       throw std::runtime_error(std::strerror(writes_.failure()));
     position_ += static_cast<uint64_t>(n);
+    writeback_.Written(position_);
   }
   uint64_t tellp() override { return position_; }
   void seekp(uint64_t position) override { position_ = position; }
@@ -90,6 +93,7 @@ class DescriptorStream final : public Imf::OStream {
 
  private:
   FileWrites writes_;
+  EarlyWriteback writeback_;
   uint64_t position_ = 0;
 };
 
