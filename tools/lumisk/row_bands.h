@@ -29,8 +29,11 @@ uint32_t BandApron(uint32_t maxRadius, ORBIQ::LUMISK_OCCLUSION occlusion);
 
 // The most bytes a band's colour takes before a frame is blurred in bands: a
 // 4096 x 2160 frame (141 MB of colour) is blurred whole, an 8192 x 4320 frame
-// (566 MB) in bands.
-inline constexpr uint64_t kBandBytes = uint64_t{320} << 20;
+// (566 MB) in four bands. Measured at 8K, whole process: four bands against
+// two take 1178 against 1297 MiB at peak with the engine whose windows of
+// grids reach 256 MB, 940 against 1076 MiB with stripes of 64 MB, for 1.2
+// and 1.6% more CPU time and no change in wall time; whole, 1289 MiB.
+inline constexpr uint64_t kBandBytes = uint64_t{150} << 20;
 
 // The spare rows a frame's canvas needs for bands of at most kBandBytes of
 // colour with aprons of at most apron rows: the frame's height when it is
