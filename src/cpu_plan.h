@@ -86,8 +86,7 @@ class Plan {
   // Each step sums kept rows from the top down, once every unit whose deltas
   // can land in them has been spread: each unit is spread in one step only,
   // into a ring of kept rows that holds every row its deltas reach and the
-  // rows of the two steps above, summed along their lines and zeroed
-  // meanwhile.
+  // rows of the step above, summed along their lines and zeroed meanwhile.
   int stepRows() const { return stepRows_; }
   int steps() const { return steps_; }
   Rows Step(int step) const;
@@ -112,9 +111,6 @@ class Plan {
   // The grid columns a tile's deltas can land in, within the ring's: with
   // private tiles, those its cells hold.
   Rows TileColumns(int tile) const;
-  // The columns of the ring's cells a tile zeroes once they are summed:
-  // with private tiles all of its own, in the shared ring a share of them.
-  Rows TileZeroedColumns(int tile) const;
 
   // The grid columns through which, at the middle row of a step, pass the
   // lines that thread k sums along: an even share of every slot's.
