@@ -98,7 +98,7 @@ class Storage {
 
   explicit Storage(const Key& key)
       : key_(key), layout_(LayoutOf(key)), plan_(PlanOf(key, layout_)) {
-    const bool shared = plan_.spreading() == Spreading::kSharedRing;
+    const bool shared = plan_.spreading() != Spreading::kPrivateTiles;
     cellMemory_ = std::vector<CellMemory<Word>>(shared ? 1 : size_t(plan_.tiles()));
     if (shared) rings_.push_back(MakeRing(cellMemory_[0], plan_.ringColumns()));
     for (int k = 0; k < plan_.tiles(); ++k) {
@@ -130,7 +130,7 @@ class Storage {
   // Zeroes part k of n of the cells before the first frame, each thread the
   // cells it spreads into where they are its own.
   void ZeroCells(int k, int n) {
-    if (plan_.spreading() == Spreading::kSharedRing)
+    if (plan_.spreading() != Spreading::kPrivateTiles)
       cellMemory_[0].Zero(k, n);
     else if (k < plan_.tiles())
       cellMemory_[size_t(k)].Zero(0, 1);

@@ -1,7 +1,7 @@
 // The CPU engine: a ring of a frame's kept grid rows moving down it in steps
 // (cpu_plan.h). In each step every thread spreads, with no atomics, the
 // units of its tile of columns whose deltas first reach the step's rows,
-// each unit once, into cells no other thread adds to at the time; then the
+// each delta once, into cells no other thread adds to at the time; then the
 // threads sum the step's rows along the lines, each its share of them, from
 // the line sums the steps above left, adding up the cells that hold each
 // column; then along the rows, each its share of them, and resolve them
@@ -34,7 +34,8 @@ class Storage;
 // What the cells and two steps' line sums may take by default where the plan
 // has a choice: fewer rows a step, and tiles with cells of their own, which
 // every thread spreads into at once, only as far as this allows; else one
-// ring of cells, which the tiles spread into in two phases. The ring holds
+// ring of cells, into which each thread spreads the units that reach its own
+// columns. The ring holds
 // the rows a unit's deltas reach and two steps': a frame's memory grows
 // with neither its height nor its threads, and the 64-bit ring of a 4096 x
 // 2160 frame of one octagon field at radius 64 on 15 threads takes 74 MB.

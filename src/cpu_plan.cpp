@@ -103,7 +103,7 @@ void Plan::ChooseSpreading() {
   // Private tiles at least half as wide as a unit's reach: no column is in
   // more than three of them, past the sides in one more or two.
   const int least = (unit.columns.size() + 1) / 2 + 1;
-  int tiles = std::min(threads, std::max(1, inputs_.width / least));
+  const int tiles = std::min(threads, std::max(1, inputs_.width / least));
   const int chosenRows = inputs_.stepRows > 0
                              ? inputs_.stepRows
                              : threads * ((kLeastStepRows + threads - 1) / threads);
@@ -124,15 +124,14 @@ void Plan::ChooseSpreading() {
   } else {
     spreading_ = Spreading::kPrivateTiles;
     SplitColumns(tiles);
-    if (!fit() && shared > 0) {
-      spreading_ = Spreading::kSharedRing;
-      SplitColumns(2 * shared);
+    // Else every thread still spreads, into one ring: a visit to the units
+    // beside its columns costs less than leaving threads without a tile.
+    if (!fit()) {
+      spreading_ = Spreading::kOwnedColumns;
+      SplitColumns(threads);
       stepRows_ = firstRows;
       fit();
     }
-    while (spreading_ == Spreading::kPrivateTiles && tiles > 1 &&
-           CellBytes(spreading_, stepRows_) > inputs_.cellBytes)
-      SplitColumns(--tiles);
   }
   steps_ = (kept_.size() + stepRows_ - 1) / stepRows_;
   ringRows_ = RingRowsFor(stepRows_);
@@ -144,10 +143,27 @@ int Plan::TileOf(int thread, int phase) const {
 }
 
 Rows Plan::TileSourceColumns(int tile) const {
-  return {tileColumns_[size_t(tile)], tileColumns_[size_t(tile) + 1]};
+  const Rows own = {tileColumns_[size_t(tile)], tileColumns_[size_t(tile) + 1]};
+  if (spreading_ != Spreading::kOwnedColumns) return own;
+  // The units whose reach meets the tile's columns: ReachOf moves with x.
+  const Rows columns = TileColumns(tile);
+  if (columns.size() == 0) return own;
+  const Reach first = ReachOf(0, 0, inputs_.maxRadius);
+  int begin = std::max(0, columns.begin - first.columns.end + 1);
+  const int end = std::min(inputs_.width, columns.end - first.columns.begin);
+  if (inputs_.blocks) begin &= ~1;  // a block by its top-left pixel
+  return {std::min(begin, own.begin), std::max(end, own.end)};
 }
 
 Rows Plan::TileColumns(int tile) const {
+  if (spreading_ == Spreading::kOwnedColumns) {
+    const auto boundary = [&](int k) {
+      return k == 0         ? ringColumns_.begin
+             : k == tiles() ? ringColumns_.end
+                            : tileColumns_[size_t(k)] + padding_;
+    };
+    return {boundary(tile), boundary(tile + 1)};
+  }
   const Rows source = TileSourceColumns(tile);
   const int r = inputs_.maxRadius;
   // The tiles at the image's sides hold whatever the ring holds past the grid's.

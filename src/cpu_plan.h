@@ -58,6 +58,11 @@ enum class Spreading {
   // Every tile into one ring of cells, in two phases: the tiles of a phase
   // lie further apart than their deltas reach.
   kSharedRing,
+  // Every tile into one ring of cells at once, each into columns of its
+  // own: a tile spreads every unit whose deltas can land in its columns and
+  // keeps only those that do, so a unit near a tile's side is visited by its
+  // neighbours too, but every cell lies in one tile and is summed once.
+  kOwnedColumns,
 };
 
 class Plan {
@@ -107,9 +112,12 @@ class Plan {
   // a phase, or -1.
   int tiles() const { return int(tileColumns_.size()) - 1; }
   int TileOf(int thread, int phase) const;
+  // The image columns of the units a tile spreads: its own run, and with
+  // owned columns every unit whose reach meets the tile's columns.
   Rows TileSourceColumns(int tile) const;
-  // The grid columns a tile's deltas can land in, within the ring's: with
-  // private tiles, those its cells hold.
+  // The grid columns a tile's deltas land in, within the ring's: with
+  // private tiles, those its cells hold. Owned columns are the ring's, cut
+  // where the tiles' runs of image columns meet.
   Rows TileColumns(int tile) const;
 
   // The grid columns through which, at the middle row of a step, pass the

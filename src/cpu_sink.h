@@ -177,6 +177,11 @@ class Sink {
   bool Owns(int row) const { return row >= firstOwned_ && row < rowEnd_; }
   // Whether any of the rows first to last does.
   bool OwnsAnyOf(int first, int last) const { return first < rowEnd_ && last >= firstOwned_; }
+  // Whether the tile holds any of the grid columns first to last: where
+  // tiles own their columns, a unit beside the tile's may have no delta here.
+  bool HoldsAnyColumnOf(int first, int last) const {
+    return last >= tile_.ring.columns.begin && first < tile_.ring.columns.end;
+  }
   // The near field's pixels only in near and far fields.
   bool IsNear(float coc) const { return layout_.layered && IsNearCoc(coc); }
   // The slot of a footprint grid for a pixel in the near field or not.
@@ -224,7 +229,8 @@ class Sink {
   // The second difference across of the second difference down, around
   // (x, row), `step` apart both ways: value times (1, -2, 1) across times
   // (1, -2, 1) down, nine deltas. For a slot summed twice down its columns,
-  // as the tent's are, whose deltas stay within the padding.
+  // as the tent's are, whose deltas stay within the padding; those beyond
+  // the tile's columns are dropped.
   void AddSecondDifferences(int s, int x, int row, int step, const Value<Cell>& value) {
     Value<Cell> twice, four;
     for (int c = 0; c < kLanes; ++c) {
@@ -235,12 +241,17 @@ class Sink {
     for (int j = 0; j < 3; ++j) {
       const BandRow at = RowAt(row + (j - 1) * step);
       const Value<Cell>* const* across = weights[j == 1];
-      if (at.cells) {
+      const int first = x - step - tile_.ring.columns.begin;
+      if (at.cells && first >= 0 && static_cast<unsigned>(first + 2 * step) < columnCount_) {
         Word* cells = CellAt(at, s, x - step);
         const size_t apart = size_t(step) * kLanes;
         AddLanes(cells, *across[0]);
         AddLanes(cells + apart, *across[1]);
         AddLanes(cells + 2 * apart, *across[2]);
+      } else if (at.cells) {
+        // Past the side of a tile's own columns: those it holds.
+        for (int i = 0; i < 3; ++i)
+          if (Word* cell = CellIn(at, s, x + (i - 1) * step)) AddLanes(cell, *across[i]);
       } else if (at.row < rowBegin_ && at.row >= firstOwned_) {
         for (int i = 0; i < 3; ++i) Fold(s, x + (i - 1) * step, at.row, *across[i]);
       }
@@ -264,8 +275,10 @@ class Sink {
   // A delta above the kept rows into its line's sum as the first kept row
   // starts from it: its sum, and for sums of order 2 the delta once for each
   // row from its own to the one above the first kept row. One on a line the
-  // tile's folded sums do not hold is dropped.
+  // tile's folded sums do not hold is dropped, and so is one beyond the
+  // tile's columns, as it is in the cells.
   void Fold(int s, int x, int row, const Value<Cell>& delta) {
+    if (static_cast<unsigned>(x - tile_.ring.columns.begin) >= columnCount_) return;
     const FoldedLines lines = tile_.foldedLines[s];
     int index = LineOf(layout_.slot[s].line, x, row, layout_) - lines.first;
     if (index < 0) index += layout_.gridWidth;

@@ -28,12 +28,13 @@ void AddTentDeltas(Sink<Cell>& sink, int cx, int cy, int R, const float* rgba, b
 
 // SpreadTent: nine second-difference deltas that two running sums per
 // direction grow into a tent of half-width c centred on the pixel's element.
-// Most pixels a band visits put none of their rows in it, and leave here.
+// A pixel that puts none of its rows or columns in the sink leaves here.
 template <typename Cell>
 inline void SpreadTent(Sink<Cell>& sink, int x, int y, int c, const float* rgba, bool near) {
   const int R = c + 1;
   const int cx = x + sink.padding() + 1, cy = y + sink.padding() + 1;
-  if (sink.Owns(cy - R) || sink.Owns(cy) || sink.Owns(cy + R))
+  if ((sink.Owns(cy - R) || sink.Owns(cy) || sink.Owns(cy + R)) &&
+      sink.HoldsAnyColumnOf(cx - R, cx + R))
     AddTentDeltas(sink, cx, cy, R, rgba, near);
 }
 
@@ -51,8 +52,9 @@ void AddBoxDeltas(Sink<Cell>& sink, int s, int x, int y, int c, const Value<Cell
 // field / side^2, a unit weight like every other footprint's.
 template <typename Cell>
 void SpreadBox(Sink<Cell>& sink, int x, int y, int c, const float* rgba, bool near) {
-  const int oy = y + sink.padding();
+  const int ox = x + sink.padding(), oy = y + sink.padding();
   if (!sink.Owns(oy - c) && !sink.Owns(oy + c + 1)) return;
+  if (!sink.HoldsAnyColumnOf(ox - c, ox + c + 1)) return;
   const float side = static_cast<float>(2 * c + 1);
   const float f = near ? sink.scaleFactor() / (side * side) : sink.scaleFactor() / side;
   AddBoxDeltas(sink, sink.SlotOf(0, near), x, y, c, sink.MakeValue(rgba, f));
@@ -66,8 +68,9 @@ void SpreadFill(Sink<Cell>& sink, int x, int y, const float* rgba, bool near,
                 bool clampToOne = false) {
   if (!sink.layered() || near) return;
   const int c = sink.maxRadius();
-  const int oy = y + sink.padding();
+  const int ox = x + sink.padding(), oy = y + sink.padding();
   if (!sink.Owns(oy - c) && !sink.Owns(oy + c + 1)) return;
+  if (!sink.HoldsAnyColumnOf(ox - c, ox + c + 1)) return;
   const float side = static_cast<float>(2 * c + 1);
   const float clamped[4] = {std::fmin(rgba[0], 1.0f), std::fmin(rgba[1], 1.0f),
                             std::fmin(rgba[2], 1.0f), std::fmin(rgba[3], 1.0f)};
@@ -92,6 +95,7 @@ template <typename Cell>
 void SpreadCutBox(Sink<Cell>& sink, int x, int y, int c, const float* rgba, const Extents& cut) {
   const int ox = x + sink.padding(), oy = y + sink.padding();
   if (!sink.Owns(oy - cut.up) && !sink.Owns(oy + cut.down + 1)) return;  // its only rows
+  if (!sink.HoldsAnyColumnOf(ox - cut.left, ox + cut.right + 1)) return;
   const float side = static_cast<float>(2 * c + 1);
   const Value<Cell> value = sink.MakeValue(rgba, sink.scaleFactor() / side);
   const int s = sink.SlotOf(0, false);

@@ -90,8 +90,9 @@ void SumRun(Word* const* from, int holding, size_t words, Word* first, Word* sec
   for (size_t i = 0; i < words; ++i) {
     Word cell = 0;
     for (int t = 0; t < count; ++t) {
-      cell += from[t][i];
-      from[t][i] = 0;
+      const Word taken = from[t][i];
+      cell += taken;
+      if (taken != 0) from[t][i] = 0;
     }
     first[i] += cell;
     if (second) {

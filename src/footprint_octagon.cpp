@@ -38,6 +38,7 @@ void SpreadOctagon(cpu::Sink<Cell>& sink, int cx, int cy, int n, float share, co
   // The four rows its edges start and end on.
   if (!sink.Owns(cy - b) && !sink.Owns(cy - a) && !sink.Owns(cy + a + 1) && !sink.Owns(cy + b + 1))
     return;
+  if (!sink.HoldsAnyColumnOf(cx - b, cx + b + 1)) return;  // its edges' columns
   const auto top = sink.RowAt(cy - b), upper = sink.RowAt(cy - a), lower = sink.RowAt(cy + a + 1),
              bottom = sink.RowAt(cy + b + 1);
   const cpu::Value<Cell> value = sink.MakeValue(rgba, sink.scaleFactor() * share / octagon.pixels);
@@ -75,6 +76,8 @@ void SpreadCutOctagon(cpu::Sink<Cell>& sink, int cx, int cy, int n, float share,
   const int top = -cut.up, bottom = cut.down;
   // Every piece starts and ends within the rows the cut octagon covers.
   if (!sink.OwnsAnyOf(cy + top, cy + bottom + 1)) return;
+  // Its pieces start and end within the uncut octagon's columns.
+  if (!sink.HoldsAnyColumnOf(cx - b, cx + b + 1)) return;
   const cpu::Value<Cell> value = sink.MakeValue(rgba, sink.scaleFactor() * share / octagon.pixels);
   const cpu::Value<Cell> minus = cpu::Negated(value);
   // The left side: rows within a + b - left of the centre upright at -left.

@@ -2,8 +2,10 @@
 // from ReachOf, the one statement of where a unit's deltas land: every image
 // row spread in one step only, before any row its units reach is summed, into
 // a ring that holds those rows with the step above; tiles that hold
-// their units' reach, and in the shared ring tiles of one phase that never
-// meet; lines shared out whole.
+// their units' reach, in the shared ring tiles of one phase that never meet,
+// or tiles that own their columns and spread every unit reaching them; every
+// thread spreading where the frame is a unit's reach wide a thread; lines
+// shared out whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,14 +83,31 @@ TEST_P(PlanTest, TilesHoldTheirReachAndThoseOfAPhaseNeverMeet) {
   const int width = plan.gridWidth();
   int next = 0;
   std::vector<int> covered(size_t(width), 0);
+  const bool owned = plan.spreading() == Spreading::kOwnedColumns;
+  int owner = plan.ringColumns().begin;
   for (int t = 0; t < plan.tiles(); ++t) {
     const Rows source = plan.TileSourceColumns(t), cells = plan.TileColumns(t);
-    EXPECT_EQ(source.begin, next) << "tile " << t;
-    next = source.end;
-    for (int x = source.begin; x < source.end; ++x) {
-      const Rows reach = plan.ReachOf(x, 0, c.maxRadius).columns;
-      EXPECT_LE(cells.begin, std::max(0, reach.begin)) << "tile " << t << " column " << x;
-      EXPECT_GE(cells.end, std::min(width, reach.end)) << "tile " << t << " column " << x;
+    if (owned) {
+      // The ring's columns cut into runs, each spread from every unit that reaches it.
+      EXPECT_EQ(cells.begin, owner) << "tile " << t;
+      owner = cells.end;
+      for (int x = 0; x < c.width; ++x) {
+        const Rows reach = plan.ReachOf(x, 0, c.maxRadius).columns;
+        if (reach.begin < cells.end && reach.end > cells.begin && cells.size() > 0) {
+          EXPECT_TRUE(x >= source.begin && x < source.end) << "tile " << t << " column " << x;
+        }
+      }
+      if (c.blocks) {
+        EXPECT_EQ(source.begin % 2, 0) << "tile " << t;
+      }
+    } else {
+      EXPECT_EQ(source.begin, next) << "tile " << t;
+      next = source.end;
+      for (int x = source.begin; x < source.end; ++x) {
+        const Rows reach = plan.ReachOf(x, 0, c.maxRadius).columns;
+        EXPECT_LE(cells.begin, std::max(0, reach.begin)) << "tile " << t << " column " << x;
+        EXPECT_GE(cells.end, std::min(width, reach.end)) << "tile " << t << " column " << x;
+      }
     }
     for (int x = std::max(0, cells.begin); x < std::min(width, cells.end); ++x)
       ++covered[size_t(x)];
@@ -96,7 +115,11 @@ TEST_P(PlanTest, TilesHoldTheirReachAndThoseOfAPhaseNeverMeet) {
       EXPECT_LE(cells.end, plan.TileColumns(t + 2).begin) << "tiles " << t << " and " << t + 2;
     }
   }
-  EXPECT_EQ(next, c.width);
+  if (owned) {
+    EXPECT_EQ(owner, plan.ringColumns().end);
+  } else {
+    EXPECT_EQ(next, c.width);
+  }
   for (int x = 0; x < width; ++x) EXPECT_GT(covered[size_t(x)], 0) << "column " << x;
   // Every thread spreads at most one tile a phase, and every tile is spread.
   std::vector<int> spread(size_t(plan.tiles()), 0);
@@ -104,6 +127,10 @@ TEST_P(PlanTest, TilesHoldTheirReachAndThoseOfAPhaseNeverMeet) {
     for (int phase = 0; phase < plan.phases(); ++phase)
       if (plan.TileOf(k, phase) >= 0) ++spread[size_t(plan.TileOf(k, phase))];
   for (int t = 0; t < plan.tiles(); ++t) EXPECT_EQ(spread[size_t(t)], 1) << "tile " << t;
+  // However few bytes the cells may take, no thread waits out a spread.
+  if (c.width >= c.threads * plan.ReachOf(0, 0, c.maxRadius).columns.size()) {
+    for (int k = 0; k < c.threads; ++k) EXPECT_GE(plan.TileOf(k, 0), 0) << "thread " << k;
+  }
   // The threads' lines take every column once.
   int column = 0;
   for (int k = 0; k < c.threads; ++k) {
@@ -128,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PlanCase{"HdOnFifteenThreads", 1920, 1080, 64, 15, false, false, size_t{88} << 20, 0},
         PlanCase{"UhdOnFifteenThreads", 4096, 2160, 64, 15, false, false, size_t{88} << 20, 0},
+        PlanCase{"QhdOnFifteenThreadsInFewBytes", 2560, 1440, 64, 15, false, false,
+                 size_t{48} << 20, 0},
+        PlanCase{"HdInFieldsOfBlocksInFewBytes", 1920, 1080, 64, 15, true, true, size_t{40} << 20,
+                 0},
         PlanCase{"HdInFieldsOfBlocks", 1920, 1080, 64, 15, true, true, size_t{88} << 20, 0},
         PlanCase{"OneRowOnSixtyFourThreads", 16384, 1, 64, 64, false, false, size_t{88} << 20, 0},
         PlanCase{"ShortInFields", 300, 7, 9, 4, true, false, size_t{88} << 20, 0},

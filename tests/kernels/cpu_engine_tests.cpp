@@ -183,9 +183,10 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathOnEveryThreadCount) {
 
 // Plans of every kind: steps of a row or a few, which wrap the ring of rows
 // many times; tiles with cells of their own, overlapping, on a frame wide
-// enough for many, and tiles spreading into one ring in two phases, where the
-// cells may take next to nothing; lines of a step carried into the next, and
-// deltas above the kept rows folded.
+// enough for many, and where the cells may take next to nothing, tiles
+// spreading into one ring in two phases or each into columns of it that it
+// owns; lines of a step carried into the next, and deltas above the kept
+// rows folded.
 TEST_P(CpuEngineTest, AgreesWithTheVulkanPathWhateverThePlan) {
   const auto& [footprint, precision, fields, alpha] = GetParam();
   struct PlanCase {
