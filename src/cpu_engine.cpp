@@ -516,10 +516,14 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
         team.Done(phase);
       };
       // Its own items first: its tile, its lines, its rows, whose cells it
-      // spread or summed; then whatever the others have left.
+      // spread or summed; then whatever the others have left. Every other
+      // thread sums its lines before it spreads, so that the sums, which
+      // wait on memory, run beside the spreads' arithmetic, not all at once.
+      const bool linesFirst = k % 2 == 1;
+      const bool ownLines = k >= items.lineShares.begin && k < items.lineShares.end;
+      if (ownLines && linesFirst) take(items.tiles + k - items.lineShares.begin);
       if (k < items.tiles) take(k);
-      if (k >= items.lineShares.begin && k < items.lineShares.end)
-        take(items.tiles + k - items.lineShares.begin);
+      if (ownLines && !linesFirst) take(items.tiles + k - items.lineShares.begin);
       const int rowItems = items.tiles + items.lineShares.size();
       const Rows rows = PartOf({0, items.rows.size()}, k, threads);
       for (int item = rows.begin; item < rows.end; ++item) take(rowItems + item);
