@@ -83,7 +83,9 @@ namespace {
 
 // The running sums along a run of lines of the cells that `holding` rings
 // hold there, once, or twice with `second` the sums of the sums; the cells
-// are zeroed once taken.
+// are zeroed once taken. A cell no delta reached is left as it is: its line
+// of cache stays clean and is not written back to memory for nothing, as
+// most of the near field's are where little of a frame is near.
 template <typename Word, int kHolding>
 void SumRun(Word* const* from, int holding, size_t words, Word* first, Word* second, Word* out) {
   const int count = kHolding >= 0 ? kHolding : holding;
