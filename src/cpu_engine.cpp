@@ -402,6 +402,7 @@ namespace {
 // resolves the rows that fold in near sums from beyond the image.
 struct PhaseWork {
   int spreadStep, lineStep, rowStep;  // -1 where the phase has none
+  int zeroedStep;                     // whose cells the tiles zero first, or -1
   int half;                           // of the shared ring's two phases, or 0
   int tiles;                          // spread items
   Rows lineShares, rows;              // line and row items
@@ -416,15 +417,14 @@ int PhasesOf(const Plan& plan, bool layered) {
 
 PhaseWork WorkOf(const Plan& plan, int threads, int phase) {
   const int halves = plan.phases(), step = phase / halves, half = phase % halves;
-  PhaseWork work = {-1, -1, -1, half, 0, {}, {}, 0};
+  PhaseWork work = {-1, -1, -1, -1, half, 0, {}, {}, 0};
   if (step >= plan.steps() + 2) {
     work.foldedShares = threads;
     return work;
   }
-  if (step < plan.steps()) {
-    work.spreadStep = step;
-    work.tiles = plan.tiles() / halves + (half < plan.tiles() % halves ? 1 : 0);
-  }
+  if (step < plan.steps()) work.spreadStep = step;
+  if (step >= 2) work.zeroedStep = step - 2;
+  work.tiles = plan.tiles() / halves + (half < plan.tiles() % halves ? 1 : 0);
   if (step >= 1 && step - 1 < plan.steps()) {
     work.lineStep = step - 1;
     work.lineShares = PartOf({0, threads}, half, halves);
@@ -478,10 +478,16 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
   SharedPhases& team = s.phases();
   team.Reset(phases, mostItems);
 
+  const bool shared = plan.spreading() != Spreading::kPrivateTiles;
   // Item i of the phase's work.
   const auto doItem = [&](const PhaseWork& work, int item) {
     if (item < work.tiles) {
       const int tile = plan.TileOf(item, work.half);
+      // The rows two steps up, summed along their lines, for the ring to take again.
+      if (work.zeroedStep >= 0)
+        ZeroRows(s.rings()[shared ? 0 : size_t(tile)], StepWindow(plan, work.zeroedStep),
+                 plan.TileZeroedColumns(tile), layout.slots, Cell::kLanes);
+      if (work.spreadStep < 0) return;
       Sink<Cell> sink(layout, frame.maxRadius, scaleFactor, s.tiles()[size_t(tile)],
                       SpreadWindow(plan, work.spreadStep), work.spreadStep == 0);
       SpreadTile(spread, footprint, plan, tile, work.spreadStep, sink);

@@ -35,10 +35,10 @@ class Storage;
 // has a choice: fewer rows a step, and tiles with cells of their own, which
 // every thread spreads into at once, only as far as this allows; else one
 // ring of cells, into which each thread spreads the units that reach its own
-// columns. The ring holds
-// the rows a unit's deltas reach and two steps': a frame's memory grows
-// with neither its height nor its threads, and the 64-bit ring of a 4096 x
-// 2160 frame of one octagon field at radius 64 on 15 threads takes 74 MB.
+// columns. The ring holds the rows a unit's deltas reach and three steps': a
+// frame's memory grows with neither its height nor its threads, and the
+// 64-bit ring of a 4096 x 2160 frame of one octagon field at radius 64 on 15
+// threads takes 85 MB.
 inline constexpr size_t kCellBytes = size_t{88} << 20;
 
 struct EngineLimits {

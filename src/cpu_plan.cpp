@@ -60,12 +60,12 @@ Rows Plan::SourceRowsOf(int step) const {
 
 int Plan::RingRowsFor(int stepRows) const {
   // A step's units are spread while the step above it is summed along its
-  // lines, which zeroes its cells: the rows from that step's first to the
-  // last the units reach.
+  // lines and the one above that zeroed: the rows from that step's first to
+  // the last the units reach.
   const int steps = (kept_.size() + stepRows - 1) / stepRows;
   int rows = 1;
   for (int step = 0; step < steps; ++step) {
-    const int begin = kept_.begin + std::max(0, step - 1) * stepRows;
+    const int begin = kept_.begin + std::max(0, step - 2) * stepRows;
     const int end = std::min(kept_.end, kept_.begin + (step + 1) * stepRows);
     const int units = SourceEndFor(step, stepRows);
     const int reached = units > 0 ? ReachOf(0, units - 1, inputs_.maxRadius).rows.end : end;
@@ -173,6 +173,16 @@ Rows Plan::TileColumns(int tile) const {
           source.end == inputs_.width
               ? ringColumns_.end
               : std::min(ringColumns_.end, ReachOf(source.end - 1, 0, r).columns.end)};
+}
+
+Rows Plan::TileZeroedColumns(int tile) const {
+  if (spreading_ == Spreading::kPrivateTiles) return TileColumns(tile);
+  const auto boundary = [&](int k) {
+    return k == 0         ? ringColumns_.begin
+           : k == tiles() ? ringColumns_.end
+                          : tileColumns_[size_t(k)] + padding_;
+  };
+  return {boundary(tile), boundary(tile + 1)};
 }
 
 Rows Plan::LineColumnsOf(int thread) const {

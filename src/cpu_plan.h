@@ -91,7 +91,8 @@ class Plan {
   // Each step sums kept rows from the top down, once every unit whose deltas
   // can land in them has been spread: each unit is spread in one step only,
   // into a ring of kept rows that holds every row its deltas reach and the
-  // rows of the step above, summed along their lines and zeroed meanwhile.
+  // rows of the two steps above, summed along their lines and zeroed
+  // meanwhile.
   int stepRows() const { return stepRows_; }
   int steps() const { return steps_; }
   Rows Step(int step) const;
@@ -119,6 +120,10 @@ class Plan {
   // private tiles, those its cells hold. Owned columns are the ring's, cut
   // where the tiles' runs of image columns meet.
   Rows TileColumns(int tile) const;
+  // The columns of the ring's cells a tile zeroes once they are summed:
+  // with private tiles all of its own, in one ring a share of them, its
+  // own columns where the tiles own them.
+  Rows TileZeroedColumns(int tile) const;
 
   // The grid columns through which, at the middle row of a step, pass the
   // lines that thread k sums along: an even share of every slot's.

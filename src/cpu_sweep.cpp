@@ -82,20 +82,14 @@ void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, con
 namespace {
 
 // The running sums along a run of lines of the cells that `holding` rings
-// hold there, once, or twice with `second` the sums of the sums; the cells
-// are zeroed once taken. A cell no delta reached is left as it is: its line
-// of cache stays clean and is not written back to memory for nothing, as
-// most of the near field's are where little of a frame is near.
+// hold there: once, or twice with `second` the sums of the sums.
 template <typename Word, int kHolding>
-void SumRun(Word* const* from, int holding, size_t words, Word* first, Word* second, Word* out) {
+void SumRun(const Word* const* from, int holding, size_t words, Word* first, Word* second,
+            Word* out) {
   const int count = kHolding >= 0 ? kHolding : holding;
   for (size_t i = 0; i < words; ++i) {
     Word cell = 0;
-    for (int t = 0; t < count; ++t) {
-      const Word taken = from[t][i];
-      cell += taken;
-      if (taken != 0) from[t][i] = 0;
-    }
+    for (int t = 0; t < count; ++t) cell += from[t][i];
     first[i] += cell;
     if (second) {
       second[i] += first[i];
@@ -132,7 +126,7 @@ void SumAlongLines(const Layout& layout, std::span<const CellRing<Word>> rings, 
         // rings that hold them stay the same: a ring holds grid column c at
         // its column c, and past the sides at c - width or c + width.
         int end = column + std::min({lines[s].end - l, width - column, width - line});
-        Word* from[kMostHolding];
+        const Word* from[kMostHolding];
         int holding = 0;
         for (const CellRing<Word>& ring : rings)
           for (int turn = -1; turn <= 1; ++turn) {
@@ -162,7 +156,22 @@ void SumAlongLines(const Layout& layout, std::span<const CellRing<Word>> rings, 
   }
 }
 
+template <typename Word>
+void ZeroRows(const CellRing<Word>& ring, RingWindow window, Rows columns, int slots, int lanes) {
+  if (columns.size() == 0) return;
+  for (int row = window.begin; row < window.end; ++row) {
+    size_t ringRow = size_t(window.first) + size_t(row - window.begin);
+    if (ringRow >= size_t(window.ringRows)) ringRow -= size_t(window.ringRows);
+    for (int s = 0; s < slots; ++s) {
+      Word* cells = ring.cells + ringRow * ring.rowWords + size_t(s) * ring.slotWords +
+                    size_t(columns.begin - ring.columns.begin) * size_t(lanes);
+      std::fill(cells, cells + size_t(columns.size()) * size_t(lanes), Word{0});
+    }
+  }
+}
+
 #define LUMISK_INSTANTIATE(Word)                                                                \
+  template void ZeroRows(const CellRing<Word>&, RingWindow, Rows, int, int);                    \
   template void AddFolded(const Layout&, std::span<const TileCells<Word>>, const Rows*, Word*); \
   template void SumAlongLines(const Layout&, std::span<const CellRing<Word>>, RingWindow,       \
                               const Rows*, Word*, Word*);

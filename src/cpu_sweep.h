@@ -31,15 +31,18 @@ void AddFolded(const Layout& layout, std::span<const TileCells<Word>> tiles, con
                Word* state);
 
 // Sums the window's grid rows along the lines lines[s] of each slot s: each
-// cell the sum of the rings' cells there, added into its line's sums in
-// `state`, and the line's sums of the last order written to `sums`, a row of
-// every slot's gridWidth cells in turn for each grid row of the window. It
-// zeroes the rings' cells as it reads them, for the rows the ring takes
-// next: the lines of one thread's call hold cells no other call holds, and
-// a cell is zeroed while it is in cache anyway, not in a pass of its own.
+// cell the sum of the rings' cells there, which it leaves for the threads
+// that spread them to zero (ZeroRows), added into its line's sums in `state`, and the line's sums
+// of the last order written to `sums`, a row of every slot's gridWidth cells in turn for each grid
+// row of the window. The lines of one thread's call hold cells no other call holds.
 template <typename Word>
 void SumAlongLines(const Layout& layout, std::span<const CellRing<Word>> rings, RingWindow window,
                    const Rows* lines, Word* state, Word* sums);
+
+// Zeroes the window's rows of the ring's cells, every slot's, columns
+// [columns.begin, columns.end) of them.
+template <typename Word>
+void ZeroRows(const CellRing<Word>& ring, RingWindow window, Rows columns, int slots, int lanes);
 
 // What a field's grids are summed into along each row.
 enum class Field { kFar, kNear, kFill };

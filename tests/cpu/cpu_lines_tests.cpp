@@ -123,6 +123,8 @@ class Sweep {
         ORBIQ::cpu::SumAlongLines<Word>(layout_, rings_, summed, share, state_.data(),
                                         sums_.data());
       }
+      for (const ORBIQ::cpu::CellRing<Word>& ring : rings_)
+        ORBIQ::cpu::ZeroRows(ring, summed, ring.columns, layout_.slots, kLanes);
       for (int row = rows.begin; row < rows.end; ++row) {
         Word* sums = sums_.data() + size_t(row - rows.begin) * layout_.slots * layout_.RowWords();
         lineSums.emplace_back(sums, sums + layout_.slots * layout_.RowWords());
@@ -246,7 +248,7 @@ TEST_P(SweepOfGeneralLines, EqualsEveryCellsSumWorkedOutDirectly) {
   Sweep sweep(layout, columns, c.shared, kept, c.stepRows, c.stepRows + 9);
   sweep.Run(edges, tileOf, c.rowOrder);
   EXPECT_EQ(WrongCells(sweep, edges, c.slopes, layout, kept, c.lineOrder, c.rowOrder), 0);
-  // The sums zero every cell and folded sum they take, for the next frame.
+  // The sums leave every cell and folded sum zero for the next frame.
   EXPECT_TRUE(sweep.AllZero());
 }
 

@@ -1,7 +1,7 @@
 // The CPU engine's plan against what its steps and tiles must give, checked
 // from ReachOf, the one statement of where a unit's deltas land: every image
 // row spread in one step only, before any row its units reach is summed, into
-// a ring that holds those rows with the step above; tiles that hold
+// a ring that holds those rows with the two steps above; tiles that hold
 // their units' reach, in the shared ring tiles of one phase that never meet,
 // or tiles that own their columns and spread every unit reaching them; every
 // thread spreading where the frame is a unit's reach wide a thread; lines
@@ -58,8 +58,8 @@ TEST_P(PlanTest, SpreadsEveryRowOnceBeforeTheRowsItReachesAreSummed) {
       EXPECT_EQ(units.end % 2, 0) << "step " << step;
     }
     next = std::max(next, units.end);
-    // The ring holds the rows of the step above, summed meanwhile, and every row reached.
-    const int oldest = plan.Step(std::max(0, step - 1)).begin;
+    // The ring holds the rows of the two steps above and every row reached.
+    const int oldest = plan.Step(std::max(0, step - 2)).begin;
     for (int y = units.begin; y < units.end; ++y) {
       const Rows reach = plan.ReachOf(0, y, c.maxRadius).rows;
       if (step > 0) {
@@ -138,6 +138,21 @@ TEST_P(PlanTest, TilesHoldTheirReachAndThoseOfAPhaseNeverMeet) {
     column = std::max(column, plan.LineColumnsOf(k).end);
   }
   EXPECT_EQ(column, width);
+  // Each tile zeroes its own cells, or in one ring its share of them.
+  int zeroed = plan.ringColumns().begin;
+  for (int t = 0; t < plan.tiles(); ++t) {
+    const Rows columns = plan.TileZeroedColumns(t);
+    if (plan.spreading() == Spreading::kPrivateTiles) {
+      EXPECT_EQ(columns.begin, plan.TileColumns(t).begin) << "tile " << t;
+      EXPECT_EQ(columns.end, plan.TileColumns(t).end) << "tile " << t;
+    } else {
+      EXPECT_EQ(columns.begin, zeroed) << "tile " << t;
+      zeroed = columns.end;
+    }
+  }
+  if (plan.spreading() != Spreading::kPrivateTiles) {
+    EXPECT_EQ(zeroed, plan.ringColumns().end);
+  }
 }
 
 TEST_P(PlanTest, CellsStayWithinTheirBytesWhereTheFrameAllows) {
