@@ -25,8 +25,9 @@ inline constexpr LineSlope kDown = 0, kDownRight = 1 << 16, kDownLeft = -(1 << 1
 
 // The most grids a footprint's integration sums: the CPU engine's sweep takes
 // any number up to this, the kernels those of IsColumnsThenRows and
-// IsEdgesThenAcross.
-inline constexpr int kMostIntegratedGrids = 9;
+// IsEdgesThenAcross. A polygon of nine blades, none of them upright, cut by
+// occlusion takes ten: one a blade and one for the cut's upright lines.
+inline constexpr int kMostIntegratedGrids = 10;
 
 struct Integration {
   int grids;  // A, B, ...

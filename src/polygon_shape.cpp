@@ -1,0 +1,78 @@
+#include "polygon_shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace ORBIQ {
+namespace {
+
+constexpr double kOne = 65536.0;  // 2^16: the fixed point of slopes and reaches
+
+int FixedPoint(double value) {
+  return static_cast<int>(std::lround(value * kOne));
+}
+
+}  // namespace
+
+std::optional<PolygonShape> MakePolygonShape(uint32_t blades, float rotationDegrees, bool cuts) {
+  if (blades < kFewestBlades || blades > kMostBlades || !std::isfinite(rotationDegrees))
+    return std::nullopt;
+  const double n = blades, pi = std::numbers::pi;
+  // Rotations a blade apart are one shape: taken modulo the blade's angle,
+  // so that they give one set of edges.
+  const double bladeDegrees = 360.0 / n;
+  double rotation = std::fmod(double(rotationDegrees), bladeDegrees);
+  if (rotation < 0.0) rotation += bladeDegrees;
+  // The edge between vertices k and k + 1 lies cos(pi / n) from the centre,
+  // along its outward normal.
+  const double inradius = std::cos(pi / n);
+
+  PolygonShape shape = {};
+  shape.edgeCount = int(blades);
+  for (uint32_t k = 0; k < blades; ++k) {
+    const double normal = (rotation + bladeDegrees * (k + 0.5)) * pi / 180.0;
+    // In image coordinates, y down: the edge is nx x + ny y = inradius.
+    const double nx = std::cos(normal), ny = -std::sin(normal);
+    PolygonEdge& edge = shape.edges[k];
+    if (std::fabs(ny) > LUMISK_POLYGON_STEEPEST * std::fabs(nx)) {
+      edge = {ny < 0.0 ? LUMISK_POLYGON_TOP : LUMISK_POLYGON_BOTTOM, 0, FixedPoint(inradius / ny),
+              -1};
+      continue;
+    }
+    // x = inradius / nx - (ny / nx) y. Opposite edges of an even polygon
+    // are parallel: the second takes the first's slope, so that they share
+    // a plane.
+    const uint32_t parallel = blades % 2 == 0 && k >= blades / 2 ? k - blades / 2 : k;
+    const double firstNormal = (rotation + bladeDegrees * (parallel + 0.5)) * pi / 180.0;
+    const double slope = std::sin(firstNormal) / std::cos(firstNormal);
+    edge = {nx < 0.0 ? LUMISK_POLYGON_LEFT : LUMISK_POLYGON_RIGHT, FixedPoint(slope),
+            FixedPoint(inradius / nx), -1};
+  }
+
+  // The planes: each slope once, in ascending order.
+  std::vector<LineSlope> slopes;
+  for (int k = 0; k < shape.edgeCount; ++k)
+    if (shape.edges[k].kind == LUMISK_POLYGON_LEFT || shape.edges[k].kind == LUMISK_POLYGON_RIGHT)
+      slopes.push_back(shape.edges[k].slope);
+  if (cuts) slopes.push_back(0);
+  std::sort(slopes.begin(), slopes.end());
+  slopes.erase(std::unique(slopes.begin(), slopes.end()), slopes.end());
+  static_assert(kMostIntegratedGrids >= LUMISK_POLYGON_MOST_EDGES + 1,
+                "a plane for each blade and one for a cut's upright lines");
+  shape.planes = int(slopes.size());
+  shape.uprightPlane = -1;
+  for (int p = 0; p < shape.planes; ++p) {
+    shape.planeSlopes[p] = slopes[size_t(p)];
+    if (slopes[size_t(p)] == 0) shape.uprightPlane = p;
+  }
+  for (int k = 0; k < shape.edgeCount; ++k) {
+    PolygonEdge& edge = shape.edges[k];
+    if (edge.kind == LUMISK_POLYGON_LEFT || edge.kind == LUMISK_POLYGON_RIGHT)
+      edge.plane = int(std::find(slopes.begin(), slopes.end(), edge.slope) - slopes.begin());
+  }
+  return shape;
+}
+
+}  // namespace ORBIQ
