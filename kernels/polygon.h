@@ -302,37 +302,6 @@ LUMISK_POLYGON_FUNCTION int PolygonRuns(
   return kept;
 }
 
-// The sum of floor((a i + b) / 2^16) for i from 0 to count - 1, exactly, in
-// as many steps as Euclid's algorithm takes on a and 2^16. For the sums a
-// run's columns make, from at most 131 rows, every term stays inside 32 bits.
-LUMISK_POLYGON_FUNCTION int FloorSum(int count, int a, int b) {
-  // a and b into 0 .. 2^16 - 1, their whole columns counted first.
-  const int pairs = count * (count - 1) / 2;
-  int total = pairs * (a >> 16) + count * (b >> 16);
-  a = a & 0xFFFF;
-  b = b & 0xFFFF;
-  int m = 0x10000;
-  for (;;) {
-    if (a >= m) {
-      total += (count * (count - 1) / 2) * (a / m);
-      a = a % m;
-    }
-    if (b >= m) {
-      total += count * (b / m);
-      b = b % m;
-    }
-    const int highest = a * count + b;
-    if (highest < m) break;
-    // The terms' sum counted by the other axis: Euclid's step.
-    count = highest / m;
-    b = highest % m;
-    const int swapped = m;
-    m = a;
-    a = swapped;
-  }
-  return total;
-}
-
 // The pixels of the polygon whose runs these are: each row's end less its
 // start, the columns of every run's rows summed.
 LUMISK_POLYGON_FUNCTION int PolygonPixels(LUMISK_IN_ARRAY(PolygonRun, runs,
@@ -341,10 +310,34 @@ LUMISK_POLYGON_FUNCTION int PolygonPixels(LUMISK_IN_ARRAY(PolygonRun, runs,
   int pixels = 0;
   for (int r = 0; r < count; ++r) {
     const PolygonRun run = runs[r];
-    pixels -= run.sign * FloorSum(run.last - run.first + 1, run.slope,
-                                  run.position + run.slope * run.first + 0x8000);
+    int columns = 0;
+    for (int row = run.first; row <= run.last; ++row) columns += RunColumn(run, row);
+    pixels -= run.sign * columns;
   }
   return pixels;
+}
+
+// The frame's table of polygons: for each image row and each whole radius
+// from 0 to the resize's, LUMISK_POLYGON_ENTRY_WORDS groups of four words,
+// the first (runs, pixels, 0, 0), then each run as RunWords packs it.
+#define LUMISK_POLYGON_ENTRY_WORDS (1 + LUMISK_POLYGON_MOST_EDGES)
+
+// A run's plane and side in one word, beside its first and last rows and
+// its position; its slope is its plane's.
+LUMISK_POLYGON_FUNCTION int RunPlaneAndSide(PolygonRun run) {
+  return 2 * run.plane + (run.sign > 0 ? 1 : 0);
+}
+
+LUMISK_POLYGON_FUNCTION PolygonRun UnpackedRun(int planeAndSide, int first, int last, int position,
+                                               int slope) {
+  PolygonRun run;
+  run.plane = planeAndSide >> 1;
+  run.sign = (planeAndSide & 1) != 0 ? 1 : -1;
+  run.first = first;
+  run.last = last;
+  run.slope = slope;
+  run.position = position;
+  return run;
 }
 
 #ifdef __cplusplus

@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "cpu_engine.h"
+#include "lumisk.h"
 #include "lumisk_cpu.h"
 #include "options.h"
-#include "lumisk.h"
 
 namespace ORBIQ {
 
@@ -64,7 +64,8 @@ bool Fits(const void* first, size_t rowBytes, size_t pixelBytes, uint32_t width)
 
 LUMISK_RETURN_CODE CheckFrame(const LUMISK_CPU_FRAME& frame) {
   if (frame.structSize < kFirstFrameSize) return LUMISK_RETURN_CODE_INVALID_BUFFER;
-  if (frame.width > LUMISK_MAX_SOURCE_SIZE || frame.height > LUMISK_MAX_SOURCE_SIZE || frame.maxRadius > LUMISK_MAX_RADIUS)
+  if (frame.width > LUMISK_MAX_SOURCE_SIZE || frame.height > LUMISK_MAX_SOURCE_SIZE ||
+      frame.maxRadius > LUMISK_MAX_RADIUS)
     return LUMISK_RETURN_CODE_INVALID_SIZE;
   if (frame.width == 0 || frame.height == 0) return LUMISK_RETURN_CODE_SUCCESS;
   constexpr size_t kRgba = 4 * sizeof(float), kOne = sizeof(float);

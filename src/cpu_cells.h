@@ -22,4 +22,5 @@ using AlphaCells64 = Cells<uint64_t, 5>;
 
 // Applies M to every kind of cells, for the templates instantiated for each.
 #define LUMISK_FOR_EACH_CELLS(M) \
-  M(::ORBIQ::cpu::Cells32) M(::ORBIQ::cpu::Cells64) M(::ORBIQ::cpu::AlphaCells32) M(::ORBIQ::cpu::AlphaCells64)
+  M(::ORBIQ::cpu::Cells32)       \
+  M(::ORBIQ::cpu::Cells64) M(::ORBIQ::cpu::AlphaCells32) M(::ORBIQ::cpu::AlphaCells64)

@@ -369,9 +369,9 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
                       std::unique_ptr<Storage<Cell>>& storage) {
   using Word = typename Cell::Word;
   const Footprint& footprint = *request.footprint;
-  const typename Storage<Cell>::Key key{
-      frame.image.width, frame.image.height, frame.maxRadius, team_.size(),
-      windowBytes_,      request.occluded,   request.fields,  footprint.integration};
+  const typename Storage<Cell>::Key key{frame.image.width, frame.image.height,   frame.maxRadius,
+                                        team_.size(),      windowBytes_,         request.occluded,
+                                        request.fields,    footprint.integration};
   if (!storage || !(storage->key() == key)) {
     storage.reset();
     storage = std::make_unique<Storage<Cell>>(key);

@@ -49,8 +49,8 @@ void BackgroundOf(const typename Cell::Word* far, const typename Cell::Word* fil
   }
 }
 
-#define LUMISK_INSTANTIATE(Cell)                                                               \
-  template void ResolveRow<Cell>(const Cell::Word*, int, int, bool, float*);                   \
+#define LUMISK_INSTANTIATE(Cell)                                             \
+  template void ResolveRow<Cell>(const Cell::Word*, int, int, bool, float*); \
   template void BackgroundOf<Cell>(const Cell::Word*, const Cell::Word*, int, int, float*);
 LUMISK_FOR_EACH_CELLS(LUMISK_INSTANTIATE)
 #undef LUMISK_INSTANTIATE

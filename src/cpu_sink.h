@@ -16,6 +16,8 @@
 
 namespace ORBIQ::cpu {
 
+class PolygonTable;
+
 // A frame's input images, rows top first, rowBytes apart.
 struct Image {
   int width = 0;
@@ -29,6 +31,8 @@ struct Image {
   // and its cuts (right, left, down, up). Null without.
   const float* adjustedCoc = nullptr;
   const uint8_t* cuts = nullptr;
+  // For a footprint that takes blades: the frame's polygons, every row's.
+  const PolygonTable* polygon = nullptr;
 
   const float* Color(int x, int y) const {
     return reinterpret_cast<const float*>(reinterpret_cast<const char*>(color) +
@@ -162,9 +166,7 @@ class Sink {
   int FillSlot() const { return layout_.FillSlot(); }
 
   // A pixel's value from its four floats, red, green, blue and alpha.
-  Value<Cell> MakeValue(const float* rgba, float f) const {
-    return FixedPointValue<Cell>(rgba, f);
-  }
+  Value<Cell> MakeValue(const float* rgba, float f) const { return FixedPointValue<Cell>(rgba, f); }
 
   // A grid row with its cells, every slot's in turn, or null for a row not
   // the band's. A shape that puts several deltas on one row finds it once:

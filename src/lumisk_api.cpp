@@ -19,12 +19,19 @@ LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) 
   // A resize releases the grids before it creates their successors: ask
   // first whether the device creates at all now.
   if (RefusesCreations(desc.deviceContext)) return LUMISK_RETURN_CODE_FAIL;
-  // The kernels first: when one is refused, the effect keeps its grids.
-  if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request)) != 0)
-    return LUMISK_RETURN_CODE_FAIL;
   const FramePasses passes = PassesOf(request);
-  return ResizeState(*desc.state, desc, request.Sums(), GridsOf(passes), NeedsOcclusion(passes)) ==
-                 0
+  ResizeExtras extras;
+  extras.occlusion = NeedsOcclusion(passes);
+  GridSet grids = GridsOf(passes);
+  if (request.footprint->takesBlades) {
+    extras.gridPlanes = static_cast<uint32_t>(request.polygon.planes);
+    extras.polygon = true;
+    grids |= PlaneViews(extras.gridPlanes, grids[kNearGridA]);
+  }
+  // The kernels first: when one is refused, the effect keeps its grids.
+  if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request, grids)) != 0)
+    return LUMISK_RETURN_CODE_FAIL;
+  return ResizeState(*desc.state, desc, request.Sums(), grids, extras) == 0
              ? LUMISK_RETURN_CODE_SUCCESS
              : LUMISK_RETURN_CODE_FAIL;
 }
@@ -109,6 +116,7 @@ LUMISK_RETURN_CODE Lumisk_GetFootprintInfo(LUMISK_FOOTPRINT footprint,
   info->gridsPerField = static_cast<uint32_t>(GridsOf(oneField).count());
   info->cutByOcclusion = CutByOcclusion(*known) ? 1 : 0;
   info->blendsRadii = known->blendsRadii ? 1 : 0;
+  info->takesBlades = known->takesBlades ? 1 : 0;
   return LUMISK_RETURN_CODE_SUCCESS;
 }
 

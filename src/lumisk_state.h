@@ -21,11 +21,22 @@ struct LumiskState {
   bool alpha;                  // whether its grids hold alpha's sums too
   ID3D11Buffer* grids[kGridCount];
   ID3D11UnorderedAccessView* gridViews[kGridCount];
+  // Grid A and the near grid A hold this many planes, planeCells apart: one
+  // but for the polygon's resize, whose grids B and C (and the near ones) are
+  // views of A's second and third planes, where it has them.
+  uint32_t gridPlanes;
+  uint32_t planeCells;
   // Occlusion at depth edges: two float4 elements an image pixel, for frames
   // of up to occlusionPixels pixels.
   ID3D11Buffer* occlusion;
   ID3D11UnorderedAccessView* occlusionView;
   uint64_t occlusionPixels;
+  // The polygon's table of runs, for frames of up to polygonRows rows with
+  // the resize's radii, and its constant block: from the polygon's resize.
+  ID3D11Buffer* polygonRuns;
+  ID3D11UnorderedAccessView* polygonRunsView;
+  uint32_t polygonRows;
+  ID3D11Buffer* polygonParams;
   ID3D11Buffer* paramsBuffer;
   ID3D11SamplerState* clampSampler;
   ID3D11ComputeShader* kernels[kKernelCount];
@@ -46,11 +57,24 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc);
 // initialised, and remembers the set for a later initialise. 0 on success; 1
 // if the device refused one, and then the state is as it was.
 int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet& kernels);
+// What a resize creates besides its grids: how many planes grid A and the
+// near grid A hold, the occlusion buffer, the polygon's table and block.
+struct ResizeExtras {
+  uint32_t gridPlanes = 1;
+  bool occlusion = false;
+  bool polygon = false;
+};
+
 // Creates the grids of the set, in the order of their ids, with cells of that
-// kind, then the occlusion buffer if asked for; the others stay null.
+// kind, then what the extras ask for; the others stay null. With planes, the
+// set's B and C (and near B and C) are views of A's (near A's) planes.
 int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, const GridSet& grids,
-                bool occlusion);
+                const ResizeExtras& extras);
 void ReleaseState(LumiskState& state);
+
+// The grids a resize with that many planes in A makes views of them: B for a
+// second plane, C for a third, and the near field's where it has one.
+GridSet PlaneViews(uint32_t planes, bool nearField);
 
 // True after an initialise that succeeded, until a release or the next
 // initialise: the kernels of the three frame calls, the constant buffer and

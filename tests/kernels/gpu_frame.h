@@ -47,6 +47,8 @@ class Frame {
   ORBIQ::LUMISK_DESC desc;
 
  private:
+  std::vector<Sums> GridElements(ORBIQ::GridId grid);
+
   kit::VulkanDevice device_;
   kit::FrameTextures textures_;
   ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;

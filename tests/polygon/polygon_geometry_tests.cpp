@@ -12,6 +12,7 @@
 #include "footprint_octagon.h"
 #include "integration.h"
 #include "polygon.h"
+#include "polygon_raster.h"
 #include "polygon_shape.h"
 
 namespace {
@@ -19,8 +20,6 @@ namespace {
 using ORBIQ::PolygonEdge;
 using ORBIQ::PolygonRun;
 using ORBIQ::PolygonShape;
-
-constexpr int64_t kOne = 1 << 16;
 
 // A footprint on the rows and columns within n + 3 of its pixel.
 struct Footprint {
@@ -33,44 +32,12 @@ struct Footprint {
   bool Holds(int x, int y) const { return std::abs(x) <= n + 3 && std::abs(y) <= n + 3; }
 };
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-// The snapped polygon by its definition, pixel by pixel: for each sloped
-// edge the whole shift of its plane's line nearest to the edge at the
-// pixel's row, then the pixel centres strictly right of every left line, at
-// or left of every right line, strictly below the top and at or above the
-// bottom. Radius 1/2 is the pixel alone.
+// The snapped polygon, pixel by pixel (reference::InsideSnappedPolygon).
 Footprint Rasterised(const PolygonShape& shape, int n, uint32_t lineRow) {
   Footprint footprint{n};
-  if (n == 0) {
-    footprint.At(0, 0) = 1;
-    return footprint;
-  }
   for (int y = -(n + 3); y <= n + 3; ++y)
-    for (int x = -(n + 3); x <= n + 3; ++x) {
-      bool inside = true;
-      for (int k = 0; k < shape.edgeCount; ++k) {
-        const PolygonEdge& edge = shape.edges[k];
-        const int64_t reach = FloorDiv((2 * n + 1) * int64_t{edge.reach}, 2);
-        if (edge.kind == LUMISK_POLYGON_TOP) {
-          inside = inside && y * kOne > reach;
-          continue;
-        }
-        if (edge.kind == LUMISK_POLYGON_BOTTOM) {
-          inside = inside && y * kOne <= reach;
-          continue;
-        }
-        const int64_t phase = (int64_t{edge.slope} * lineRow) & 0xFFFF;
-        // The line's real column at the pixel's row is its place / 2^16 - 1/2.
-        const int64_t place = FloorDiv(reach + kOne - phase, kOne) * kOne + phase;
-        const int64_t line = place + int64_t{edge.slope} * y;
-        const int64_t centre = x * kOne + kOne / 2;
-        inside = inside && (edge.kind == LUMISK_POLYGON_LEFT ? centre > line : centre <= line);
-      }
-      footprint.At(x, y) = inside;
-    }
+    for (int x = -(n + 3); x <= n + 3; ++x)
+      footprint.At(x, y) = reference::InsideSnappedPolygon({shape, lineRow}, n, x, y);
   return footprint;
 }
 
@@ -128,6 +95,32 @@ std::vector<Shape> Shapes() {
 }
 
 const uint32_t kLineRows[] = {0, 1, 5, 777, 12345, 65535};
+
+// The library's edges for a blade count and a rotation are the polygon's,
+// worked out here from its vertices.
+TEST(PolygonShape, HasTheEdgesOfThePolygonThroughItsVertices) {
+  for (const Shape& s : Shapes())
+    for (bool cuts : {false, true}) {
+      SCOPED_TRACE(testing::Message() << s.blades << " blades at " << s.rotation << " degrees");
+      const PolygonShape made = ORBIQ::MakePolygonShape(s.blades, s.rotation, cuts).value();
+      const PolygonShape expected = reference::PolygonShapeOf(s.blades, s.rotation, cuts);
+      ASSERT_EQ(made.edgeCount, expected.edgeCount);
+      for (int k = 0; k < made.edgeCount; ++k) {
+        EXPECT_EQ(made.edges[k].kind, expected.edges[k].kind) << "edge " << k;
+        EXPECT_EQ(made.edges[k].slope, expected.edges[k].slope) << "edge " << k;
+        EXPECT_EQ(made.edges[k].reach, expected.edges[k].reach) << "edge " << k;
+        EXPECT_EQ(made.edges[k].plane, expected.edges[k].plane) << "edge " << k;
+      }
+      ASSERT_EQ(made.planes, expected.planes);
+      for (int p = 0; p < made.planes; ++p) EXPECT_EQ(made.planeSlopes[p], expected.planeSlopes[p]);
+      EXPECT_EQ(made.uprightPlane, expected.uprightPlane);
+    }
+  // Beyond what the options allow, nothing.
+  EXPECT_FALSE(ORBIQ::MakePolygonShape(2, 0.0f, false).has_value());
+  EXPECT_FALSE(ORBIQ::MakePolygonShape(10, 0.0f, false).has_value());
+  EXPECT_FALSE(ORBIQ::MakePolygonShape(6, std::nanf(""), false).has_value());
+  EXPECT_FALSE(ORBIQ::MakePolygonShape(6, INFINITY, false).has_value());
+}
 
 TEST(PolygonRuns, AreTheSnappedPolygonRasterisedWithWeightsZeroOrOneAndItsCount) {
   for (const Shape& s : Shapes()) {

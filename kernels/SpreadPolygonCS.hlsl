@@ -1,0 +1,74 @@
+// Spread pass of the polygon footprint: one thread per pixel. The polygon's
+// indicator, differenced along the rows, lives only on its sloped edges;
+// each edge is two point deltas on a line of the plane of its slope, at the
+// first row of its run and one row past its last, which the running sums
+// along the planes' lines grow back into the edge and a running sum along
+// the rows of all of them fills. Every pixel of a row and radius has the
+// polygon PolygonRunsCS wrote into the table; a pixel cut by occlusion has
+// its own, its uncut polygon's count kept.
+#include "spread.hlsli"
+#define LUMISK_POLYGON_TABLE
+#include "polygon.hlsli"
+
+// A run's line's column where it crosses `row` rows from the pixel, in the
+// grid, which its lines wrap around: a far end of a steep line may lie
+// beyond the padding, on the part of the line that wraps.
+uint WrappedCell(int2 cell, PolygonRun run, int row) {
+  int column = cell.x + RunColumn(run, row);
+  int columns = bufferResolution.x;
+  while (column < 0) column += columns;
+  while (column >= columns) column -= columns;
+  return uint(run.plane * planeCells + (cell.y + row) * columns + column);
+}
+
+void AddRun(int2 cell, PolygonRun run, FixedPoint value, bool near) {
+  AddDeltaAtCell(near, WrappedCell(cell, run, run.first), run.sign, value);
+  AddDeltaAtCell(near, WrappedCell(cell, run, run.last + 1), -run.sign, value);
+}
+
+// Adds share of the pixel's weight, spread flat over the polygon of radius
+// n + 1/2 around the pixel's cell.
+void SpreadPolygon(int2 pixel, int n, float share, float4 color, bool near) {
+  uint entry = PolygonEntry(pixel.y, n);
+  int4 counts = polygonRuns[entry];
+  FixedPoint value = FixedPointValue(color, scale_factor * share / float(counts.y));
+  int2 cell = pixel + padding;
+#ifdef LUMISK_CUTS
+  int4 extents = CutExtents(pixel, n + 1, near);
+  if (any(extents < int4(n + 1, n + 1, n + 1, n + 1))) {
+    PolygonEdge edges[LUMISK_POLYGON_MOST_EDGES];
+    LoadPolygonEdges(edges);
+    PolygonCut cut;
+    cut.right = extents.x;
+    cut.left = extents.y;
+    cut.down = extents.z;
+    cut.up = extents.w;
+    cut.uprightPlane = uprightPlane;
+    PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
+    int count = PolygonRuns(edges, polygonEdgeCount, n, LineRowOf(pixel.y), cut, runs);
+    for (int r = 0; r < count; ++r) AddRun(cell, runs[r], value, near);
+    return;
+  }
+#endif
+  for (int r = 0; r < counts.x; ++r) {
+    int4 words = polygonRuns[entry + 1u + uint(r)];
+    int plane = words.x >> 1;
+    AddRun(cell, UnpackedRun(words.x, words.y, words.z, words.w, planeSlopes[plane].x), value,
+           near);
+  }
+}
+
+[numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {
+  int2 pixel = int2(id.xy);
+  if (!InsideImage(pixel)) return;
+  // A radius of n + t blends the polygons of n and n + 1, as the octagon's do.
+  float coc = CocAt(pixel);
+  float radius = ClampedFractionalRadius(coc);
+  int n = int(radius);
+  float t = radius - float(n);
+  float4 color = tColor.Load(int3(pixel, 0));
+  bool near = IsNear(coc);
+  SpreadPolygon(pixel, n, 1.0f - t, color, near);
+  if (t > 0.0f) SpreadPolygon(pixel, n + 1, t, color, near);
+  SpreadFill(pixel, color, near);
+}

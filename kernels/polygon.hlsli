@@ -1,0 +1,43 @@
+// What the polygon footprint's kernels share: the frame's polygon in the
+// constant block at b1 (src/polygon_params.h) and, where LUMISK_POLYGON_TABLE
+// asks for it, its table of runs.
+#ifndef LUMISK_POLYGON_HLSLI
+#define LUMISK_POLYGON_HLSLI
+
+#include "common.hlsli"
+#include "polygon.h"
+
+cbuffer PolygonParams : register(b1) {
+  int4 polygonEdges[LUMISK_POLYGON_MOST_EDGES];  // (kind, slope, reach, plane)
+  int4 planeSlopes[LUMISK_POLYGON_MOST_EDGES + 1];  // x: each plane's slope
+  int polygonEdgeCount;
+  int polygonPlanes;
+  int planeCells;  // the cells of one plane of a grid
+  uint imageRow;   // the image's own row of the frame's first row
+  int uprightPlane;  // the plane of slope 0, for cuts; -1 without occlusion
+};
+
+#ifdef LUMISK_POLYGON_TABLE
+// The table of runs, in the slot the polygon's grids leave free.
+RWStructuredBuffer<int4> polygonRuns : LUMISK_UAV(LUMISK_SLOT_GRID_B);
+
+// Where the table's entry for an image row and a whole radius starts.
+uint PolygonEntry(int row, int n) {
+  return (uint(row) * uint(MaxRadius() + 1) + uint(n)) * uint(LUMISK_POLYGON_ENTRY_WORDS);
+}
+#endif
+
+void LoadPolygonEdges(out PolygonEdge edges[LUMISK_POLYGON_MOST_EDGES]) {
+  for (int k = 0; k < LUMISK_POLYGON_MOST_EDGES; ++k) {
+    int4 edge = polygonEdges[k];
+    edges[k].kind = edge.x;
+    edges[k].slope = edge.y;
+    edges[k].reach = edge.z;
+    edges[k].plane = edge.w;
+  }
+}
+
+// The line row of an image row of the frame, modulo 2^32 as the lines take it.
+uint LineRowOf(int row) { return imageRow + uint(row); }
+
+#endif

@@ -1,0 +1,25 @@
+#include "polygon_table.h"
+
+namespace ORBIQ::cpu {
+
+PolygonTable::PolygonTable(const PolygonShape& polygon, uint32_t imageRow, int rows, int maxRadius)
+    : polygon_(polygon),
+      imageRow_(imageRow),
+      rows_(rows),
+      radii_(maxRadius + 1),
+      entries_(size_t(rows) * size_t(maxRadius + 1)) {}
+
+void PolygonTable::Fill(int first, int end) {
+  for (int row = first; row < end; ++row)
+    for (int n = 0; n < radii_; ++n) {
+      PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
+      const int count =
+          PolygonRuns(polygon_.edges, polygon_.edgeCount, n, LineRowOf(row), NoCut(), runs);
+      PolygonEntry& entry = entries_[Index(row, n)];
+      entry.count = count;
+      entry.pixels = PolygonPixels(runs, count);
+      for (int r = 0; r < count; ++r) entry.runs[r] = runs[r];
+    }
+}
+
+}  // namespace ORBIQ::cpu
