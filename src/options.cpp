@@ -63,11 +63,13 @@ LUMISK_RETURN_CODE ReadOptions(const LUMISK_OPTIONS& options, FrameRequest& requ
   request = {footprint, options.precision, options.encoding,
              fields,    occluded,          alpha == LUMISK_ALPHA_ON};
   if (footprint->takesBlades) {
-    // The fifth version's fields, or a hexagon at 0 degrees for a caller of
-    // an earlier one, which has none to say otherwise with.
+    // The fifth version's fields, or their defaults for a caller of an
+    // earlier one, which has none to say otherwise with.
     const bool fifth = options.structSize >= kFifthVersionSize;
+    const LUMISK_OPTIONS defaults;
     const std::optional<PolygonShape> polygon =
-        MakePolygonShape(fifth ? options.blades : 6, fifth ? options.rotation : 0.0f, occluded);
+        MakePolygonShape(fifth ? options.blades : defaults.blades,
+                         fifth ? options.rotation : defaults.rotation, occluded);
     if (!polygon) return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
     request.polygon = *polygon;
     request.imageRow = fifth ? options.imageRow : 0;

@@ -1,5 +1,7 @@
 #include "polygon_shape.h"
 
+#include "lumisk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -73,6 +75,11 @@ std::optional<PolygonShape> MakePolygonShape(uint32_t blades, float rotationDegr
       edge.plane = int(std::find(slopes.begin(), slopes.end(), edge.slope) - slopes.begin());
   }
   return shape;
+}
+
+PolygonShape DefaultPolygon() {
+  const LUMISK_OPTIONS defaults;
+  return MakePolygonShape(defaults.blades, defaults.rotation, false).value();
 }
 
 }  // namespace ORBIQ

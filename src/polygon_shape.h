@@ -31,4 +31,7 @@ struct PolygonShape {
 // rotation that is not finite.
 std::optional<PolygonShape> MakePolygonShape(uint32_t blades, float rotationDegrees, bool cuts);
 
+// The polygon of LUMISK_OPTIONS's default blades and rotation, uncut.
+PolygonShape DefaultPolygon();
+
 }  // namespace ORBIQ

@@ -26,7 +26,8 @@ struct Settings {
   int32_t scaleExponent = 16;
   // The polygon's, by default that of the options' default blades and
   // rotation, and the whole image's row of the frame's first row.
-  ORBIQ::PolygonShape polygon = PolygonShapeOf(6, 0.0f, false);
+  ORBIQ::PolygonShape polygon =
+      PolygonShapeOf(ORBIQ::LUMISK_OPTIONS{}.blades, ORBIQ::LUMISK_OPTIONS{}.rotation, false);
   uint32_t imageRow = 0;
 };
 
