@@ -43,9 +43,7 @@ Frame CpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Fo
   const auto start = std::chrono::steady_clock::now();
   CheckReturnCode(
       "Lumisk_RenderCpu",
-      ORBIQ::Lumisk_RenderCpu(engine_, cpuFrame,
-                              kit::OptionsFor(footprint, shape_.precision, encoding, shape_.fields,
-                                              shape_.occlusion, shape_.alpha)));
+      ORBIQ::Lumisk_RenderCpu(engine_, cpuFrame, FrameOptions(shape_, footprint, encoding)));
   frame.engineMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return frame;

@@ -37,9 +37,11 @@ void GpuEffect::Start(const EffectShape& shape) {
     initialized_ = true;
   }
   if (shape_ == shape) return;
-  const std::optional<TilePlan> plan = PlanTiles(
-      shape.width, shape.height, shape.maxRadius,
-      {shape.precision, shape.alpha == ORBIQ::LUMISK_ALPHA_ON}, shape.occlusion, GridLimitBytes());
+  const ORBIQ::LUMISK_OPTIONS resize = ResizeOptions(shape);
+  const std::optional<TilePlan> plan =
+      PlanTiles(shape.width, shape.height, shape.maxRadius,
+                {shape.precision, shape.alpha == ORBIQ::LUMISK_ALPHA_ON}, shape.occlusion,
+                GridLimitBytes(), TilePolygonFor(resize, shape.maxRadius));
   if (!plan)
     throw ToolError(ExitStatus::kDeviceFailure,
                     "Vulkan device: its storage buffers hold no tile with room for footprints "
@@ -50,10 +52,7 @@ void GpuEffect::Start(const EffectShape& shape) {
   plan_ = *plan;
   if (!sameTiles) MakeTileTextures();
   desc_.maxRadius = shape.maxRadius;
-  CheckReturnCode(
-      "Lumisk_ResizeWithOptions",
-      ORBIQ::Lumisk_ResizeWithOptions(
-          desc_, kit::OptionsForEveryFootprint(shape.precision, shape.fields, shape.alpha)));
+  CheckReturnCode("Lumisk_ResizeWithOptions", ORBIQ::Lumisk_ResizeWithOptions(desc_, resize));
   shape_ = shape;
 }
 
@@ -78,14 +77,14 @@ Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Fo
                         ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
   const EffectShape& shape = shape_.value();
   desc_.scaleExponent = scaleExponent;
-  const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, shape.precision, encoding,
-                                                        shape.fields, shape.occlusion, shape.alpha);
   Frame frame;
   frame.image = RgbaImage(shape.width, shape.height);
   double milliseconds = 0.0;
   bool timed = true;
   for (const TileSpan& row : plan_.rows)
     for (const TileSpan& column : plan_.columns) {
+      // A polygon's lines follow the whole frame's rows, whatever tile blurs them.
+      const ORBIQ::LUMISK_OPTIONS options = FrameOptions(shape, footprint, encoding, row.origin);
       const std::vector<kit::Rgba> tile =
           RenderTile(colour, coc, column.origin, row.origin, options, milliseconds, timed);
       for (uint32_t y = row.begin; y < row.end; ++y)
