@@ -23,8 +23,10 @@ RWStructuredBuffer<GridElement> planes : register(u0);
   Sums sum = LOAD_SUMS(planes, base + uint(column));
   for (uint row = 1; row < rows; ++row) {
     column += LineStep(slope, remainder);
-    while (column < 0) column += columns;
-    while (column >= columns) column -= columns;
+    if (uint(column) >= uint(columns)) {
+      while (column < 0) column += columns;
+      while (column >= columns) column -= columns;
+    }
     uint cell = base + row * uint(columns) + uint(column);
     sum = AddSums(sum, LOAD_SUMS(planes, cell));
     STORE_SUMS(planes, cell, sum);

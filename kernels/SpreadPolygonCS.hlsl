@@ -16,8 +16,10 @@
 uint WrappedCell(int2 cell, PolygonRun run, int row) {
   int column = cell.x + RunColumn(run, row);
   int columns = bufferResolution.x;
-  while (column < 0) column += columns;
-  while (column >= columns) column -= columns;
+  if (uint(column) >= uint(columns)) {
+    while (column < 0) column += columns;
+    while (column >= columns) column -= columns;
+  }
   return uint(run.plane * planeCells + (cell.y + row) * columns + column);
 }
 

@@ -288,13 +288,25 @@ LUMISK_POLYGON_FUNCTION int PolygonRuns(
       ++lineCount;
     }
   }
+  // The rows where every left line lies at or left of every right one.
+  for (int i = 0; i < lineCount; ++i) {
+    if (lines[i].sign < 0) continue;
+    PolygonRun rows = lines[i];
+    rows.first = first;
+    rows.last = last;
+    for (int j = 0; j < lineCount; ++j)
+      if (lines[j].sign < 0) rows = AgainstOtherSide(rows, lines[j]);
+    first = rows.first;
+    last = rows.last;
+  }
+  // Each line's rows among them, where it is its side's end of the row.
   int kept = 0;
   for (int i = 0; i < lineCount; ++i) {
     PolygonRun run = lines[i];
     run.first = first;
     run.last = last;
     for (int j = 0; j < lineCount; ++j)
-      if (j != i) run = AgainstEdge(run, lines[j], j < i);
+      if (j != i && lines[j].sign == run.sign) run = AgainstSameSide(run, lines[j], j < i);
     if (run.first > run.last) continue;
     runs[kept] = run;
     ++kept;

@@ -161,6 +161,35 @@ GridSet GridsOf(const FrameRequest& request) {
   return GridsOf(PassesOf(request));
 }
 
+ResizePlan FrameNeeds(const FrameRequest& request) {
+  const FramePasses passes = PassesOf(request);
+  ResizePlan needs;
+  needs.grids = GridsOf(passes);
+  needs.occlusion = NeedsOcclusion(passes);
+  needs.polygonTable = NeedsPolygonRuns(passes);
+  if (request.footprint->takesBlades)
+    needs.gridPlanes = static_cast<uint32_t>(request.polygon.planes);
+  return needs;
+}
+
+ResizePlan ResizePlanFor(const FrameRequest& request) {
+  ResizePlan plan = FrameNeeds(request);
+  if (plan.gridPlanes >= 2) {
+    plan.grids.set(kGridB);
+    if (plan.gridPlanes >= 3) plan.grids.set(kGridC);
+    if (plan.grids[kNearGridA]) {
+      plan.grids.set(kNearGridB);
+      if (plan.gridPlanes >= 3) plan.grids.set(kNearGridC);
+    }
+  }
+  return plan;
+}
+
+bool Holds(const ResizePlan& made, const ResizePlan& wanted) {
+  return (wanted.grids & ~made.grids).none() && wanted.gridPlanes <= made.gridPlanes &&
+         (made.occlusion || !wanted.occlusion) && (made.polygonTable || !wanted.polygonTable);
+}
+
 Integration IntegrationOf(const FrameRequest& request) {
   if (request.footprint->integration.polygonPlanes)
     return PlanesIntegration(request.polygon.planeSlopes, request.polygon.planes);

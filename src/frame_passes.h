@@ -42,6 +42,26 @@ struct FramePasses {
 
 FramePasses PassesOf(const FrameRequest& request);
 
+// What a resize creates for the request, or what a frame of it needs of the
+// last resize: the grids, how many planes grid A and the near grid A hold,
+// the occlusion buffer and the polygon's table of runs with its constant block.
+struct ResizePlan {
+  GridSet grids;
+  uint32_t gridPlanes = 1;
+  bool occlusion = false;
+  bool polygonTable = false;
+};
+
+// What a resize for the request creates: the grids its passes bind, and for
+// a polygon its planes, of which grids B and C (and the near ones) are views.
+ResizePlan ResizePlanFor(const FrameRequest& request);
+
+// What a frame of the request needs of the last resize.
+ResizePlan FrameNeeds(const FrameRequest& request);
+
+// Whether a resize that made `made` holds a frame that needs `wanted`.
+bool Holds(const ResizePlan& made, const ResizePlan& wanted);
+
 // How the request's deltas grow into its footprints: its footprint's
 // integration, or for a polygon its planes', with their slopes.
 Integration IntegrationOf(const FrameRequest& request);

@@ -19,21 +19,12 @@ LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) 
   // A resize releases the grids before it creates their successors: ask
   // first whether the device creates at all now.
   if (RefusesCreations(desc.deviceContext)) return LUMISK_RETURN_CODE_FAIL;
-  const FramePasses passes = PassesOf(request);
-  ResizeExtras extras;
-  extras.occlusion = NeedsOcclusion(passes);
-  GridSet grids = GridsOf(passes);
-  if (request.footprint->takesBlades) {
-    extras.gridPlanes = static_cast<uint32_t>(request.polygon.planes);
-    extras.polygon = true;
-    grids |= PlaneViews(extras.gridPlanes, grids[kNearGridA]);
-  }
+  const ResizePlan plan = ResizePlanFor(request);
   // The kernels first: when one is refused, the effect keeps its grids.
-  if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request, grids)) != 0)
+  if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request, plan.grids)) != 0)
     return LUMISK_RETURN_CODE_FAIL;
-  return ResizeState(*desc.state, desc, request.Sums(), grids, extras) == 0
-             ? LUMISK_RETURN_CODE_SUCCESS
-             : LUMISK_RETURN_CODE_FAIL;
+  return ResizeState(*desc.state, desc, request.Sums(), plan) == 0 ? LUMISK_RETURN_CODE_SUCCESS
+                                                                   : LUMISK_RETURN_CODE_FAIL;
 }
 
 // What the three frame calls ask for: 32-bit sums, gamma, one field.

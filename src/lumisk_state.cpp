@@ -198,8 +198,9 @@ int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet&
   return 0;
 }
 
-int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, const GridSet& grids,
-                const ResizeExtras& extras) {
+int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums,
+                const ResizePlan& plan) {
+  const GridSet& grids = plan.grids;
   const GridGeometry grid = GridFor(desc.sourceWidth, desc.sourceHeight, desc.maxRadius);
   state.padding = grid.padding;
   state.bufferWidth = grid.width;
@@ -214,14 +215,14 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, cons
   // 32-bit grid of the same image without padding.
   const uint32_t elementBytes = ElementBytes(sums.alpha);
   const uint64_t bytes = GridBytes(grid, CellBytes(sums));
-  const uint64_t planedBytes = RoundedUpToViewAlignment(bytes) * extras.gridPlanes;
+  const uint64_t planedBytes = RoundedUpToViewAlignment(bytes) * plan.gridPlanes;
   const uint64_t pixels = uint64_t{desc.sourceWidth} * desc.sourceHeight;
   const uint64_t occlusionElements = std::max<uint64_t>(2 * pixels, 1);
   const uint64_t polygonRuns = std::max<uint64_t>(
       uint64_t{desc.sourceHeight} * (desc.maxRadius + 1) * LUMISK_POLYGON_ENTRY_WORDS, 1);
   if (planedBytes > UINT32_MAX ||
-      (extras.occlusion && occlusionElements * kOcclusionElementBytes > UINT32_MAX) ||
-      (extras.polygon && polygonRuns * kPolygonRunBytes > UINT32_MAX))
+      (plan.occlusion && occlusionElements * kOcclusionElementBytes > UINT32_MAX) ||
+      (plan.polygonTable && polygonRuns * kPolygonRunBytes > UINT32_MAX))
     return 1;
   const auto elements = static_cast<uint32_t>(bytes / elementBytes);
   // Planes start where a view may: on 256 bytes, the most any device asks.
@@ -230,30 +231,33 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, cons
 
   // Every creation is attempted, whatever the others gave.
   int result = 0;
-  const GridSet views = PlaneViews(extras.gridPlanes, grids[kNearGridA]);
+  // B and C (and the near ones) with planes are views of A's (near A's).
+  const auto isView = [&](int id) {
+    return plan.gridPlanes > 1 && id != kGridA && id != kNearGridA && id < kFillGridA;
+  };
   for (int id = 0; id < kGridCount; ++id) {
-    if (!grids[id] || views[id]) continue;
+    if (!grids[id] || isView(id)) continue;
     const bool planed = id == kGridA || id == kNearGridA;
     const uint32_t count =
-        planed && extras.gridPlanes > 1 ? planeElements * extras.gridPlanes : elements;
+        planed && plan.gridPlanes > 1 ? planeElements * plan.gridPlanes : elements;
     if (CreateStructured(desc.device, count, elementBytes, GridName(GridId(id)),
                          GridViewName(GridId(id)), &state.grids[id], &state.gridViews[id]) != S_OK)
       result = 1;
   }
   // B and C as A's second and third planes, the near ones as near A's.
   for (int id = 0; id < kGridCount; ++id) {
-    if (!views[id]) continue;
+    if (!grids[id] || !isView(id)) continue;
     const int base = id < kNearGridA ? kGridA : kNearGridA;
     if (CreatePlaneView(desc.device, state.grids[base], planeElements * uint32_t(id - base),
                         planeElements, GridViewName(GridId(id)), &state.gridViews[id]) != S_OK)
       result = 1;
   }
   if (result == 0) {
-    state.gridPlanes = extras.gridPlanes;
+    state.gridPlanes = plan.gridPlanes;
     state.planeCells =
-        static_cast<uint32_t>((extras.gridPlanes > 1 ? planeBytes : bytes) / CellBytes(sums));
+        static_cast<uint32_t>((plan.gridPlanes > 1 ? planeBytes : bytes) / CellBytes(sums));
   }
-  if (extras.occlusion) {
+  if (plan.occlusion) {
     if (CreateStructured(desc.device, static_cast<uint32_t>(occlusionElements),
                          kOcclusionElementBytes, "occlusion", "occlusion view", &state.occlusion,
                          &state.occlusionView) == S_OK)
@@ -261,7 +265,7 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, cons
     else
       result = 1;
   }
-  if (extras.polygon) {
+  if (plan.polygonTable) {
     if (CreateStructured(desc.device, static_cast<uint32_t>(polygonRuns), kPolygonRunBytes,
                          "polygon runs", "polygon runs view", &state.polygonRuns,
                          &state.polygonRunsView) == S_OK &&
@@ -272,18 +276,6 @@ int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, cons
       result = 1;
   }
   return result;
-}
-
-GridSet PlaneViews(uint32_t planes, bool nearField) {
-  GridSet views;
-  if (planes < 2) return views;
-  views.set(kGridB);
-  if (planes >= 3) views.set(kGridC);
-  if (nearField) {
-    views.set(kNearGridB);
-    if (planes >= 3) views.set(kNearGridC);
-  }
-  return views;
 }
 
 void ReleaseState(LumiskState& state) {

@@ -6,6 +6,7 @@
 #include <d3d11.h>
 #include <stdint.h>
 
+#include "frame_passes.h"
 #include "grid_id.h"
 #include "kernel_table.h"
 #include "lumisk.h"
@@ -57,24 +58,12 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc);
 // initialised, and remembers the set for a later initialise. 0 on success; 1
 // if the device refused one, and then the state is as it was.
 int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet& kernels);
-// What a resize creates besides its grids: how many planes grid A and the
-// near grid A hold, the occlusion buffer, the polygon's table and block.
-struct ResizeExtras {
-  uint32_t gridPlanes = 1;
-  bool occlusion = false;
-  bool polygon = false;
-};
-
-// Creates the grids of the set, in the order of their ids, with cells of that
-// kind, then what the extras ask for; the others stay null. With planes, the
-// set's B and C (and near B and C) are views of A's (near A's) planes.
-int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, const GridSet& grids,
-                const ResizeExtras& extras);
+// Creates the plan's grids, in the order of their ids, with cells of that
+// kind, then the occlusion buffer and the polygon's table and constant block
+// if it asks for them; the others stay null. With planes, grids B and C (and
+// the near ones) are views of A's (near A's) second and third planes.
+int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, const ResizePlan& plan);
 void ReleaseState(LumiskState& state);
-
-// The grids a resize with that many planes in A makes views of them: B for a
-// second plane, C for a third, and the near field's where it has one.
-GridSet PlaneViews(uint32_t planes, bool nearField);
 
 // True after an initialise that succeeded, until a release or the next
 // initialise: the kernels of the three frame calls, the constant buffer and

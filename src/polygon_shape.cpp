@@ -1,11 +1,11 @@
 #include "polygon_shape.h"
 
-#include "lumisk.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "lumisk.h"
 
 namespace ORBIQ {
 namespace {
