@@ -212,6 +212,23 @@ void Scaling(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   state.SetLabel("speed-up " + std::to_string(Median(single) / Median(every)));
 }
 
+// An engine's first frame, which makes its storage and maps its pages, over
+// the frame after it on the same engine, a new engine each iteration.
+void FirstOverSteady(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
+  const auto scene = SharedScene(Ramp());
+  std::vector<double> first, steady;
+  for (auto _ : state) {
+    CpuFrame frame(*scene, 0);
+    const double a = frame.Run(options), b = frame.Run(options);
+    first.push_back(a);
+    steady.push_back(b);
+    state.SetIterationTime((a + b) * 1e-3);
+  }
+  state.counters["first_ms"] = Median(first);
+  state.counters["steady_ms"] = Median(steady);
+  ReportGoal(state, Median(first) / Median(steady), 1.3);
+}
+
 // Such as "octagon/p64": the footprint's name and, at 64 bits, the precision.
 std::string OptionsName(const ORBIQ::LUMISK_OPTIONS& options) {
   return kit::NameOf(options.footprint) + PrecisionSuffix(options.precision);
@@ -262,6 +279,10 @@ void RegisterCpuBenchmarks() {
   Register(benchmark::RegisterBenchmark(("cpu/scaling/" + OptionsName(octagon64)).c_str(), Scaling,
                                         octagon64),
            3.0);
+  Register(
+      benchmark::RegisterBenchmark(("goal/cpu_first_over_steady/" + OptionsName(octagon64)).c_str(),
+                                   FirstOverSteady, octagon64),
+      3.0);
 }
 
 }  // namespace bench

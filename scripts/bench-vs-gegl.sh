@@ -5,7 +5,8 @@
 # confusion and GEGL as its mask (radius 64, mask 0..1). Each run is a whole
 # process, start-up and file I/O included; runs of the two alternate and the
 # best of each is kept. Then a 24-frame sequence: lumisk's --frames where it
-# has it, and 24 separate processes of each. Peak memory from /usr/bin/time.
+# has it, and 24 separate processes of each. CPU time (user and system) and
+# peak memory from /usr/bin/time.
 #   scripts/bench-vs-gegl.sh [--runs N] [--frames N] [--build DIR]
 # Installs GEGL (Debian's gegl package) when it is missing and builds the
 # release preset when the tool is not built.
@@ -49,18 +50,21 @@ c++ -O2 -std=c++17 "$root/scripts/bench_frames.cpp" -o "$work/bench_frames" \
   $(pkg-config --cflags --libs OpenEXR)
 "$work/bench_frames" "$work" 1920 1080 64
 
-# run NAME COMMAND...: runs once, appends "seconds peak-KiB" to $work/NAME.
+# run NAME COMMAND...: runs once, appends "seconds peak-KiB cpu-seconds" to $work/NAME.
 run() {
   local name=$1
   shift
   local start=$EPOCHREALTIME
-  /usr/bin/time -f %M -o "$work/memory" "$@" >/dev/null 2>"$work/stderr" || {
+  /usr/bin/time -f '%M %U %S' -o "$work/memory" "$@" >/dev/null 2>"$work/stderr" || {
     echo "$name failed:" >&2
     cat "$work/stderr" >&2
     exit 1
   }
   local end=$EPOCHREALTIME
-  echo "$(awk "BEGIN { print $end - $start }") $(tail -1 "$work/memory")" >>"$work/$name"
+  local usage
+  usage=$(tail -1 "$work/memory")
+  echo "$(awk "BEGIN { print $end - $start }") $(echo "$usage" | awk '{ print $1, $2 + $3 }')" \
+    >>"$work/$name"
 }
 
 # ratio A B: A / B.
@@ -68,9 +72,13 @@ ratio() {
   awk "BEGIN { print $1 / $2 }"
 }
 
-# best NAME: the fastest run's seconds; peak NAME: the largest peak memory in MiB.
+# best NAME: the fastest run's seconds; cpu NAME: the least CPU seconds of a
+# run; peak NAME: the largest peak memory in MiB.
 best() {
   sort -g "$work/$1" | head -1 | cut -d' ' -f1
+}
+cpu() {
+  sort -g -k3 "$work/$1" | head -1 | cut -d' ' -f3
 }
 peak() {
   sort -g -k2 "$work/$1" | tail -1 | awk '{printf "%.0f", $2 / 1024}'
@@ -86,7 +94,8 @@ for ((i = 0; i < runs; ++i)); do
   run gegl "${gegl_frame[@]}"
 done
 report() {
-  printf '  %-34s %7.3f s  peak %5s MiB\n' "$1" "$(best "$2")" "$(peak "$2")"
+  printf '  %-34s %7.3f s  cpu %7.3f s  peak %5s MiB\n' "$1" "$(best "$2")" "$(cpu "$2")" \
+    "$(peak "$2")"
 }
 report "lumisk blur" lumisk
 report "gegl gegl:lens-blur" gegl

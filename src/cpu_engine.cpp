@@ -6,41 +6,51 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "cpu_occlusion.h"
-#include "cpu_reach.h"
+#include "cpu_phases.h"
+#include "cpu_plan.h"
 #include "cpu_resolve.h"
 #include "cpu_sweep.h"
 #include "grid_geometry.h"
+#include "polygon_table.h"
 #include "precision.h"
 
 namespace ORBIQ::cpu {
 namespace {
 
-// A window's cells: aligned so that, on Linux, huge pages can back them; the
-// spreads' scattered additions would otherwise miss the TLB at almost every
-// cell. Not zeroed here: the threads that own the rows zero them (Zero), so
-// that each maps its own pages and no page is mapped to the zero page first
-// and written after, which costs every thread a TLB flush.
+// Columns of units spread together, so that the cells they write stay in cache.
+constexpr int kStripWidth = 32;
+
+// A ring's cells: where they are large, aligned so that, on Linux, huge
+// pages can back them; the spreads' scattered additions would otherwise miss
+// the TLB at almost every cell. Not zeroed here: the threads that spread into
+// them zero them (Zero), so that each maps its own pages and no page is
+// mapped to the zero page first and written after, which costs every thread
+// a TLB flush.
 template <typename Word>
 class CellMemory {
  public:
-  static constexpr size_t kAlignment = size_t{2} << 20;
-
   CellMemory() = default;
   CellMemory(const CellMemory&) = delete;
   CellMemory& operator=(const CellMemory&) = delete;
   ~CellMemory() {
-    if (words_) ::operator delete(words_, std::align_val_t(kAlignment));
+    if (words_) ::operator delete(words_, std::align_val_t(alignment_));
   }
 
   void Allocate(size_t count) {
-    const size_t bytes = count * sizeof(Word);
-    words_ = static_cast<Word*>(::operator new(bytes, std::align_val_t(kAlignment)));
+    const size_t bytes = std::max<size_t>(1, count) * sizeof(Word);
+    // A huge page only where the cells fill most of one: one partly used
+    // would make resident far more than they take.
+    constexpr size_t kHugePage = size_t{2} << 20;
+    alignment_ = bytes >= 2 * kHugePage ? kHugePage : 64;
+    words_ = static_cast<Word*>(::operator new(bytes, std::align_val_t(alignment_)));
     count_ = count;
 #if defined(__linux__)
-    madvise(words_, bytes, MADV_HUGEPAGE);  // a hint: without it the cells work as well
+    if (alignment_ == kHugePage)
+      madvise(words_, bytes, MADV_HUGEPAGE);  // a hint: without it the cells work as well
 #endif
   }
 
@@ -57,53 +67,8 @@ class CellMemory {
  private:
   Word* words_ = nullptr;
   size_t count_ = 0;
+  size_t alignment_ = 64;
 };
-
-// The rows [begin, end) of a window that band k of n takes.
-struct Rows {
-  int begin;
-  int end;
-};
-
-Rows BandOf(int begin, int end, int k, int n) {
-  const int64_t rows = end - begin;
-  return {begin + static_cast<int>(rows * k / n), begin + static_cast<int>(rows * (k + 1) / n)};
-}
-
-// What a band of grid rows costs its thread: a visit to every image row whose
-// footprints may reach it (Spread), and the sweep of each of its rows.
-int64_t BandCost(Rows band, int maxRadius, int height) {
-  const int first = std::max(0, band.begin - 2 * maxRadius - 5);
-  const int last = std::min(height, band.end - 2);
-  return std::max(0, last - first) + (band.end - band.begin);
-}
-
-// Splits the window's rows [begin, end) into n bands of about equal cost:
-// bands at the image's top and bottom visit fewer image rows, so they take
-// more grid rows. boundaries gets n + 1 rows.
-void BalancedBands(int begin, int end, int n, int maxRadius, int height,
-                   std::vector<int>& boundaries) {
-  // The bands the greedy split makes when no band may cost more than `most`.
-  const auto split = [&](int64_t most) {
-    boundaries.assign(1, begin);
-    for (int k = 0; k < n; ++k) {
-      int bandEnd = boundaries.back();
-      while (bandEnd < end && BandCost({boundaries.back(), bandEnd + 1}, maxRadius, height) <= most)
-        ++bandEnd;
-      boundaries.push_back(k == n - 1 ? end : bandEnd);
-    }
-    return BandCost({boundaries[size_t(n) - 1], end}, maxRadius, height) <= most;
-  };
-  int64_t low = 0, high = BandCost({begin, end}, maxRadius, height);
-  while (low < high) {
-    const int64_t middle = (low + high) / 2;
-    if (split(middle))
-      high = middle;
-    else
-      low = middle + 1;
-  }
-  split(high);
-}
 
 }  // namespace
 
@@ -115,51 +80,46 @@ class Storage {
 
   struct Key {
     int width, height, maxRadius, threads;
-    size_t windowBytes;
-    bool occluded;
+    EngineLimits limits;
+    bool occluded, blocks;
     LUMISK_FIELDS fields;
     Integration integration;
+    uint32_t imageRow;  // lines follow the whole image's rows: where the frame starts
 
     bool operator==(const Key& other) const {
       const Integration &a = integration, &b = other.integration;
       bool sameLines = a.grids == b.grids;
       for (int g = 0; sameLines && g < a.grids; ++g) sameLines = a.lines[g] == b.lines[g];
       return width == other.width && height == other.height && maxRadius == other.maxRadius &&
-             threads == other.threads && windowBytes == other.windowBytes &&
-             occluded == other.occluded && fields == other.fields && sameLines &&
-             a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder;
+             threads == other.threads && limits.cellBytes == other.limits.cellBytes &&
+             limits.stepRows == other.limits.stepRows && occluded == other.occluded &&
+             blocks == other.blocks && fields == other.fields && sameLines &&
+             a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder && imageRow == other.imageRow;
     }
   };
 
   explicit Storage(const Key& key)
-      : key_(key),
-        grid_(GridFor(uint32_t(key.width), uint32_t(key.height), uint32_t(key.maxRadius))),
-        padding_(int(grid_.padding)),
-        gridHeight_(int(grid_.height)),
-        layout_(LayoutFor(key.integration, key.fields == LUMISK_FIELDS_NEAR_AND_FAR,
-                          int(grid_.width), padding_, Cell::kLanes)),
-        lineWords_(LineStateWords(layout_)),
-        rowWords_(size_t(layout_.slots) * layout_.RowWords()) {
-    // As few windows as the bytes allow, all of about the same height: a
-    // short last window would leave its threads bands of a row or two.
-    const size_t fit = std::max<size_t>(1, key.windowBytes / (rowWords_ * sizeof(Word)));
-    const size_t windows = (size_t(gridHeight_) + fit - 1) / fit;
-    windowRows_ = static_cast<int>((size_t(gridHeight_) + windows - 1) / windows);
-    cells_.Allocate(size_t(windowRows_) * rowWords_);
-    for (int begin = 0; begin < gridHeight_; begin += windowRows_) {
-      bands_.emplace_back();
-      BalancedBands(begin, std::min(gridHeight_, begin + windowRows_), key.threads, key.maxRadius,
-                    key.height, bands_.back());
+      : key_(key), layout_(LayoutOf(key)), plan_(PlanOf(key, layout_)) {
+    const bool shared = plan_.spreading() == Spreading::kSharedRing;
+    cellMemory_ = std::vector<CellMemory<Word>>(shared ? 1 : size_t(plan_.tiles()));
+    if (shared) rings_.push_back(MakeRing(cellMemory_[0], plan_.ringColumns()));
+    for (int k = 0; k < plan_.tiles(); ++k) {
+      TileCells<Word> tile;
+      if (shared) {
+        // A view of the shared ring over the tile's own columns.
+        tile.ring = rings_[0];
+        tile.ring.columns = plan_.TileColumns(k);
+        tile.ring.cells += size_t(tile.ring.columns.begin - rings_[0].columns.begin) * Cell::kLanes;
+      } else {
+        rings_.push_back(MakeRing(cellMemory_[size_t(k)], plan_.TileColumns(k)));
+        tile.ring = rings_.back();
+      }
+      tiles_.push_back(tile);
     }
-    firstLines_ = FirstLines(layout_, gridHeight_);
-    totals_.assign(size_t(key.threads) * lineWords_, 0);
-    starts_.assign(size_t(key.threads) * lineWords_, 0);
-    carry_.assign(lineWords_, 0);
-    nextCarry_.assign(lineWords_, 0);
-    for (int k = 0; k < key.threads; ++k)
-      sweeps_.push_back(std::make_unique<Sweep<Cell>>(layout_, key.integration.rowOrder));
+    MakeFolded();
+    lineState_.assign(LineStateWords(layout_), 0);
+    sums_.assign(2 * size_t(plan_.stepRows()) * layout_.slots * layout_.RowWords(), 0);
     if (layout_.layered) KeepFoldedRows();
-    reach_.resize(size_t(StripsOf(key.width)) * key.height);
     if (key.occluded) {
       adjustedCoc_.resize(size_t(key.width) * key.height);
       cuts_.resize(size_t(key.width) * key.height * 4);
@@ -168,79 +128,147 @@ class Storage {
 
   const Key& key() const { return key_; }
   const Layout& layout() const { return layout_; }
-  int gridHeight() const { return gridHeight_; }
-  int windowRows() const { return windowRows_; }
-  Word* cells() { return cells_.words(); }
-  // Zeroes the cells, part k of n, before the first frame.
-  void ZeroCells(int k, int n) { cells_.Zero(k, n); }
-  size_t rowWords() const { return rowWords_; }
-  Word* Totals(int k) { return totals_.data() + size_t(k) * lineWords_; }
-  const int* firstLines() const { return firstLines_.data(); }
-  Word* Start(int k) { return starts_.data() + size_t(k) * lineWords_; }
-  size_t lineWords() const { return lineWords_; }
-  std::vector<Word>& carry() { return carry_; }
-  std::vector<Word>& nextCarry() { return nextCarry_; }
-  Sweep<Cell>& sweep(int k) { return *sweeps_[size_t(k)]; }
-  // The rows where each thread's band of a window begins, and the window's end.
-  const std::vector<int>& Bands(int window) const { return bands_[size_t(window)]; }
+  const Plan& plan() const { return plan_; }
+  // Zeroes part k of n of the cells before the first frame, each thread the
+  // cells it spreads into where they are its own.
+  void ZeroCells(int k, int n) {
+    if (plan_.spreading() == Spreading::kSharedRing)
+      cellMemory_[0].Zero(k, n);
+    else if (k < plan_.tiles())
+      cellMemory_[size_t(k)].Zero(0, 1);
+  }
+  // From a pointer and a count: a span made from the vector itself would
+  // export the standard library's range functions from the library.
+  std::span<const TileCells<Word>> tiles() const { return {tiles_.data(), tiles_.size()}; }
+  std::span<const CellRing<Word>> rings() const { return {rings_.data(), rings_.size()}; }
+  Word* lineState() { return lineState_.data(); }
+  // The line sums of each grid row of a step, then its sums along the row:
+  // two steps' of them, one summed along its lines while the step above is
+  // summed along its rows.
+  Word* Sums(int step, int stepRow) {
+    return sums_.data() + size_t(Buffered(step, stepRow)) * layout_.slots * layout_.RowWords();
+  }
 
-  // In near and far fields, the rows whose near sums a pixel row folds in
-  // from beyond the image's top or bottom, and those pixel rows themselves:
-  // their near sums, and for pixel rows their backgrounds, kept as floats
-  // until the whole grid is summed. Null for a grid row not kept.
-  float* KeptNear(int gridRow) {
-    const int slot = keptSlot_[size_t(gridRow)];
-    return slot < 0 ? nullptr : keptNear_.data() + size_t(slot) * layout_.RowWords();
+  // In near and far fields, the image rows whose near sums a pixel row folds
+  // in from beyond the image's top or bottom, and those pixel rows
+  // themselves: their near sums, and for pixel rows their backgrounds, kept
+  // as floats until every step is summed. Null for an image row not kept.
+  float* KeptNear(int y) {
+    const int index = KeptIndex(y);
+    return index < 0 ? nullptr : keptNear_.data() + size_t(index) * layout_.RowWords();
   }
-  float* KeptBackground(int gridRow) {
-    const int slot = keptSlot_[size_t(gridRow)];
-    return slot < 0 ? nullptr : keptBackground_.data() + size_t(slot) * BackgroundFloats();
+  float* KeptBackground(int y) {
+    const int index = KeptIndex(y);
+    return index < 0 ? nullptr : keptBackground_.data() + size_t(index) * BackgroundFloats();
   }
-  // How far each strip of each image row reaches (cpu_reach.h).
-  uint8_t* reach() { return reach_.data(); }
+  // The near sums and backgrounds of a step's row that is not kept.
+  float* NearRow(int step, int stepRow) {
+    return rowNear_.data() + size_t(Buffered(step, stepRow)) * layout_.RowWords();
+  }
+  float* BackgroundRow(int step, int stepRow) {
+    return rowBackground_.data() + size_t(Buffered(step, stepRow)) * BackgroundFloats();
+  }
+  // Who shares out the frame's work.
+  SharedPhases& phases() { return phases_; }
   // With occlusion, the adjusted coc and the cuts of every pixel (cpu_occlusion.h).
   float* adjustedCoc() { return adjustedCoc_.data(); }
   uint8_t* cuts() { return cuts_.data(); }
 
-  // A thread's near sums and backgrounds of the row it resolves.
-  float* NearRow(int k) { return rowNear_.data() + size_t(k) * layout_.RowWords(); }
-  float* BackgroundRow(int k) { return rowBackground_.data() + size_t(k) * BackgroundFloats(); }
-
  private:
+  static Layout LayoutOf(const Key& key) {
+    const GridGeometry grid =
+        GridFor(uint32_t(key.width), uint32_t(key.height), uint32_t(key.maxRadius));
+    Layout layout = LayoutFor(key.integration, key.fields == LUMISK_FIELDS_NEAR_AND_FAR,
+                              int(grid.width), int(grid.padding), Cell::kLanes);
+    layout.imageRow = key.imageRow;
+    return layout;
+  }
+
+  static Plan PlanOf(const Key& key, const Layout& layout) {
+    PlanInputs inputs;
+    inputs.width = key.width;
+    inputs.height = key.height;
+    inputs.maxRadius = key.maxRadius;
+    inputs.layered = layout.layered;
+    inputs.blocks = key.blocks;
+    for (int s = 0; s < layout.slots; ++s) {
+      inputs.steepRight = inputs.steepRight || layout.slot[s].line > kDownRight;
+      inputs.steepLeft = inputs.steepLeft || layout.slot[s].line < kDownLeft;
+    }
+    inputs.threads = key.threads;
+    inputs.columnBytes = size_t(layout.slots) * sizeof(Word) * Cell::kLanes;
+    inputs.cellBytes = key.limits.cellBytes;
+    inputs.stepRows = key.limits.stepRows;
+    return Plan(inputs);
+  }
+
+  // A ring of the plan's rows over the columns, in the memory.
+  CellRing<Word> MakeRing(CellMemory<Word>& memory, Rows columns) {
+    CellRing<Word> ring;
+    ring.columns = columns;
+    ring.slotWords = size_t(columns.size()) * Cell::kLanes;
+    ring.rowWords = size_t(layout_.slots) * ring.slotWords;
+    memory.Allocate(size_t(plan_.ringRows()) * ring.rowWords);
+    ring.cells = memory.words();
+    return ring;
+  }
+
   // A pixel row's backgrounds: a cell's lanes for each image pixel.
   size_t BackgroundFloats() const { return size_t(key_.width) * Cell::kLanes; }
 
-  void KeepFoldedRows() {
-    keptSlot_.assign(size_t(gridHeight_), -1);
-    int kept = 0;
-    for (int row = 0; row < gridHeight_; ++row) {
-      const int y = row - padding_;  // the image row
-      if (y < padding_ || y >= key_.height - padding_) keptSlot_[size_t(row)] = kept++;
+  // Which of two steps' rows a row of a step takes.
+  int Buffered(int step, int stepRow) const { return (step & 1) * plan_.stepRows() + stepRow; }
+
+  // Each tile's folded sums of the lines its deltas above the kept rows can lie on.
+  void MakeFolded() {
+    const int above = plan_.kept().begin;
+    std::vector<size_t> offsets;
+    for (const TileCells<Word>& tile : tiles_) {
+      for (int s = 0; s < layout_.slots; ++s) {
+        const FoldedLines lines = FoldedLinesOf(layout_, s, tile.ring.columns, above);
+        offsets.push_back(folded_.size());
+        folded_.resize(folded_.size() +
+                       size_t(layout_.slot[s].order) * size_t(lines.count) * Cell::kLanes);
+      }
     }
+    size_t next = 0;
+    for (TileCells<Word>& tile : tiles_)
+      for (int s = 0; s < layout_.slots; ++s) {
+        tile.foldedLines[s] = FoldedLinesOf(layout_, s, tile.ring.columns, above);
+        tile.folded[s] = folded_.data() + offsets[next++];
+      }
+  }
+
+  // Where an image row's kept floats are, or -1: the rows within the padding
+  // of the image's top and bottom, and those they mirror beyond it.
+  int KeptIndex(int y) const {
+    const int folded = std::min(key_.height, layout_.padding), height = key_.height;
+    if (2 * folded >= height) return y >= -folded && y < height + folded ? y + folded : -1;
+    if (y >= -folded && y < folded) return y + folded;
+    if (y >= height - folded && y < height + folded) return 2 * folded + y - (height - folded);
+    return -1;
+  }
+
+  void KeepFoldedRows() {
+    const int folded = std::min(key_.height, layout_.padding);
+    const int kept = 2 * folded >= key_.height ? key_.height + 2 * folded : 4 * folded;
     keptNear_.assign(size_t(kept) * layout_.RowWords(), 0.0f);
     keptBackground_.assign(size_t(kept) * BackgroundFloats(), 0.0f);
-    rowNear_.assign(size_t(key_.threads) * layout_.RowWords(), 0.0f);
-    rowBackground_.assign(size_t(key_.threads) * BackgroundFloats(), 0.0f);
+    rowNear_.assign(2 * size_t(plan_.stepRows()) * layout_.RowWords(), 0.0f);
+    rowBackground_.assign(2 * size_t(plan_.stepRows()) * BackgroundFloats(), 0.0f);
   }
 
   Key key_;
-  GridGeometry grid_;
-  int padding_;
-  int gridHeight_;
   Layout layout_;
-  size_t lineWords_;
-  size_t rowWords_;
-  int windowRows_ = 0;
-  CellMemory<Word> cells_;
-  std::vector<Word> totals_, starts_, carry_, nextCarry_;
-  std::vector<int> firstLines_;
-  std::vector<std::unique_ptr<Sweep<Cell>>> sweeps_;
-  std::vector<int> keptSlot_;
+  Plan plan_;
+  std::vector<CellMemory<Word>> cellMemory_;
+  std::vector<CellRing<Word>> rings_;
+  std::vector<TileCells<Word>> tiles_;
+  std::vector<Word> folded_, lineState_, sums_;
   std::vector<float> keptNear_, keptBackground_, rowNear_, rowBackground_;
   std::vector<float> adjustedCoc_;
   std::vector<uint8_t> cuts_;
-  std::vector<uint8_t> reach_;
-  std::vector<std::vector<int>> bands_;
+  SharedPhases phases_;
 };
 
 namespace {
@@ -250,61 +278,67 @@ float* OutputRow(const Frame& frame, int y) {
                                   size_t(y) * frame.outputRowBytes);
 }
 
-// Every pixel, or 2 x 2 block, whose deltas may land in the band's rows,
-// strip by strip: the runs of rows whose strip reaches the band.
+// The tile's units of the step's source rows, strip by strip: a strip's
+// cells stay in cache while its rows are spread.
 template <typename Cell>
-void Spread(const Frame& frame, const Footprint& footprint, const uint8_t* reach, Sink<Cell>& sink,
-            Rows band) {
-  const Image& image = frame.image;
-  const bool blocks = footprint.spreadCoverage == Coverage::kBlocks;
-  const int step = blocks ? 2 : 1, padding = sink.padding(), strips = StripsOf(image.width);
-  // A unit at source row y of radius r puts its deltas in grid rows
-  // y + padding - r to y + padding + r + 3; r is at most maxRadius.
-  int first = std::max(0, band.begin - 2 * frame.maxRadius - 5);
-  if (blocks) first &= ~1;
-  const int last = std::min(image.height, band.end - 2);
+void SpreadTile(const Frame& frame, const Footprint& footprint, const Plan& plan, int tile,
+                int step, Sink<Cell>& sink) {
+  const Rows rows = plan.SourceRowsOf(step), columns = plan.TileSourceColumns(tile);
+  if (rows.size() == 0) return;
   const CpuSpread<Cell> spread = footprint.cpu.For<Cell>();
-  for (int strip = 0; strip < strips; ++strip) {
-    const int xBegin = strip * kStripWidth, xEnd = std::min(image.width, xBegin + kStripWidth);
-    int run = -1;  // the first row of the run that reaches the band, if any
-    for (int y = first; y < last; y += step) {
-      // A block takes the largest radius of its two rows.
-      int r = reach[size_t(y) * strips + strip];
-      if (blocks && y + 1 < image.height)
-        r = std::max<int>(r, reach[size_t(y + 1) * strips + strip]);
-      const bool reaches = y + padding + r + 3 >= band.begin && y + padding - r < band.end;
-      if (reaches && run < 0) run = y;
-      if (!reaches && run >= 0) {
-        spread(image, {xBegin, xEnd, run, y}, sink);
-        run = -1;
-      }
-    }
-    if (run >= 0) spread(image, {xBegin, xEnd, run, last}, sink);
+  for (int x = columns.begin; x < columns.end; x += kStripWidth)
+    spread(frame.image, {x, std::min(columns.end, x + kStripWidth), rows.begin, rows.end}, sink);
+}
+
+// The rows of a step a sink holds: from its first to as far as the ring reaches.
+RingWindow SpreadWindow(const Plan& plan, int step) {
+  const Rows rows = plan.Step(step);
+  return {rows.begin, std::min(plan.kept().end, rows.begin + plan.ringRows()),
+          plan.RingRowOf(rows.begin), plan.ringRows()};
+}
+
+// The rows a step sums along its lines.
+RingWindow StepWindow(const Plan& plan, int step) {
+  const Rows rows = plan.Step(step);
+  return {rows.begin, rows.end, plan.RingRowOf(rows.begin), plan.ringRows()};
+}
+
+// Share k's lines of each slot in a step: those through its columns at the
+// step's middle row.
+void LinesOf(const Layout& layout, const Plan& plan, int step, int k, Rows* lines) {
+  const Rows rows = plan.Step(step), columns = plan.LineColumnsOf(k);
+  const int middle = rows.begin + rows.size() / 2;
+  for (int s = 0; s < layout.slots; ++s) {
+    const int line = LineOf(layout.slot[s].line, columns.begin, middle, layout);
+    lines[s] = {line, line + columns.size()};
   }
 }
 
-// Resolves grid row `row` once it is summed, or keeps what a later resolve needs.
+// Resolves the grid row of a step's row once it is summed, or keeps what a
+// later resolve needs.
 template <typename Cell>
-void Emit(const Frame& frame, const FrameRequest& request, Storage<Cell>& storage, int k, int row) {
+void Emit(const Frame& frame, const FrameRequest& request, Storage<Cell>& storage, int step,
+          int stepRow, int row) {
+  using Word = typename Cell::Word;
   const Layout& layout = storage.layout();
-  const Sweep<Cell>& sweep = storage.sweep(k);
+  const Word* sums = storage.Sums(step, stepRow);
   const int y = row - layout.padding;
   const bool inImage = y >= 0 && y < frame.image.height;
   const bool linear = request.encoding == LUMISK_ENCODING_LINEAR;
   if (!layout.layered) {
     if (inImage)
-      ResolveRow<Cell>(sweep.Integrated(Field::kFar), frame.image.width, layout.padding, linear,
-                       OutputRow(frame, y));
+      ResolveRow<Cell>(FieldSums(layout, Field::kFar, sums), frame.image.width, layout.padding,
+                       linear, OutputRow(frame, y));
     return;
   }
-  float* kept = storage.KeptNear(row);
-  float* near = kept ? kept : storage.NearRow(k);
-  FloatsOf(sweep.Integrated(Field::kNear), layout.RowWords(), near);
+  float* kept = storage.KeptNear(y);
+  float* near = kept ? kept : storage.NearRow(step, stepRow);
+  FloatsOf(FieldSums(layout, Field::kNear, sums), layout.RowWords(), near);
   if (!inImage) return;
-  float* background = kept ? storage.KeptBackground(row) : storage.BackgroundRow(k);
-  BackgroundOf<Cell>(sweep.Integrated(Field::kFar), sweep.Integrated(Field::kFill),
+  float* background = kept ? storage.KeptBackground(y) : storage.BackgroundRow(step, stepRow);
+  BackgroundOf<Cell>(FieldSums(layout, Field::kFar, sums), FieldSums(layout, Field::kFill, sums),
                      frame.image.width, layout.padding, background);
-  if (kept) return;  // folds rows beyond the image, resolved once they are summed
+  if (kept) return;  // folds rows beyond the image, resolved once every step is summed
   const LayeredResolve resolve{frame.image.width, layout.padding,
                                ScaleFactor(frame.scaleExponent, request.precision), linear,
                                Cell::kAlpha};
@@ -319,23 +353,22 @@ void ResolveFoldedRows(const Frame& frame, const FrameRequest& request, Storage<
   const LayeredResolve resolve{frame.image.width, padding,
                                ScaleFactor(frame.scaleExponent, request.precision),
                                request.encoding == LUMISK_ENCODING_LINEAR, Cell::kAlpha};
-  const Rows rows = BandOf(0, height, k, n);
+  const Rows rows = PartOf({0, height}, k, n);
   for (int y = rows.begin; y < rows.end; ++y) {
-    const float* background = storage.KeptBackground(y + padding);
+    const float* background = storage.KeptBackground(y);
     if (!background) continue;
-    // The image rows it mirrors at the top and at the bottom, where they lie in the grid.
+    // The image rows it mirrors at the top and at the bottom, where the grid holds them.
     const int above = -1 - y, below = 2 * height - 1 - y;
-    const FoldedRows near = {
-        {storage.KeptNear(y + padding),
-         above >= -padding ? storage.KeptNear(above + padding) : nullptr,
-         below < height + padding ? storage.KeptNear(below + padding) : nullptr}};
+    const FoldedRows near = {{storage.KeptNear(y),
+                              above >= -padding ? storage.KeptNear(above) : nullptr,
+                              below < height + padding ? storage.KeptNear(below) : nullptr}};
     ResolveLayeredRow(resolve, background, near, OutputRow(frame, y));
   }
 }
 
 }  // namespace
 
-Engine::Engine(int threads, size_t windowBytes) : team_(threads), windowBytes_(windowBytes) {}
+Engine::Engine(int threads, EngineLimits limits) : team_(threads), limits_(limits) {}
 
 Engine::~Engine() = default;
 
@@ -352,83 +385,179 @@ void Engine::Render(const Frame& frame, const FrameRequest& request) {
     wide ? RenderAt(frame, request, storage64_) : RenderAt(frame, request, storage32_);
 }
 
+const PolygonTable& Engine::PolygonTableFor(const Frame& frame, const FrameRequest& request) {
+  const int rows = frame.image.height;
+  if (!polygonTable_ ||
+      !polygonTable_->Holds(request.polygon, request.imageRow, rows, frame.maxRadius)) {
+    polygonTable_.reset();
+    polygonTable_ =
+        std::make_unique<PolygonTable>(request.polygon, request.imageRow, rows, frame.maxRadius);
+    PolygonTable& made = *polygonTable_;
+    const int threads = team_.size();
+    team_.Run([&](int k) {
+      const Rows part = PartOf({0, rows}, k, threads);
+      made.Fill(part.begin, part.end);
+    });
+  }
+  return *polygonTable_;
+}
+
 void Engine::FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_t* cuts) {
   const int threads = team_.size();
   team_.Run([&](int k) {
-    const Rows rows = BandOf(0, image.height, k, threads);
+    const Rows rows = PartOf({0, image.height}, k, threads);
     AdjustCocs(image, rows.begin, rows.end, coc);
     team_.Meet();
     ScanRows(coc, image.width, maxRadius, rows.begin, rows.end, cuts);
-    const Rows columns = BandOf(0, image.width, k, threads);
+    const Rows columns = PartOf({0, image.width}, k, threads);
     ScanColumns(coc, image.width, image.height, maxRadius, columns.begin, columns.end, cuts);
   });
 }
+
+namespace {
+
+// The work of one phase of a frame, item by item: the spread of a step's
+// tiles (of one of the shared ring's two phases), the sums along the lines
+// of the step above it in shares of columns, and the sums along the rows of
+// the step above that, row by row; in near and far fields a last phase
+// resolves the rows that fold in near sums from beyond the image.
+struct PhaseWork {
+  int spreadStep, lineStep, rowStep;  // -1 where the phase has none
+  int zeroedStep;                     // whose cells the tiles zero first, or -1
+  int half;                           // of the shared ring's two phases, or 0
+  int tiles;                          // spread items
+  Rows lineShares, rows;              // line and row items
+  int foldedShares;                   // resolve items of the folded rows
+
+  int items() const { return tiles + lineShares.size() + rows.size() + foldedShares; }
+};
+
+int PhasesOf(const Plan& plan, bool layered) {
+  return plan.phases() * (plan.steps() + 2) + (layered ? 1 : 0);
+}
+
+PhaseWork WorkOf(const Plan& plan, int threads, int phase) {
+  const int halves = plan.phases(), step = phase / halves, half = phase % halves;
+  PhaseWork work = {-1, -1, -1, -1, half, 0, {}, {}, 0};
+  if (step >= plan.steps() + 2) {
+    work.foldedShares = threads;
+    return work;
+  }
+  if (step < plan.steps()) work.spreadStep = step;
+  if (step >= 2) work.zeroedStep = step - 2;
+  work.tiles = plan.tiles() / halves + (half < plan.tiles() % halves ? 1 : 0);
+  if (step >= 1 && step - 1 < plan.steps()) {
+    work.lineStep = step - 1;
+    work.lineShares = PartOf({0, threads}, half, halves);
+  }
+  if (step >= 2) {
+    work.rowStep = step - 2;
+    work.rows = PartOf(plan.Step(step - 2), half, halves);
+  }
+  return work;
+}
+
+}  // namespace
 
 template <typename Cell>
 void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
                       std::unique_ptr<Storage<Cell>>& storage) {
   using Word = typename Cell::Word;
   const Footprint& footprint = *request.footprint;
-  const typename Storage<Cell>::Key key{frame.image.width, frame.image.height,   frame.maxRadius,
-                                        team_.size(),      windowBytes_,         request.occluded,
-                                        request.fields,    footprint.integration};
+  const Integration integration = IntegrationOf(request);
+  const typename Storage<Cell>::Key key{frame.image.width,
+                                        frame.image.height,
+                                        frame.maxRadius,
+                                        team_.size(),
+                                        limits_,
+                                        request.occluded,
+                                        footprint.spreadCoverage == Coverage::kBlocks,
+                                        request.fields,
+                                        integration,
+                                        request.imageRow};
+  const int threads = team_.size();
   if (!storage || !(storage->key() == key)) {
     storage.reset();
     storage = std::make_unique<Storage<Cell>>(key);
     Storage<Cell>& made = *storage;
-    team_.Run([&](int k) { made.ZeroCells(k, team_.size()); });
+    team_.Run([&](int k) { made.ZeroCells(k, threads); });
   }
   Storage<Cell>& s = *storage;
   const Layout& layout = s.layout();
+  const Plan& plan = s.plan();
   Frame spread = frame;
   if (request.occluded) {
     FindOcclusion(frame.image, frame.maxRadius, s.adjustedCoc(), s.cuts());
     spread.image.adjustedCoc = s.adjustedCoc();
     spread.image.cuts = s.cuts();
   }
+  if (footprint.takesBlades) spread.image.polygon = &PolygonTableFor(frame, request);
   const float scaleFactor = ScaleFactor(frame.scaleExponent, request.precision);
-  const int threads = team_.size();
-  std::fill(s.carry().begin(), s.carry().end(), Word{0});
-  uint8_t* reach = s.reach();
+  const int rowOrder = integration.rowOrder, phases = PhasesOf(plan, layout.layered);
+  std::fill(s.lineState(), s.lineState() + LineStateWords(layout), Word{0});
+  int mostItems = 0;
+  for (int p = 0; p < phases; ++p)
+    mostItems = std::max(mostItems, WorkOf(plan, threads, p).items());
+  SharedPhases& team = s.phases();
+  team.Reset(phases, mostItems);
 
-  for (int window = 0; window * s.windowRows() < s.gridHeight(); ++window) {
-    const int windowBegin = window * s.windowRows();
-    const std::vector<int>& bands = s.Bands(window);
-    team_.Run([&](int k) {
-      // The reach of every strip first, in the first window's task: a task
-      // of its own would wake the team once more.
-      if (windowBegin == 0) {
-        const Rows rows = BandOf(0, frame.image.height, k, threads);
-        FindReach(spread.image, frame.maxRadius, layout.layered, rows.begin, rows.end, reach);
-        team_.Meet();
-      }
-      const Rows band = {bands[size_t(k)], bands[size_t(k) + 1]};
-      Word* totals = s.Totals(k);
-      std::fill(totals, totals + s.lineWords(), Word{0});
-      Sink<Cell> sink(layout, frame.maxRadius, scaleFactor, s.cells(), windowBegin, band.begin,
-                      band.end, totals, s.firstLines(), s.gridHeight());
-      if (band.end > band.begin) Spread(spread, footprint, reach, sink, band);
-      team_.Meet();
+  const bool shared = plan.spreading() == Spreading::kSharedRing;
+  // Item i of the phase's work.
+  const auto doItem = [&](const PhaseWork& work, int item) {
+    if (item < work.tiles) {
+      const int tile = plan.TileOf(item, work.half);
+      // The rows two steps up, summed along their lines, for the ring to take again.
+      if (work.zeroedStep >= 0)
+        ZeroRows(s.rings()[shared ? 0 : size_t(tile)], StepWindow(plan, work.zeroedStep),
+                 plan.TileZeroedColumns(tile), layout.slots, Cell::kLanes);
+      if (work.spreadStep < 0) return;
+      Sink<Cell> sink(layout, frame.maxRadius, scaleFactor, s.tiles()[size_t(tile)],
+                      SpreadWindow(plan, work.spreadStep), work.spreadStep == 0);
+      SpreadTile(spread, footprint, plan, tile, work.spreadStep, sink);
+      return;
+    }
+    item -= work.tiles;
+    if (item < work.lineShares.size()) {
+      Rows lines[kMostSlots];
+      LinesOf(layout, plan, work.lineStep, work.lineShares.begin + item, lines);
+      if (work.lineStep == 0) AddFolded(layout, s.tiles(), lines, s.lineState());
+      SumAlongLines(layout, s.rings(), StepWindow(plan, work.lineStep), lines, s.lineState(),
+                    s.Sums(work.lineStep, 0));
+      return;
+    }
+    item -= work.lineShares.size();
+    if (item < work.rows.size()) {
+      const int row = work.rows.begin + item, stepRow = row - plan.Step(work.rowStep).begin;
+      SumAlongRow<Cell>(layout, rowOrder, s.Sums(work.rowStep, stepRow));
+      Emit(frame, request, s, work.rowStep, stepRow, row);
+      return;
+    }
+    ResolveFoldedRows(frame, request, s, item - work.rows.size(), threads);
+  };
 
-      // The line sums entering the band: the window's, moved over the bands above.
-      Word* start = s.Start(k);
-      std::copy(s.carry().begin(), s.carry().end(), start);
-      for (int above = 0; above < k; ++above)
-        Advance(layout, start, s.Totals(above), bands[size_t(above) + 1] - bands[size_t(above)]);
-      if (k == threads - 1) {
-        std::copy(start, start + s.lineWords(), s.nextCarry().begin());
-        Advance(layout, s.nextCarry().data(), totals, band.end - band.begin);
-      }
-      Sweep<Cell>& sweep = s.sweep(k);
-      sweep.Start(start);
-      for (int row = band.begin; row < band.end; ++row) {
-        sweep.Row(s.cells() + size_t(row - windowBegin) * s.rowWords(), row);
-        Emit(frame, request, s, k, row);
-      }
-    });
-    std::swap(s.carry(), s.nextCarry());
-  }
-  if (layout.layered) team_.Run([&](int k) { ResolveFoldedRows(frame, request, s, k, threads); });
+  team_.Run([&](int k) {
+    for (int phase = 0; phase < phases; ++phase) {
+      if (phase > 0) team.WaitForThePhaseBefore(phase, WorkOf(plan, threads, phase - 1).items());
+      const PhaseWork items = WorkOf(plan, threads, phase);
+      const auto take = [&](int item) {
+        if (!team.Claim(phase, item)) return;
+        doItem(items, item);
+        team.Done(phase);
+      };
+      // Its own items first: its tile, its lines, its rows, whose cells it
+      // spread or summed; then whatever the others have left.
+      if (k < items.tiles) take(k);
+      if (k >= items.lineShares.begin && k < items.lineShares.end)
+        take(items.tiles + k - items.lineShares.begin);
+      const int rowItems = items.tiles + items.lineShares.size();
+      const Rows rows = PartOf({0, items.rows.size()}, k, threads);
+      for (int item = rows.begin; item < rows.end; ++item) take(rowItems + item);
+      if (k < items.foldedShares) take(rowItems + items.rows.size() + k);
+      for (int item = team.NextLeftOver(phase); item < items.items();
+           item = team.NextLeftOver(phase))
+        take(item);
+    }
+  });
 }
 
 }  // namespace ORBIQ::cpu

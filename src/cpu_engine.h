@@ -1,9 +1,12 @@
-// The CPU engine: a frame's grids in windows of rows, each window in bands
-// of rows, one band a thread. Every thread spreads into its band the deltas
-// that land there, with no atomics; once all have, each works out the line
-// sums that enter its band from the totals of the bands above, sweeps its
-// rows with running sums and resolves them. Sums are those of the kernels,
-// exactly, so the output does not depend on the thread count.
+// The CPU engine: a ring of a frame's kept grid rows moving down it in steps
+// (cpu_plan.h). In each step every thread spreads, with no atomics, the
+// units of its tile of columns whose deltas first reach the step's rows,
+// each unit once, into cells no other thread adds to at the time; then the
+// threads sum the step's rows along the lines, each its share of them, from
+// the line sums the steps above left, adding up the cells that hold each
+// column; then along the rows, each its share of them, and resolve them
+// while the next step is spread. Sums are those of the kernels, exactly, so
+// the output depends on neither the thread count nor the plan.
 #pragma once
 
 #include <stddef.h>
@@ -28,16 +31,23 @@ struct Frame {
 template <typename Cell>
 class Storage;
 
-// The most the grids of one window take by default: windows hold fewer rows
-// when a row is wide or holds many grids, so that a frame's memory does not
-// grow with its height. A 1920 x 1080 frame of one field at radius 64 in
-// 64-bit sums (239 MB of grids) fits one window: every further window
-// visits again the pixels whose footprints reach across its top.
-inline constexpr size_t kWindowBytes = size_t{256} << 20;
+// What the cells and two steps' line sums may take by default where the plan
+// has a choice: fewer rows a step, and tiles with cells of their own, which
+// every thread spreads into at once, only as far as this allows; else one
+// ring of cells, which the tiles spread into in two phases. The ring holds
+// the rows a unit's deltas reach and three steps': a frame's memory grows
+// with neither its height nor its threads, and the 64-bit ring of a 4096 x
+// 2160 frame of one octagon field at radius 64 on 15 threads takes 85 MB.
+inline constexpr size_t kCellBytes = size_t{88} << 20;
+
+struct EngineLimits {
+  size_t cellBytes = kCellBytes;
+  int stepRows = 0;  // grid rows a step; 0 leaves them to the plan
+};
 
 class Engine {
  public:
-  explicit Engine(int threads, size_t windowBytes = kWindowBytes);
+  explicit Engine(int threads, EngineLimits limits = {});
   ~Engine();
 
   int threads() const { return team_.size(); }
@@ -50,17 +60,22 @@ class Engine {
   // The adjusted coc and the cuts of the image's pixels, on the team.
   void FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_t* cuts);
 
+  // The table of the frame's polygons, made again only for another polygon,
+  // size or part of the image.
+  const PolygonTable& PolygonTableFor(const Frame& frame, const FrameRequest& request);
+
   template <typename Cell>
   void RenderAt(const Frame& frame, const FrameRequest& request,
                 std::unique_ptr<Storage<Cell>>& storage);
 
   ThreadTeam team_;
-  size_t windowBytes_;
+  EngineLimits limits_;
   // What a frame needs beyond its images, kept for the next frame of its kind.
   std::unique_ptr<Storage<Cells32>> storage32_;
   std::unique_ptr<Storage<Cells64>> storage64_;
   std::unique_ptr<Storage<AlphaCells32>> alphaStorage32_;
   std::unique_ptr<Storage<AlphaCells64>> alphaStorage64_;
+  std::unique_ptr<PolygonTable> polygonTable_;
 };
 
 }  // namespace ORBIQ::cpu

@@ -1,17 +1,16 @@
-// Where the CPU engine's spreads put their deltas: the cells of one band of
-// grid rows, owned by one thread, so that no two threads add to one cell and
-// no addition needs to be atomic. A spread offers every delta of its pixel, as
-// the kernels add them; the sink keeps those that land in its band and adds
-// each into its line's total too, from which the next band's running sums
-// start (cpu_sweep.h).
+// Where the CPU engine's spreads put their deltas: one tile's cells of the
+// ring of kept grid rows, which no other thread adds to while it spreads, so
+// that no addition needs to be atomic. A spread offers every delta of its
+// pixel, as the kernels add them; the sink keeps those that land in the
+// step's window of rows, and in the first step folds those above the kept
+// rows into the line sums the first row starts from (cpu_sweep.h).
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include <vector>
-
 #include "cpu_arithmetic.h"
+#include "cpu_plan.h"
 #include "footprint.h"
 
 namespace ORBIQ::cpu {
@@ -65,6 +64,10 @@ struct Units {
   int yBegin, yEnd;
 };
 
+// The most grids a frame sums: a footprint's, and in near and far fields the
+// near field's copies of them and the fill.
+inline constexpr int kMostSlots = 2 * kMostIntegratedGrids + 1;
+
 // How each grid of a frame is summed, grid by grid: a footprint's grids, then
 // in near and far fields the near field's copies of them and the fill.
 struct Slot {
@@ -79,10 +82,16 @@ struct Layout {
   int footprintGrids = 0;
   bool layered = false;
   int slots = 0;
-  Slot slot[2 * kFootprintGrids + 1] = {};
+  Slot slot[kMostSlots] = {};
   int gridWidth = 0;
   int padding = 0;
   int lanes = 4;
+  // The whole image's row of the frame's first row, for a frame blurred in
+  // parts: lines follow the whole image's rows (LineOf).
+  uint32_t imageRow = 0;
+
+  // The whole image's row of a grid row.
+  int64_t ImageRowOf(int row) const { return int64_t{imageRow} + row - padding; }
 
   int NearSlot(int grid) const { return footprintGrids + grid; }
   int FillSlot() const { return 2 * footprintGrids; }
@@ -96,22 +105,51 @@ struct Layout {
 Layout LayoutFor(const Integration& integration, bool layered, int gridWidth, int padding,
                  int lanes);
 
-// The line of a slot's grid through (x, row): the column, or the diagonal
-// numbered by its column in row 0, wrapping at the grid's sides.
-inline int LineOf(LineSlope line, int x, int row, int gridWidth) {
-  const int64_t shifted = int64_t{x} - LineOffset(line, row);
-  return static_cast<int>((shifted % gridWidth + gridWidth) % gridWidth);
+// The line of a slot's grid through column x of grid row `row`: its column at
+// the whole image's row 0, by the image's own row whatever part of the grid
+// holds the row, wrapping at the grid's sides.
+inline int LineOf(LineSlope line, int x, int row, const Layout& layout) {
+  const int64_t shifted = int64_t{x} - LineOffset(line, layout.ImageRowOf(row));
+  const int64_t width = layout.gridWidth;
+  return static_cast<int>((shifted % width + width) % width);
 }
 
-// Each slot's line through the first cell of every grid row, slot by slot:
-// LineOf without a division for every delta.
-inline std::vector<int> FirstLines(const Layout& layout, int gridHeight) {
-  std::vector<int> lines;
-  for (int s = 0; s < layout.slots; ++s)
-    for (int row = 0; row < gridHeight; ++row)
-      lines.push_back(LineOf(layout.slot[s].line, 0, row, layout.gridWidth));
-  return lines;
-}
+// The lines of a slot's grid that a tile's deltas above the kept rows lie
+// on, counted from `first` and wrapping at the grid's sides.
+struct FoldedLines {
+  int first = 0;
+  int count = 0;
+};
+
+// Cells that hold a ring of grid rows (Plan::RingRowOf) over some grid
+// columns: each ring row every slot's cells in turn, each slot's columns
+// [columns.begin, columns.end) of the grid, which may lie past its sides.
+template <typename Word>
+struct CellRing {
+  Word* cells = nullptr;  // column columns.begin of ring row 0, slot 0
+  Rows columns;
+  size_t rowWords = 0;   // from one ring row to the next
+  size_t slotWords = 0;  // from one slot's cells to the next in a row
+};
+
+// What one tile spreads into: its cells, and each slot's line sums of its
+// deltas above the kept rows, laid out as the line state (cpu_sweep.h) but
+// over its folded lines only.
+template <typename Word>
+struct TileCells {
+  CellRing<Word> ring;
+  Word* folded[kMostSlots] = {};
+  FoldedLines foldedLines[kMostSlots] = {};
+};
+
+// The kept grid rows a step's sink holds: rows [begin, end), row begin at
+// ring row `first` of `ringRows`.
+struct RingWindow {
+  int begin = 0;
+  int end = 0;
+  int first = 0;
+  int ringRows = 1;
+};
 
 template <typename Cell>
 class Sink {
@@ -119,46 +157,36 @@ class Sink {
   using Word = typename Cell::Word;
   static constexpr int kLanes = Cell::kLanes;
 
-  // The band [rowBegin, rowEnd) of grid rows, in a window of cells whose first
-  // row is windowBegin; totals has each slot's LineWords, in slot order, and
-  // firstLines is FirstLines of the grid's gridHeight rows.
+  // The window's rows in the tile's cells; with `folds`, deltas above them go
+  // into the tile's folded line sums as those of the rows above the first
+  // kept row `window.begin`. Deltas below the window, or above it without
+  // `folds`, are dropped: the plan's steps leave none that count there.
   //
   // A view, cheap to copy: a spread takes its own copy, whose members the
   // cells' stores cannot alias, so that its visits keep them in registers.
-  Sink(const Layout& layout, int maxRadius, float scaleFactor, Word* cells, int windowBegin,
-       int rowBegin, int rowEnd, Word* totals, const int* firstLines, int gridHeight)
+  Sink(const Layout& layout, int maxRadius, float scaleFactor, const TileCells<Word>& tile,
+       RingWindow window, bool folds)
       : layout_(layout),
         maxRadius_(maxRadius),
         scaleFactor_(scaleFactor),
-        rowBegin_(rowBegin),
-        bandRows_(static_cast<unsigned>(rowEnd - rowBegin)),
-        firstLines_(firstLines),
-        gridHeight_(gridHeight) {
-    const size_t slotWords = layout.RowWords();
-    rowWords_ = size_t(layout.slots) * slotWords;
-    bandCells_ = cells + size_t(rowBegin - windowBegin) * rowWords_;
-    size_t offset = 0;
-    for (int s = 0; s < layout.slots; ++s) {
-      totals_[s] = totals + offset;
-      offset += layout.LineWords(s);
-      order_[s] = layout.slot[s].order;
-      down_[s] = layout.slot[s].line == kDown;
-    }
-    gridWidth_ = layout.gridWidth;
-    slotWords_ = slotWords;
-    rowEnd_ = rowEnd;
-  }
+        rowBegin_(window.begin),
+        rowEnd_(window.end),
+        windowRows_(static_cast<unsigned>(window.end - window.begin)),
+        firstRing_(static_cast<unsigned>(window.first)),
+        ringRows_(static_cast<unsigned>(window.ringRows)),
+        firstOwned_(folds ? INT32_MIN : window.begin),
+        columnCount_(static_cast<unsigned>(tile.ring.columns.size())),
+        tile_(tile) {}
 
   int padding() const { return layout_.padding; }
   int maxRadius() const { return maxRadius_; }
   float scaleFactor() const { return scaleFactor_; }
   bool layered() const { return layout_.layered; }
 
-  bool Owns(int row) const { return static_cast<unsigned>(row - rowBegin_) < bandRows_; }
-  // Whether any of the rows first to last is the band's.
-  bool OwnsAnyOf(int first, int last) const {
-    return first < rowBegin_ + int(bandRows_) && last >= rowBegin_;
-  }
+  // Whether a delta on the row counts here: in the window, or folded above it.
+  bool Owns(int row) const { return row >= firstOwned_ && row < rowEnd_; }
+  // Whether any of the rows first to last does.
+  bool OwnsAnyOf(int first, int last) const { return first < rowEnd_ && last >= firstOwned_; }
   // The near field's pixels only in near and far fields.
   bool IsNear(float coc) const { return layout_.layered && IsNearCoc(coc); }
   // The slot of a footprint grid for a pixel in the near field or not.
@@ -169,7 +197,7 @@ class Sink {
   Value<Cell> MakeValue(const float* rgba, float f) const { return FixedPointValue<Cell>(rgba, f); }
 
   // A grid row with its cells, every slot's in turn, or null for a row not
-  // the band's. A shape that puts several deltas on one row finds it once:
+  // the window's. A shape that puts several deltas on one row finds it once:
   // the cells' stores may alias the sink's own members, which the compiler
   // would otherwise load again after each.
   struct BandRow {
@@ -178,37 +206,36 @@ class Sink {
   };
   BandRow RowAt(int row) const {
     const unsigned index = static_cast<unsigned>(row - rowBegin_);
-    return {index < bandRows_ ? bandCells_ + index * rowWords_ : nullptr, row};
+    if (index >= windowRows_) return {nullptr, row};
+    unsigned ringRow = firstRing_ + index;
+    if (ringRow >= ringRows_) ringRow -= ringRows_;
+    return {tile_.ring.cells + ringRow * tile_.ring.rowWords, row};
   }
 
   // An edge: +value at (x0, row0) and -value at (x1, row1), two cells of one
-  // line of the slot's grid, so that the line's total changes only where
-  // the band holds one of them.
+  // line of the slot's grid. The end may lie past the grid's side on a steep
+  // line, where the ring holds it; a delta beyond the tile's cells is dropped.
   void AddEdge(int s, int x0, int row0, int x1, int row1, const Value<Cell>& value) {
     AddEdge(s, x0, RowAt(row0), x1, RowAt(row1), value);
   }
   void AddEdge(int s, int x0, BandRow row0, int x1, BandRow row1, const Value<Cell>& value) {
-    if (!row0.cells && !row1.cells) return;
-    const size_t slot = size_t(s) * slotWords_;
-    if (row0.cells) Add(row0.cells + slot + size_t(x0) * kLanes, value);
-    if (row1.cells) Subtract(row1.cells + slot + size_t(x1) * kLanes, value);
-    if (row0.cells && row1.cells) return;
-    if (row0.cells)
-      AddToTotal(s, x0, row0.row, value);
-    else
-      AddToTotal(s, x1, row1.row, Negated(value));
+    if (row0.cells) {
+      if (Word* cell = CellIn(row0, s, x0)) AddLanes(cell, value);
+    } else if (row0.row < rowBegin_ && row0.row >= firstOwned_) {
+      Fold(s, x0, row0.row, value);
+    }
+    if (row1.cells) {
+      if (Word* cell = CellIn(row1, s, x1)) SubtractLanes(cell, value);
+    } else if (row1.row < rowBegin_ && row1.row >= firstOwned_) {
+      Fold(s, x1, row1.row, Negated(value));
+    }
   }
 
   // The second difference across of the second difference down, around
   // (x, row), `step` apart both ways: value times (1, -2, 1) across times
-  // (1, -2, 1) down, nine deltas whose totals cancel along each column the
-  // band holds all three rows of. For a slot summed twice down its columns,
-  // as the tent's are.
+  // (1, -2, 1) down, nine deltas. For a slot summed twice down its columns,
+  // as the tent's are, whose deltas stay within the padding.
   void AddSecondDifferences(int s, int x, int row, int step, const Value<Cell>& value) {
-    Word* cells[3] = {RowAt(row - step).cells, RowAt(row).cells, RowAt(row + step).cells};
-    if (!cells[0] && !cells[1] && !cells[2]) return;
-    for (Word*& rowCells : cells)
-      if (rowCells) rowCells += size_t(s) * slotWords_;
     Value<Cell> twice, four;
     for (int c = 0; c < kLanes; ++c) {
       twice.channels[c] = Word{0} - 2 * value.channels[c];
@@ -216,79 +243,60 @@ class Sink {
     }
     const Value<Cell>* weights[2][3] = {{&value, &twice, &value}, {&twice, &four, &twice}};
     for (int j = 0; j < 3; ++j) {
-      if (!cells[j]) continue;
+      const BandRow at = RowAt(row + (j - 1) * step);
       const Value<Cell>* const* across = weights[j == 1];
-      Add(cells[j] + size_t(x - step) * kLanes, *across[0]);
-      Add(cells[j] + size_t(x) * kLanes, *across[1]);
-      Add(cells[j] + size_t(x + step) * kLanes, *across[2]);
+      if (at.cells) {
+        Word* cells = CellAt(at, s, x - step);
+        const size_t apart = size_t(step) * kLanes;
+        AddLanes(cells, *across[0]);
+        AddLanes(cells + apart, *across[1]);
+        AddLanes(cells + 2 * apart, *across[2]);
+      } else if (at.row < rowBegin_ && at.row >= firstOwned_) {
+        for (int i = 0; i < 3; ++i) Fold(s, x + (i - 1) * step, at.row, *across[i]);
+      }
     }
-    if (cells[0] && cells[1] && cells[2]) return;
-    // Down each of the three columns (the tent's only line), the held rows'
-    // deltas are value times its weight across times theirs down: their
-    // totals are value times the weight across times the sums of the held
-    // rows' weights down, plain and, for the second running sums, each times
-    // the rows from its own to the band's last.
-    Word down = 0, downByRows = 0;
-    for (int j = 0; j < 3; ++j) {
-      if (!cells[j]) continue;
-      const Word weight = j == 1 ? Word(0) - 2 : Word{1};
-      down += weight;
-      downByRows += weight * static_cast<Word>(rowEnd_ - (row + (j - 1) * step));
-    }
-    // Across, the weights are 1, -2 and 1: the products once, then doubled.
-    Value<Cell> byDown, byRows, twiceByDown, twiceByRows;
-    for (int c = 0; c < kLanes; ++c) {
-      byDown.channels[c] = value.channels[c] * down;
-      byRows.channels[c] = value.channels[c] * downByRows;
-      twiceByDown.channels[c] = 2 * byDown.channels[c];
-      twiceByRows.channels[c] = 2 * byRows.channels[c];
-    }
-    Word* left = totals_[s] + size_t(x - step) * kLanes;
-    const size_t across = size_t(step) * kLanes, second = slotWords_;
-    for (Word* total : {left, left + 2 * across}) {
-      Add(total, byDown);
-      Add(total + second, byRows);
-    }
-    Subtract(left + across, twiceByDown);
-    Subtract(left + across + second, twiceByRows);
   }
 
  private:
-  static void Add(Word* cell, const Value<Cell>& v) { AddLanes(cell, v); }
-  static void Subtract(Word* cell, const Value<Cell>& v) { SubtractLanes(cell, v); }
+  static void AddLanes(Word* cell, const Value<Cell>& v) { cpu::AddLanes(cell, v); }
+  static void SubtractLanes(Word* cell, const Value<Cell>& v) { cpu::SubtractLanes(cell, v); }
 
-  // A delta into its line's totals: its sum, and for sums of order 2 the
-  // delta once for each row from its own to the band's last.
-  void AddToTotal(int s, int x, int row, const Value<Cell>& delta) {
-    Word* total;
-    if (down_[s]) {
-      total = totals_[s] + size_t(x) * kLanes;
-    } else {
-      // Column x of the row lies on the line (first + x) mod width.
-      int line = firstLines_[size_t(s) * size_t(gridHeight_) + size_t(row)] + x;
-      if (line >= gridWidth_) line -= gridWidth_;
-      total = totals_[s] + size_t(line) * kLanes;
-    }
-    Add(total, delta);
-    if (order_[s] == 1) return;
-    AddScaledLanes(total + slotWords_, delta, static_cast<Word>(rowEnd_ - row));
+  Word* CellAt(BandRow row, int s, int x) const {
+    return row.cells + size_t(s) * tile_.ring.slotWords +
+           size_t(x - tile_.ring.columns.begin) * kLanes;
+  }
+  // The cell, or null past the tile's columns.
+  Word* CellIn(BandRow row, int s, int x) const {
+    return static_cast<unsigned>(x - tile_.ring.columns.begin) < columnCount_ ? CellAt(row, s, x)
+                                                                              : nullptr;
+  }
+
+  // A delta above the kept rows into its line's sum as the first kept row
+  // starts from it: its sum, and for sums of order 2 the delta once for each
+  // row from its own to the one above the first kept row. One on a line the
+  // tile's folded sums do not hold is dropped.
+  void Fold(int s, int x, int row, const Value<Cell>& delta) {
+    const FoldedLines lines = tile_.foldedLines[s];
+    int index = LineOf(layout_.slot[s].line, x, row, layout_) - lines.first;
+    if (index < 0) index += layout_.gridWidth;
+    if (index >= lines.count) return;
+    Word* sum = tile_.folded[s] + size_t(index) * kLanes;
+    cpu::AddLanes(sum, delta);
+    if (layout_.slot[s].order == 2)
+      AddScaledLanes(sum + size_t(lines.count) * kLanes, delta, static_cast<Word>(rowBegin_ - row));
   }
 
   Layout layout_;
   int maxRadius_;
   float scaleFactor_;
   int rowBegin_;
-  unsigned bandRows_;
-  int rowEnd_ = 0;
-  int gridWidth_ = 0;
-  size_t slotWords_ = 0;
-  Word* bandCells_ = nullptr;  // the band's first row
-  size_t rowWords_ = 0;        // a row's cells, every slot's in turn
-  const int* firstLines_;      // by slot, then by grid row
-  int gridHeight_;
-  Word* totals_[2 * kFootprintGrids + 1] = {};
-  int order_[2 * kFootprintGrids + 1] = {};
-  bool down_[2 * kFootprintGrids + 1] = {};
+  int rowEnd_;
+  unsigned windowRows_;
+  unsigned firstRing_;
+  unsigned ringRows_;
+  int firstOwned_;  // the window's first row, or the lowest int where it folds
+  unsigned columnCount_;
+  TileCells<Word> tile_;
 };
 
 }  // namespace ORBIQ::cpu

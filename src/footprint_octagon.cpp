@@ -36,9 +36,10 @@ void SpreadOctagon(cpu::Sink<Cell>& sink, int cx, int cy, int n, float share, co
   const Octagon& octagon = kOctagons[size_t(n)];
   const int a = octagon.a, b = octagon.b, cut = b - a;
   // The four rows its edges start and end on.
+  if (!sink.Owns(cy - b) && !sink.Owns(cy - a) && !sink.Owns(cy + a + 1) && !sink.Owns(cy + b + 1))
+    return;
   const auto top = sink.RowAt(cy - b), upper = sink.RowAt(cy - a), lower = sink.RowAt(cy + a + 1),
              bottom = sink.RowAt(cy + b + 1);
-  if (!top.cells && !upper.cells && !lower.cells && !bottom.cells) return;
   const cpu::Value<Cell> value = sink.MakeValue(rgba, sink.scaleFactor() * share / octagon.pixels);
   const cpu::Value<Cell> minus = cpu::Negated(value);
   // Each edge is a delta and its opposite further down the edge's line.

@@ -79,7 +79,8 @@ std::optional<PolygonShape> MakePolygonShape(uint32_t blades, float rotationDegr
 
 PolygonShape DefaultPolygon() {
   const LUMISK_OPTIONS defaults;
-  return MakePolygonShape(defaults.blades, defaults.rotation, false).value();
+  // The defaults are blades and a rotation MakePolygonShape takes.
+  return *MakePolygonShape(defaults.blades, defaults.rotation, false);
 }
 
 }  // namespace ORBIQ

@@ -1,5 +1,7 @@
 #include "polygon_table.h"
 
+#include <string.h>
+
 namespace ORBIQ::cpu {
 
 PolygonTable::PolygonTable(const PolygonShape& polygon, uint32_t imageRow, int rows, int maxRadius)
@@ -8,6 +10,12 @@ PolygonTable::PolygonTable(const PolygonShape& polygon, uint32_t imageRow, int r
       rows_(rows),
       radii_(maxRadius + 1),
       entries_(size_t(rows) * size_t(maxRadius + 1)) {}
+
+bool PolygonTable::Holds(const PolygonShape& polygon, uint32_t imageRow, int rows,
+                         int maxRadius) const {
+  return memcmp(&polygon_, &polygon, sizeof polygon) == 0 && imageRow_ == imageRow &&
+         rows_ == rows && radii_ == maxRadius + 1;
+}
 
 void PolygonTable::Fill(int first, int end) {
   for (int row = first; row < end; ++row)

@@ -16,7 +16,7 @@ namespace ORBIQ::cpu {
 struct PolygonEntry {
   int count;
   int pixels;
-  PolygonRun runs[LUMISK_POLYGON_MOST_EDGES];
+  PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
 };
 
 class PolygonTable {
@@ -24,6 +24,9 @@ class PolygonTable {
   // Room for rows of the frame of the polygon, whose first row is the whole
   // image's imageRow, for radii 0 to maxRadius; Fill makes the entries.
   PolygonTable(const PolygonShape& polygon, uint32_t imageRow, int rows, int maxRadius);
+
+  // Whether the table is the one for these.
+  bool Holds(const PolygonShape& polygon, uint32_t imageRow, int rows, int maxRadius) const;
 
   // Makes the entries of rows [first, end).
   void Fill(int first, int end);

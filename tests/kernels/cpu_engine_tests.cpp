@@ -20,6 +20,7 @@
 #include "footprint.h"
 #include "gpu_frame.h"
 #include "lumisk_cpu.h"
+#include "options.h"
 #include "test_images.h"
 
 namespace {
@@ -181,33 +182,62 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathOnEveryThreadCount) {
   }
 }
 
-// Grids in windows of a few rows each: the line sums carry from one window
-// into the next as they do from band to band.
-TEST_P(CpuEngineTest, AgreesWithTheVulkanPathInWindowsOfFewRows) {
+// Plans of every kind: steps of a row or a few, which wrap the ring of rows
+// many times; tiles with cells of their own, overlapping, on a frame wide
+// enough for many, and tiles spreading into one ring in two phases, where the
+// cells may take next to nothing; lines of a step carried into the next, and
+// deltas above the kept rows folded.
+TEST_P(CpuEngineTest, AgreesWithTheVulkanPathWhateverThePlan) {
   const auto& [footprint, precision, fields, alpha] = GetParam();
-  const FrameCase& frame = Frames().front();
-  const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
+  struct PlanCase {
+    const char* name;
+    reference::Image image;
+    uint32_t maxRadius;
+    ORBIQ::cpu::EngineLimits limits;
+  };
+  static const std::vector<PlanCase> cases = {
+      {"odd-sized, a row a step, one tile",
+       WithAlpha(HardFrame(37, 23, 9, 11), 1, true),
+       9,
+       {1, 1}},
+      {"wide, tiles of their own or shared",
+       WithAlpha(HardFrame(230, 17, 5, 13), 7, true),
+       5,
+       {ORBIQ::cpu::kCellBytes, 3}},
+      {"wide, a ring shared as the cells may take nothing",
+       WithAlpha(HardFrame(230, 17, 5, 13), 7, true),
+       5,
+       {1, 2}},
+      {"tall, two rows a step",
+       WithAlpha(HardFrame(5, 61, 6, 3), 3, true),
+       6,
+       {ORBIQ::cpu::kCellBytes, 2}},
+  };
   const ORBIQ::LUMISK_OPTIONS options = OptionsOf(GetParam(), ORBIQ::LUMISK_ENCODING_LINEAR);
-  const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
-  const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(footprint);
-  for (int threads : {1, 3}) {
-    // Room for 5 rows of the widest layout: 7 grids, cells of 5 words of 8 bytes.
-    ORBIQ::cpu::Engine engine(threads, size_t{5} * 7 * (37 + 22) * 40);
-    std::vector<Rgba> cpu(frame.image.color.size());
-    ORBIQ::cpu::Frame cpuFrame;
-    cpuFrame.image = {37,
-                      23,
-                      frame.image.color.data()->data(),
-                      37 * sizeof(Rgba),
-                      frame.image.coc.data(),
-                      37 * sizeof(float)};
-    cpuFrame.output = cpu.data()->data();
-    cpuFrame.outputRowBytes = 37 * sizeof(Rgba);
-    cpuFrame.maxRadius = int(settings.maxRadius);
-    cpuFrame.scaleExponent = settings.scaleExponent;
-    engine.Render(cpuFrame, {&library, precision, ORBIQ::LUMISK_ENCODING_LINEAR, options.fields,
-                             fields == Fields::kOccluded, alpha == ORBIQ::LUMISK_ALPHA_ON});
-    EXPECT_EQ(Differences(cpu, gpu, true, 37), "") << threads << " threads";
+  ORBIQ::FrameRequest request;
+  ASSERT_EQ(ORBIQ::ReadOptions(options, request), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  for (const PlanCase& frame : cases) {
+    const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
+    const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
+    const int width = int(frame.image.width), height = int(frame.image.height);
+    for (int threads : {1, 3, 7}) {
+      ORBIQ::cpu::Engine engine(threads, frame.limits);
+      std::vector<Rgba> cpu(frame.image.color.size());
+      ORBIQ::cpu::Frame cpuFrame;
+      cpuFrame.image = {width,
+                        height,
+                        frame.image.color.data()->data(),
+                        width * sizeof(Rgba),
+                        frame.image.coc.data(),
+                        width * sizeof(float)};
+      cpuFrame.output = cpu.data()->data();
+      cpuFrame.outputRowBytes = width * sizeof(Rgba);
+      cpuFrame.maxRadius = int(settings.maxRadius);
+      cpuFrame.scaleExponent = settings.scaleExponent;
+      engine.Render(cpuFrame, request);
+      EXPECT_EQ(Differences(cpu, gpu, true, frame.image.width), "")
+          << frame.name << " on " << threads << " threads";
+    }
   }
 }
 

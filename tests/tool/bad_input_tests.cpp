@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "exr_files.h"
 #include "image_files.h"
@@ -50,6 +51,11 @@ void WriteGoodInputs(const ScratchFolder& folder) {
   depth[6] = -1.0f;
   ASSERT_TRUE(tool_test::WriteFile(folder.Path("bad-depth.exr"), 4, 3, 1, TypeDesc::FLOAT, depth));
   std::ofstream(folder.Path("junk.png")) << "no image here";
+  std::ofstream(folder.Path("junk-coc.exr")) << "no image here either";
+  std::vector<float> infinite(36, 0.5f);
+  infinite[0] = std::numeric_limits<float>::infinity();
+  ASSERT_TRUE(
+      tool_test::WriteFile(folder.Path("infinite.exr"), 4, 3, 3, TypeDesc::FLOAT, infinite));
 }
 
 TEST(BlurBadInput, OneLineNamingTheCulpritAnExitStatusAndNoOutputFile) {
@@ -85,6 +91,15 @@ TEST(BlurBadInput, OneLineNamingTheCulpritAnExitStatusAndNoOutputFile) {
        "small.exr: 4 x 2 pixels, but in.exr has 4 x 3", 1},
       {"depth of another size", blur("in.exr", join({"--depth", "small.exr"}, lens)),
        "small.exr: 4 x 2 pixels, but in.exr has 4 x 3", 1},
+      // The coc's file is read while the colour's is: the colour's fault is still the one named.
+      {"unreadable coc", blur("in.exr", {"--coc", "junk-coc.exr"}),
+       "junk-coc.exr: cannot be read as an image: ", 1},
+      {"unreadable colour and coc", blur("junk.png", {"--coc", "junk-coc.exr"}),
+       "junk.png: cannot be read as an image: ", 1},
+      {"infinite colour, unreadable coc", blur("infinite.exr", {"--coc", "junk-coc.exr"}),
+       "infinite.exr: pixel (0, 0) holds inf in red", 1},
+      {"colour too wide, missing coc", blur("wide.exr", {"--coc", "gone.exr"}),
+       "wide.exr: 16385 x 1 pixels; the library takes at most 16384 on a side", 1},
       {"integer coc", blur("in.exr", {"--coc", "coc8.png"}),
        "coc8.png: integer pixels hold no radii in pixels", 1},
       {"size above 16384", blur("wide.exr", {"--coc", "wide-coc.exr"}),

@@ -201,6 +201,35 @@ TEST(ExrWrite, EachCompressionIsStoredAndLosslessOnesKeepEveryBit) {
   EXPECT_LT(sizes[3], sizes[0]) << "zip is not smaller than none";
 }
 
+// The tool's zlib level is chosen for speed; it may cost at most 2% of the
+// size OpenEXR's own default level gives a textured, blurred-looking frame.
+TEST(ExrWrite, ZipIsWithinTwoPercentOfOpenExrsDefaultLevel) {
+  const int width = 384, height = 192;
+  lumisk_tool::RgbaImage image(width, height);
+  std::vector<std::vector<float>> planes(3, std::vector<float>(size_t(width) * height));
+  // Smooth shading with a faint texture: what a blur leaves of a render.
+  uint32_t state = 12345u;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t i = size_t(y) * width + x;
+      for (int c = 0; c < 3; ++c) {
+        state = state * 1664525u + 1013904223u;
+        const float shade =
+            0.4f + 0.3f * std::sin(float(x) * 0.03f + float(c)) * std::cos(float(y) * 0.05f);
+        planes[c][i] = shade + float(state >> 28) / 4096.0f;
+        image.pixels[i][c] = planes[c][i];
+      }
+      image.pixels[i][3] = 1.0f;
+    }
+  ScratchFolder folder;
+  lumisk_tool::WriteImage(folder.Path("tool.exr"), image, lumisk_tool::ExrCompression::kZip);
+  tool_test::WriteExrChannels(folder.Path("default.exr"), width, height, {"R", "G", "B"}, planes,
+                              Imf::FLOAT, Imf::ZIP_COMPRESSION);
+  const double tool = double(std::filesystem::file_size(folder.Path("tool.exr")));
+  const double openExr = double(std::filesystem::file_size(folder.Path("default.exr")));
+  EXPECT_LE(tool, openExr * 1.02) << "OpenEXR's default level writes " << openExr << " bytes";
+}
+
 TEST(ExrWrite, TheResultWriterUsesTheCompressionAskedForAndZipByDefault) {
   ScratchFolder folder;
   const lumisk_tool::RgbaImage image(4, 4);

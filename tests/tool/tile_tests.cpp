@@ -117,14 +117,27 @@ Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius) {
   return scene;
 }
 
-lumisk_tool::Frame Blur(const Scene& scene, uint32_t maxRadius, kit::Footprint footprint,
-                        ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
-                        ORBIQ::LUMISK_OCCLUSION occlusion, int32_t exponent, size_t& tiles) {
+// A polygon's frames take a rotated heptagon, none of whose edges is upright
+// or flat: its lines step at rows a tile's own row would not place them at.
+const lumisk_tool::Aperture kHeptagon{7, 20.0f};
+
+lumisk_tool::EffectShape ShapeOf(const Scene& scene, uint32_t maxRadius, kit::Footprint footprint,
+                                 ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
+                                 ORBIQ::LUMISK_OCCLUSION occlusion) {
+  return {scene.colour.width,
+          scene.colour.height,
+          maxRadius,
+          precision,
+          fields,
+          occlusion,
+          scene.colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF,
+          lumisk_tool::ApertureFor(footprint, kHeptagon)};
+}
+
+lumisk_tool::Frame Blur(const lumisk_tool::EffectShape& shape, const Scene& scene,
+                        kit::Footprint footprint, int32_t exponent, size_t& tiles) {
   lumisk_tool::GpuEffect effect;
-  const ORBIQ::LUMISK_ALPHA alpha =
-      scene.colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF;
-  effect.Start(
-      {scene.colour.width, scene.colour.height, maxRadius, precision, fields, occlusion, alpha});
+  effect.Start(shape);
   tiles = effect.tiles().columns.size() * effect.tiles().rows.size();
   return effect.Render(scene.colour, scene.coc, footprint, ORBIQ::LUMISK_ENCODING_LINEAR, exponent);
 }
@@ -155,19 +168,27 @@ void ExpectTilesAreTheWholeFrame(const Scene& scene, uint32_t maxRadius, kit::Fo
                                  std::initializer_list<Tiling> tilings) {
   const int32_t exponent =
       ORBIQ::ChooseScaleExponent(lumisk_tool::FrameBounds(footprint, precision, scene.colour,
-                                                          scene.coc, maxRadius, fields.fields))
+                                                          scene.coc, maxRadius, fields.fields,
+                                                          lumisk_tool::PolygonOf(kHeptagon)))
           .exponent;
+  const lumisk_tool::EffectShape shape =
+      ShapeOf(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion);
+  // A polygon's grid A holds a plane for each of its slopes, each starting
+  // up to 1280 bytes after the last one's end.
+  const uint32_t planes =
+      lumisk_tool::TilePolygonFor(lumisk_tool::ResizeOptions(shape), maxRadius).planes;
+  const uint64_t slack = planes > 1 ? 1280 : 0;
   size_t wholeTiles = 0;
-  const auto whole = Blur(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion,
-                          exponent, wholeTiles);
+  const auto whole = Blur(shape, scene, footprint, exponent, wholeTiles);
   ASSERT_EQ(wholeTiles, 1u);
   for (const Tiling& tiling : tilings) {
     SCOPED_TRACE(testing::Message() << "tiles of " << tiling.width << " x " << tiling.height);
     const ForcedTileLimit limit(
-        GridBytes(tiling.width, tiling.height, maxRadius, {precision, scene.colour.storage.alpha}));
+        planes * (GridBytes(tiling.width, tiling.height, maxRadius,
+                            {precision, scene.colour.storage.alpha}) +
+                  slack));
     size_t tiles = 0;
-    const auto tiled = Blur(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion,
-                            exponent, tiles);
+    const auto tiled = Blur(shape, scene, footprint, exponent, tiles);
     EXPECT_GE(tiles, tiling.tiles);
     ASSERT_EQ(tiled.image.pixels.size(), whole.image.pixels.size());
     size_t differing = 0;

@@ -25,16 +25,23 @@ namespace {
 // A frame read and checked, or the failure that stopped its reading.
 struct DecodedFrame {
   FrameFiles files;
-  RgbaImage colour;
+  FrameCanvas canvas;  // the colour, and the room its blur goes to
   ScalarImage coc;
   std::exception_ptr failure;
 };
 
-// A frame blurred, or the failure that stopped it.
+// A frame blurred, in its canvas's output rows, or the failure that stopped it.
 struct BlurredFrame {
   std::string outputPath;
-  RgbaImage image;
+  FrameCanvas canvas;
   std::exception_ptr failure;
+};
+
+// What every later frame is held to: the first one's colour file and size.
+struct FirstFrame {
+  std::string colourPath;
+  uint32_t width = 0;
+  uint32_t height = 0;
 };
 
 std::string Size(uint32_t width, uint32_t height) {
@@ -49,16 +56,16 @@ std::string ColourDescription(const ColourStorage& storage) {
 }
 
 // Reads one frame; every frame of a run must have the first one's size.
-DecodedFrame Decode(const BlurOptions& options, const FrameFiles& files,
-                    const DecodedFrame* first) {
+DecodedFrame Decode(const BlurOptions& options, const FrameFiles& files, const FirstFrame* first) {
   DecodedFrame frame{files, {}, {}, nullptr};
   try {
     ThrowIfStopped();
     FrameReading reading(options, files);
-    frame.colour = reading.Colour();
+    frame.canvas = reading.Colour();
+    const RgbaView colour = frame.canvas.ColourView();
     if (first)
-      CheckSameSize(files.colourPath, frame.colour, first->files.colourPath, first->colour);
-    frame.coc = reading.Coc(frame.colour);
+      CheckSameSize(files.colourPath, colour, first->colourPath, first->width, first->height);
+    frame.coc = reading.Coc(colour);
   } catch (...) {
     frame.failure = std::current_exception();
   }
@@ -66,10 +73,9 @@ DecodedFrame Decode(const BlurOptions& options, const FrameFiles& files,
 }
 
 // The frame's own radius and scale exponent, so that it comes out as a run of
-// it alone would make it.
-RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& in,
-               std::ostream& report) {
-  const RgbaImage& colour = in.colour;
+// it alone would make it. The blur goes to the canvas's output rows.
+void Blur(Effect& effect, const BlurOptions& options, DecodedFrame& in, std::ostream& report) {
+  const RgbaView colour = in.canvas.ColourView();
   const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(in.coc));
   const bool layered = options.layered.value_or(IsSigned(in.coc));
   const std::optional<Aperture> aperture = ApertureFor(options.footprint, options.aperture);
@@ -107,28 +113,29 @@ RgbaImage Blur(Effect& effect, const BlurOptions& options, const DecodedFrame& i
     report << "tiles: " << tiles->columns.size() << " x " << tiles->rows.size() << " of "
            << Size(tiles->tileWidth, tiles->tileHeight)
            << ", the device's storage buffers being too small for the frame's grids\n";
-  Frame frame = effect.Render(colour, in.coc, options.footprint, options.encoding, exponent);
+  // Before the blur, which spends the colour.
+  const bool cuts = options.stats && occlusion == ORBIQ::LUMISK_OCCLUSION_ON;
+  const double cutShare = cuts ? CutShare(colour, in.coc, maxRadius, options.footprint) : 0.0;
+  const std::optional<double> milliseconds =
+      effect.RenderCanvas(in.canvas, in.coc, options.footprint, options.encoding, exponent);
   if (options.stats) {
     ReportFrame(report, effect.Name(), options.footprint, colour.width, colour.height,
-                frame.engineMilliseconds);
+                milliseconds);
     ReportHeadroom(report, bounds, exponent, chosen);
     if (layered) ReportNearField(report, NearFieldShare(in.coc));
-    if (occlusion == ORBIQ::LUMISK_OCCLUSION_ON)
-      ReportCutPixels(report, CutShare(colour, in.coc, maxRadius, options.footprint));
+    if (cuts) ReportCutPixels(report, cutShare);
   }
-  return std::move(frame.image);
 }
 
-BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFrame in,
+BlurredFrame BlurOrFailure(Effect& effect, const BlurOptions& options, DecodedFrame& in,
                            std::ostream& report) {
   BlurredFrame out{in.files.outputPath, {}, in.failure};
   if (out.failure) return out;
   try {
     ThrowIfStopped();
-    out.image = Blur(effect, options, in, report);
-    out.image.placement = in.colour.placement;
-    out.image.storage = in.colour.storage;
-    if (options.pixelType) out.image.storage.type = *options.pixelType;
+    Blur(effect, options, in, report);
+    out.canvas = std::move(in.canvas);
+    if (options.pixelType) out.canvas.storage.type = *options.pixelType;
   } catch (...) {
     out.failure = std::current_exception();
   }
@@ -151,11 +158,12 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
   std::exception_ptr failure;
 
   std::thread reader([&] {
-    std::optional<DecodedFrame> first;
+    std::optional<FirstFrame> first;
     for (const FrameFiles& files : frames) {
       DecodedFrame frame = Decode(options, files, first ? &*first : nullptr);
       const bool failed = frame.failure != nullptr;
-      if (!first && !failed) first = DecodedFrame{files, frame.colour, {}, nullptr};
+      if (!first && !failed)
+        first = FirstFrame{files.colourPath, frame.canvas.width(), frame.canvas.height()};
       if (!decoded.Put(std::move(frame)) || failed) return;
     }
   });
@@ -169,7 +177,8 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
       if (!frame) break;
       if (!frame->failure) try {
           ThrowIfStopped();
-          WriteResult(frame->outputPath, frame->image, options.encoding, options.exrCompression);
+          WriteResult(frame->outputPath, frame->canvas.OutputView(), options.encoding,
+                      options.exrCompression);
           progress.FrameWritten(frame->outputPath);
           ++written;
         } catch (...) {
@@ -198,10 +207,12 @@ void RunBlur(const BlurOptions& options, std::ostream& report) {
     std::optional<DecodedFrame> frame = decoded.Take();
     if (!frame) break;
     if (unmade && !frame->failure) frame->failure = unmade;
-    BlurredFrame out = BlurOrFailure(*effect, options, std::move(*frame), report);
+    BlurredFrame out = BlurOrFailure(*effect, options, *frame, report);
     const bool failed = out.failure != nullptr;
     if (!blurred.Put(std::move(out)) || failed) break;
-  }
+  }  // each frame's coc freed while the writer writes it
+  // So are the engine's grids, after the last frame.
+  effect.reset();
   reader.join();
   writer.join();
   if (failure) std::rethrow_exception(failure);

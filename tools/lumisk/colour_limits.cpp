@@ -19,7 +19,7 @@ std::string Shortest(float value) {
 
 }  // namespace
 
-void CheckColours(const std::string& path, const RgbaImage& image) {
+void CheckColours(const std::string& path, const RgbaView& image) {
   static const char* const kChannels[] = {"red", "green", "blue", "alpha"};
   const int channels = image.storage.alpha ? 4 : 3;
   for (uint32_t y = 0; y < image.height; ++y)

@@ -21,6 +21,6 @@ inline constexpr float kLargestColour = 1e8f;
 // from the data window's top-left) and its channel unless every red, green
 // and blue value, and alpha where the image has it, is finite and at most
 // kLargestColour in magnitude: alpha is blurred as one more channel.
-void CheckColours(const std::string& path, const RgbaImage& image);
+void CheckColours(const std::string& path, const RgbaView& image);
 
 }  // namespace lumisk_tool

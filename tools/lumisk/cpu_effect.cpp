@@ -1,10 +1,13 @@
 #include "cpu_effect.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "footprints.h"
 #include "return_code.h"
+#include "row_bands.h"
 #include "tool_error.h"
 
 namespace lumisk_tool {
@@ -25,28 +28,42 @@ void CpuEffect::Start(const EffectShape& shape) {
   shape_ = shape;
 }
 
-Frame CpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
-                        ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
-  Frame frame;
-  frame.image = RgbaImage(shape_.width, shape_.height);
-  ORBIQ::LUMISK_CPU_FRAME cpuFrame;
-  cpuFrame.width = shape_.width;
-  cpuFrame.height = shape_.height;
-  cpuFrame.maxRadius = shape_.maxRadius;
-  cpuFrame.scaleExponent = scaleExponent;
-  cpuFrame.color = colour.pixels.data()->data();
-  cpuFrame.colorRowBytes = size_t{shape_.width} * sizeof(Rgba);
-  cpuFrame.coc = coc.values.data();
-  cpuFrame.cocRowBytes = size_t{shape_.width} * sizeof(float);
-  cpuFrame.output = frame.image.pixels.data()->data();
-  cpuFrame.outputRowBytes = size_t{shape_.width} * sizeof(Rgba);
+std::optional<double> CpuEffect::RenderCanvas(FrameCanvas& canvas, const ScalarImage& coc,
+                                              kit::Footprint footprint,
+                                              ORBIQ::LUMISK_ENCODING encoding,
+                                              int32_t scaleExponent) {
+  const uint32_t width = shape_.width;
+  const std::vector<RowBand> bands = PlanRowBands(shape_.height, canvas.spareRows(),
+                                                  BandApron(shape_.maxRadius, shape_.occlusion));
+  if (bands.empty())
+    throw ToolError(ExitStatus::kDeviceFailure,
+                    "CPU engine: " + std::to_string(canvas.spareRows()) +
+                        " spare rows hold no band of the frame");
+  const size_t rowBytes = size_t{width} * sizeof(Rgba);
+  std::vector<Rgba> kept;  // the rows of the band above that a band's top apron writes over
   const auto start = std::chrono::steady_clock::now();
-  CheckReturnCode(
-      "Lumisk_RenderCpu",
-      ORBIQ::Lumisk_RenderCpu(engine_, cpuFrame, FrameOptions(shape_, footprint, encoding)));
-  frame.engineMilliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return frame;
+  for (const RowBand& band : bands) {
+    const size_t keptPixels = size_t{band.begin - band.origin} * width;
+    kept.assign(canvas.Row(band.origin), canvas.Row(band.origin) + keptPixels);
+    ORBIQ::LUMISK_CPU_FRAME frame;
+    frame.width = width;
+    frame.height = band.rows;
+    frame.maxRadius = shape_.maxRadius;
+    frame.scaleExponent = scaleExponent;
+    frame.color = canvas.Row(canvas.spareRows() + band.origin)->data();
+    frame.colorRowBytes = rowBytes;
+    frame.coc = coc.values.data() + size_t{band.origin} * width;
+    frame.cocRowBytes = size_t{width} * sizeof(float);
+    frame.output = canvas.Row(band.origin)->data();
+    frame.outputRowBytes = rowBytes;
+    // A polygon's lines follow the whole frame's rows, whatever band blurs them.
+    CheckReturnCode(
+        "Lumisk_RenderCpu",
+        ORBIQ::Lumisk_RenderCpu(engine_, frame, FrameOptions(shape_, footprint, encoding, band.origin)));
+    std::copy(kept.begin(), kept.end(), canvas.Row(band.origin));
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 std::string CpuEffect::Name() const {

@@ -16,8 +16,11 @@ class CpuEffect final : public Effect {
   ~CpuEffect() override;
 
   void Start(const EffectShape& shape) override;
-  Frame Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
-               ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) override;
+  // In the bands of row_bands.h for the canvas's spare rows, each band's
+  // output over the colour spent.
+  std::optional<double> RenderCanvas(FrameCanvas& canvas, const ScalarImage& coc,
+                                     kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
+                                     int32_t scaleExponent) override;
   std::string Name() const override;
 
  private:

@@ -8,7 +8,7 @@
 
 namespace lumisk_tool {
 
-double CutShare(const RgbaImage& colour, const ScalarImage& coc, uint32_t maxRadius,
+double CutShare(const RgbaView& colour, const ScalarImage& coc, uint32_t maxRadius,
                 kit::Footprint footprint) {
   const auto cutExtent = ORBIQ::FootprintFor(footprint)->cutExtent;
   const size_t pixels = coc.values.size();
@@ -16,7 +16,7 @@ double CutShare(const RgbaImage& colour, const ScalarImage& coc, uint32_t maxRad
   ORBIQ::cpu::Image image;
   image.width = static_cast<int>(coc.width);
   image.height = static_cast<int>(coc.height);
-  image.color = colour.pixels.data()->data();
+  image.color = colour.pixels->data();
   image.colorRowBytes = size_t{colour.width} * sizeof(Rgba);
   image.coc = coc.values.data();
   image.cocRowBytes = size_t{coc.width} * sizeof(float);

@@ -11,7 +11,7 @@ namespace lumisk_tool {
 
 // The share, 0 to 1, of the frame's pixels whose footprint occlusion cuts on
 // any side, at the grids' radius; 0 for a footprint that it does not cut.
-double CutShare(const RgbaImage& colour, const ScalarImage& coc, uint32_t maxRadius,
+double CutShare(const RgbaView& colour, const ScalarImage& coc, uint32_t maxRadius,
                 kit::Footprint footprint);
 
 }  // namespace lumisk_tool

@@ -1,5 +1,6 @@
 #include "effect.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "cpu_effect.h"
@@ -53,6 +54,18 @@ ORBIQ::LUMISK_OPTIONS ResizeOptions(const EffectShape& shape) {
     options.rotation = shape.polygon->rotation;
   }
   return options;
+}
+
+Frame Effect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
+                     ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
+  FrameCanvas canvas(colour.width, colour.height, colour.height);
+  std::copy(colour.pixels.begin(), colour.pixels.end(), canvas.Colour());
+  Frame frame;
+  frame.engineMilliseconds = RenderCanvas(canvas, coc, footprint, encoding, scaleExponent);
+  frame.image = RgbaImage(colour.width, colour.height);
+  std::copy(canvas.Output(), canvas.Output() + frame.image.pixels.size(),
+            frame.image.pixels.begin());
+  return frame;
 }
 
 std::unique_ptr<Effect> MakeEffect(Device device, uint32_t threads) {

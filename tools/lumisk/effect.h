@@ -11,6 +11,7 @@
 
 #include "device_probe.h"
 #include "footprints.h"
+#include "frame_canvas.h"
 #include "image.h"
 #include "lumisk.h"
 #include "polygon_shape.h"
@@ -72,9 +73,17 @@ class Effect {
 
   // Readies frames of the shape; throws a device failure naming what was refused.
   virtual void Start(const EffectShape& shape) = 0;
-  // The frame, of the shape the last Start readied, for the footprint in the encoding.
-  virtual Frame Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
-                       ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) = 0;
+  // Blurs the canvas's colour, of the shape the last Start readied, for the
+  // footprint in the encoding, into the canvas's output rows, spending its
+  // colour (frame_canvas.h). Returns the blur's own time, when it can be
+  // told apart.
+  virtual std::optional<double> RenderCanvas(FrameCanvas& canvas, const ScalarImage& coc,
+                                             kit::Footprint footprint,
+                                             ORBIQ::LUMISK_ENCODING encoding,
+                                             int32_t scaleExponent) = 0;
+  // The frame as RenderCanvas blurs it, from a colour that stays as it is.
+  Frame Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
+               ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent);
   // "cpu, 15 threads" or "vulkan": what --stats and --verbose name.
   virtual std::string Name() const = 0;
   // The tiles a frame too large for the device is blurred as; null for none.

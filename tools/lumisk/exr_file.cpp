@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "channel_names.h"
+#include "early_writeback.h"
 #include "exr_attributes.h"
 #include "exr_channel_order.h"
 #include "file_writes.h"
@@ -76,12 +77,14 @@ PixelBox BoxOf(const Imath::Box2i& box) {
 // swallows what this throws.
 class DescriptorStream final : public Imf::OStream {
  public:
-  DescriptorStream(int fd, const std::string& path) : Imf::OStream(path.c_str()), writes_(fd) {}
+  DescriptorStream(int fd, const std::string& path)
+      : Imf::OStream(path.c_str()), writes_(fd), writeback_(fd) {}
 
   void write(const char c[], int n) override {
     if (!writes_.WriteAt(c, static_cast<size_t>(n), position_))
       throw std::runtime_error(std::strerror(writes_.failure()));
     position_ += static_cast<uint64_t>(n);
+    writeback_.Written(position_);
   }
   uint64_t tellp() override { return position_; }
   void seekp(uint64_t position) override { position_ = position; }
@@ -90,6 +93,7 @@ class DescriptorStream final : public Imf::OStream {
 
  private:
   FileWrites writes_;
+  EarlyWriteback writeback_;
   uint64_t position_ = 0;
 };
 
@@ -163,15 +167,21 @@ std::shared_ptr<const ExrAttributes> ExrInput::attributes() const {
   return std::make_shared<const ExrAttributes>(part_->first->header());
 }
 
-std::vector<std::vector<float>> ExrInput::Read(const std::vector<size_t>& channels) {
-  const Imath::Box2i window = part_->first->header().dataWindow();
-  const size_t rowBytes = sizeof(float) * width();
-  std::vector<std::vector<float>> planes(channels.size());
+void ExrInput::Read(const std::vector<ChannelTarget>& targets) {
+  const Imf::Header& header = part_->first->header();
+  const Imath::Box2i window = header.dataWindow();
+  // A fill needs a name the file lacks: OpenEXR fills such slices as it
+  // decodes, on its own threads.
+  std::string fillName = "lumisk.fill";
+  while (header.channels().findChannel(fillName)) fillName += '_';
   Imf::FrameBuffer frame;
-  for (size_t c = 0; c < channels.size(); ++c) {
-    planes[c].resize(size_t{width()} * height());
-    frame.insert(channels_.at(channels[c]),
-                 Imf::Slice::Make(Imf::FLOAT, planes[c].data(), window, sizeof(float), rowBytes));
+  size_t fills = 0;
+  for (const ChannelTarget& target : targets) {
+    const std::string name =
+        target.channel ? channels_.at(*target.channel) : fillName + std::to_string(fills++);
+    frame.insert(
+        name, Imf::Slice::Make(Imf::FLOAT, target.first, window, sizeof(float) * target.pixelStride,
+                               sizeof(float) * target.rowStride, 1, 1, target.fill));
   }
   try {
     part_->first->setFrameBuffer(frame);
@@ -179,10 +189,9 @@ std::vector<std::vector<float>> ExrInput::Read(const std::vector<size_t>& channe
   } catch (const std::exception& error) {
     Unreadable(path_, error);
   }
-  return planes;
 }
 
-void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompression compression) {
+void WriteExr(int fd, const std::string& path, const RgbaView& image, ExrCompression compression) {
   UseEveryCore();
   DescriptorStream stream(fd, path);
   try {
@@ -194,10 +203,11 @@ void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompre
     const ColourStorage& storage = image.storage;
     if (storage.attributes) storage.attributes->CopyInto(header);
     header.compression() = ToImf(compression);
+    header.zipCompressionLevel() = kZipLevel;
     // OpenEXR takes float channels straight from the image, and half ones
     // from planes of halves, since it converts no type on writing; its slices
     // are writable in type only and are read from here.
-    char* base = reinterpret_cast<char*>(const_cast<Rgba*>(image.pixels.data()));
+    char* base = reinterpret_cast<char*>(const_cast<Rgba*>(image.pixels));
     const size_t channels = storage.alpha ? 4 : 3;
     std::vector<std::vector<half>> halves(storage.type == PixelType::kHalf ? channels : 0);
     Imf::FrameBuffer frame;
@@ -210,8 +220,8 @@ void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompre
                                             sizeof(Rgba), sizeof(Rgba) * image.width));
         continue;
       }
-      halves[c].reserve(image.pixels.size());
-      for (const Rgba& pixel : image.pixels) halves[c].emplace_back(pixel[c]);
+      halves[c].reserve(image.size());
+      for (size_t i = 0; i < image.size(); ++i) halves[c].emplace_back(image.pixels[i][c]);
       frame.insert(name, Imf::Slice::Make(Imf::HALF, halves[c].data(), data, sizeof(half),
                                           sizeof(half) * image.width));
     }

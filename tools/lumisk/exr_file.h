@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "channel_target.h"
 #include "exr_compression.h"
 #include "image.h"
 
@@ -40,10 +41,10 @@ class ExrInput {
   const std::vector<PixelType>& types() const { return types_; }
   std::shared_ptr<const ExrAttributes> attributes() const;
 
-  // The values of the channels of those indices, each width x height floats
-  // row-major, top row first. Needs ReadsDirectly. Throws BadInput naming
-  // the file.
-  std::vector<std::vector<float>> Read(const std::vector<size_t>& channels);
+  // Reads each target's channel into it as floats, each channel at most once,
+  // in one pass; a target without a channel is filled. Needs ReadsDirectly.
+  // Throws BadInput naming the file.
+  void Read(const std::vector<ChannelTarget>& targets);
 
  private:
   struct Part;
@@ -60,6 +61,6 @@ class ExrInput {
 // when OpenEXR or the file refuses a byte, however late: OpenEXR writes the
 // table of line offsets from its destructor, which keeps any failure to
 // itself.
-void WriteExr(int fd, const std::string& path, const RgbaImage& image, ExrCompression compression);
+void WriteExr(int fd, const std::string& path, const RgbaView& image, ExrCompression compression);
 
 }  // namespace lumisk_tool

@@ -1,5 +1,6 @@
 #include "gpu_effect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,12 +74,18 @@ const TilePlan* GpuEffect::Tiles() const {
   return plan_.columns.size() * plan_.rows.size() > 1 ? &plan_ : nullptr;
 }
 
-Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
-                        ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) {
+std::optional<double> GpuEffect::RenderCanvas(FrameCanvas& canvas, const ScalarImage& coc,
+                                              kit::Footprint footprint,
+                                              ORBIQ::LUMISK_ENCODING encoding,
+                                              int32_t scaleExponent) {
   const EffectShape& shape = shape_.value();
   desc_.scaleExponent = scaleExponent;
-  Frame frame;
-  frame.image = RgbaImage(shape.width, shape.height);
+  const RgbaView colour = canvas.ColourView();
+  // Straight to the canvas where its output rows hold no colour; else apart,
+  // since tiles further down still read the colour the output would go over.
+  const bool apart = canvas.spareRows() >= shape.height;
+  std::vector<Rgba> held(apart ? 0 : colour.size());
+  Rgba* const output = apart ? canvas.Output() : held.data();
   double milliseconds = 0.0;
   bool timed = true;
   for (const TileSpan& row : plan_.rows)
@@ -88,15 +95,16 @@ Frame GpuEffect::Render(const RgbaImage& colour, const ScalarImage& coc, kit::Fo
       const std::vector<kit::Rgba> tile =
           RenderTile(colour, coc, column.origin, row.origin, options, milliseconds, timed);
       for (uint32_t y = row.begin; y < row.end; ++y)
-        std::memcpy(&frame.image.At(column.begin, y),
+        std::memcpy(&output[size_t{y} * shape.width + column.begin],
                     &tile[size_t{y - row.origin} * plan_.tileWidth + column.begin - column.origin],
                     (column.end - column.begin) * sizeof(Rgba));
     }
-  if (timed) frame.engineMilliseconds = milliseconds;
-  return frame;
+  std::copy(held.begin(), held.end(), canvas.Output());
+  if (!timed) return std::nullopt;
+  return milliseconds;
 }
 
-std::vector<kit::Rgba> GpuEffect::RenderTile(const RgbaImage& colour, const ScalarImage& coc,
+std::vector<kit::Rgba> GpuEffect::RenderTile(const RgbaView& colour, const ScalarImage& coc,
                                              uint32_t x, uint32_t y,
                                              const ORBIQ::LUMISK_OPTIONS& options,
                                              double& deviceMilliseconds, bool& timed) {

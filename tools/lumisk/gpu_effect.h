@@ -39,9 +39,10 @@ class GpuEffect final : public Effect {
   // Lumisk_RenderWithOptions for the frame, of the shape the last Start
   // readied (a Start must have succeeded), for the footprint in the encoding,
   // tile by tile, each tile's commands flushed and timed and its output read
-  // back.
-  Frame Render(const RgbaImage& colour, const ScalarImage& coc, kit::Footprint footprint,
-               ORBIQ::LUMISK_ENCODING encoding, int32_t scaleExponent) override;
+  // back; the output goes to the canvas once every tile has read its colour.
+  std::optional<double> RenderCanvas(FrameCanvas& canvas, const ScalarImage& coc,
+                                     kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
+                                     int32_t scaleExponent) override;
   std::string Name() const override { return "vulkan"; }
   // The tiles of the last Start's frames, when they do not fit the device whole.
   const TilePlan* Tiles() const override;
@@ -51,7 +52,7 @@ class GpuEffect final : public Effect {
  private:
   void MakeTileTextures();
   // Uploads the tile at (x, y) of the frame, renders it and reads it back.
-  std::vector<kit::Rgba> RenderTile(const RgbaImage& colour, const ScalarImage& coc, uint32_t x,
+  std::vector<kit::Rgba> RenderTile(const RgbaView& colour, const ScalarImage& coc, uint32_t x,
                                     uint32_t y, const ORBIQ::LUMISK_OPTIONS& options,
                                     double& deviceMilliseconds, bool& timed);
 

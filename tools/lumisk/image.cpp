@@ -2,10 +2,11 @@
 
 namespace lumisk_tool {
 
-std::vector<float> Packed(const RgbaImage& image, int channels) {
+std::vector<float> Packed(const RgbaView& image, int channels) {
   std::vector<float> packed;
-  packed.reserve(image.pixels.size() * static_cast<size_t>(channels));
-  for (const Rgba& p : image.pixels) packed.insert(packed.end(), p.begin(), p.begin() + channels);
+  packed.reserve(image.size() * static_cast<size_t>(channels));
+  for (size_t i = 0; i < image.size(); ++i)
+    packed.insert(packed.end(), image.pixels[i].begin(), image.pixels[i].begin() + channels);
   return packed;
 }
 

@@ -55,6 +55,27 @@ struct RgbaImage {
   const Rgba& At(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
 };
 
+// An image's pixels where they lie, and what its file said of them: an
+// RgbaImage's, or a frame's colour or blur in the rows they share
+// (frame_canvas.h), so that neither is copied to be checked or written.
+struct RgbaView {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  const Rgba* pixels = nullptr;  // width x height, row-major
+  Placement placement;
+  ColourStorage storage;
+
+  RgbaView() = default;
+  RgbaView(const RgbaImage& image)  // NOLINT(google-explicit-constructor): an image is a view
+      : width(image.width),
+        height(image.height),
+        pixels(image.pixels.data()),
+        placement(image.placement),
+        storage(image.storage) {}
+  size_t size() const { return size_t{width} * height; }
+  const Rgba& At(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
+};
+
 struct ScalarImage {
   uint32_t width = 0;
   uint32_t height = 0;
@@ -72,6 +93,6 @@ struct ScalarImage {
 
 // The first channels of every pixel in turn, channels floats a pixel (3 or
 // 4): what the image module writes and encodes.
-std::vector<float> Packed(const RgbaImage& image, int channels);
+std::vector<float> Packed(const RgbaView& image, int channels);
 
 }  // namespace lumisk_tool

@@ -50,29 +50,37 @@ bool ImageFile::straightAlpha() const {
   return !exr_ && module_.straightAlpha;
 }
 
-void ImageFile::Load(const std::vector<size_t>& channels) {
-  std::vector<size_t> missing;
-  for (size_t c : channels)
-    if (!planes_.count(c) && std::find(missing.begin(), missing.end(), c) == missing.end())
-      missing.push_back(c);
-  if (missing.empty()) return;
+void ImageFile::Read(const std::vector<ChannelTarget>& targets) {
   if (exr_) {
-    std::vector<std::vector<float>> read = exr_->Read(missing);
-    for (size_t i = 0; i < missing.size(); ++i) planes_[missing[i]] = std::move(read[i]);
+    // One slice a channel: OpenEXR's frame buffer takes each name once.
+    std::vector<ChannelTarget> once, copies;
+    for (const ChannelTarget& target : targets) {
+      const bool seen =
+          target.channel && std::any_of(once.begin(), once.end(), [&](const ChannelTarget& t) {
+            return t.channel == target.channel;
+          });
+      (seen ? copies : once).push_back(target);
+    }
+    exr_->Read(once);
+    const size_t width = exr_->width(), height = exr_->height();
+    for (const ChannelTarget& copy : copies) {
+      const ChannelTarget& from =
+          *std::find_if(once.begin(), once.end(),
+                        [&](const ChannelTarget& t) { return t.channel == copy.channel; });
+      for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+          copy.first[y * copy.rowStride + x * copy.pixelStride] =
+              from.first[y * from.rowStride + x * from.pixelStride];
+    }
     return;
   }
   const size_t stride = static_cast<size_t>(module_.channels);
-  const size_t pixels = size_t{module_.width} * module_.height;
-  for (size_t c : missing) {
-    std::vector<float>& plane = planes_[c];
-    plane.resize(pixels);
-    for (size_t i = 0; i < pixels; ++i) plane[i] = module_.values[i * stride + c];
-  }
-}
-
-const std::vector<float>& ImageFile::Plane(size_t channel) {
-  Load({channel});
-  return planes_.at(channel);
+  for (const ChannelTarget& target : targets)
+    for (size_t y = 0; y < module_.height; ++y)
+      for (size_t x = 0; x < module_.width; ++x)
+        target.first[y * target.rowStride + x * target.pixelStride] =
+            target.channel ? module_.values[(y * module_.width + x) * stride + *target.channel]
+                           : target.fill;
 }
 
 }  // namespace lumisk_tool

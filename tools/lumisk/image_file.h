@@ -7,11 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "channel_target.h"
 #include "exr_file.h"
 #include "image.h"
 #include "image_module.h"
@@ -39,20 +39,17 @@ class ImageFile {
   // An EXR file's header, as an output keeps it; null for other formats.
   const std::shared_ptr<const ExrAttributes>& attributes() const { return attributes_; }
 
-  // Reads the channels of those indices not read yet, in one pass over the
-  // file, so that a frame's colour and depth from one file cost one read.
-  // Throws BadInput naming the file.
-  void Load(const std::vector<size_t>& channels);
-  // A channel's values, width x height floats row-major, top row first;
-  // loaded first if need be.
-  const std::vector<float>& Plane(size_t channel);
+  // Reads every target's channel into it, in one pass over the file, so that
+  // a frame's colour and depth from one file cost one read; a channel named
+  // by several targets is read once and copied. Throws BadInput naming the
+  // file.
+  void Read(const std::vector<ChannelTarget>& targets);
 
  private:
   std::string path_;
   std::unique_ptr<ExrInput> exr_;  // null, or not ReadsDirectly, when module_ holds the pixels
   ModulePixels module_;
   std::shared_ptr<const ExrAttributes> attributes_;
-  std::map<size_t, std::vector<float>> planes_;  // the channels loaded, by index
 };
 
 }  // namespace lumisk_tool

@@ -22,30 +22,50 @@ PixelType TypeOfColour(const ImageFile& file, const ColourChannels& channels) {
 
 }  // namespace
 
+std::vector<ChannelTarget> ColourTargets(const ColourChannels& channels, Rgba* pixels,
+                                         uint32_t width) {
+  std::vector<ChannelTarget> targets;
+  const size_t rowStride = size_t{width} * 4;
+  for (size_t c = 0; c < 3; ++c)
+    targets.push_back({channels.rgb[c], 0.0f, &pixels[0][c], 4, rowStride});
+  targets.push_back({channels.alpha, 1.0f, &pixels[0][3], 4, rowStride});
+  return targets;
+}
+
+ColourStorage StorageOf(const ImageFile& file, const ColourChannels& channels) {
+  return {channels.layer, channels.alpha.has_value(), TypeOfColour(file, channels),
+          file.attributes()};
+}
+
+void MakeLinearPremultiplied(const ImageFile& file, const ColourChannels& channels, Rgba* pixels,
+                             size_t count) {
+  const StoredColour how{file.fromIntegers(), file.straightAlpha()};
+  if (!how.fromIntegers && !how.straightAlpha) return;  // float files hold it as it is
+  for (size_t i = 0; i < count; ++i)
+    for (int c = 0; c < 3; ++c)
+      pixels[i][c] = channels.alpha ? LinearPremultiplied(pixels[i][c], pixels[i][3], how)
+                                    : Linear(pixels[i][c], how);
+}
+
 RgbaImage ColourOf(ImageFile& file, const ColourChannels& channels) {
-  file.Load(channels.indices());
   RgbaImage image(file.width(), file.height());
   image.placement = file.placement();
-  image.storage = {channels.layer, channels.alpha.has_value(), TypeOfColour(file, channels),
-                   file.attributes()};
-  const StoredColour how{file.fromIntegers(), file.straightAlpha()};
-  const std::vector<float>* alpha = channels.alpha ? &file.Plane(*channels.alpha) : nullptr;
-  for (int c = 0; c < 3; ++c) {
-    const std::vector<float>& plane = file.Plane(channels.rgb[c]);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-      image.pixels[i][c] =
-          alpha ? LinearPremultiplied(plane[i], (*alpha)[i], how) : Linear(plane[i], how);
-  }
-  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i][3] = alpha ? (*alpha)[i] : 1.0f;
+  image.storage = StorageOf(file, channels);
+  file.Read(ColourTargets(channels, image.pixels.data(), image.width));
+  MakeLinearPremultiplied(file, channels, image.pixels.data(), image.pixels.size());
   return image;
 }
 
 ScalarImage ScalarOf(ImageFile& file, size_t channel) {
   ScalarImage image(file.width(), file.height());
   image.placement = file.placement();
-  image.values = file.Plane(channel);
   image.fromIntegers = file.fromIntegers();
+  file.Read({ScalarTarget(channel, image)});
   return image;
+}
+
+ChannelTarget ScalarTarget(size_t channel, ScalarImage& image) {
+  return {channel, 0.0f, image.values.data(), 1, image.width};
 }
 
 RgbaImage ReadColourImage(const std::string& path, const std::optional<std::string>& layer) {
@@ -89,7 +109,7 @@ bool HoldsAlpha(OutputFormat format) {
   return format != OutputFormat::kJpeg;
 }
 
-void WriteImage(const std::string& path, const RgbaImage& image, ExrCompression exrCompression) {
+void WriteImage(const std::string& path, const RgbaView& image, ExrCompression exrCompression) {
   const std::optional<OutputFormat> format = OutputFormatFor(path);
   if (!format) throw BadUsage(path + ": the output must be a " + OutputExtensions() + " file");
   // Before the temporary file exists, so that a missing module leaves nothing.

@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "channel_choice.h"
+#include "channel_target.h"
 #include "colour_channels.h"
 #include "exr_compression.h"
 #include "image.h"
@@ -13,6 +15,23 @@
 namespace lumisk_tool {
 
 class ImageFile;
+
+// Where the colour of file from the channels chosen goes in pixels, of the
+// file's width: red, green and blue as stored, alpha or 1.
+std::vector<ChannelTarget> ColourTargets(const ColourChannels& channels, Rgba* pixels,
+                                         uint32_t width);
+
+// What the colour of file from the channels chosen keeps of it: its layer,
+// its alpha, its channels' type and an EXR file's header.
+ColourStorage StorageOf(const ImageFile& file, const ColourChannels& channels);
+
+// The colour read as ColourTargets places it, made linear and premultiplied
+// as ColourOf says, in place: nothing to do for float files.
+void MakeLinearPremultiplied(const ImageFile& file, const ColourChannels& channels, Rgba* pixels,
+                             size_t count);
+
+// Where the channel of that index goes in image, of the file's size.
+ChannelTarget ScalarTarget(size_t channel, ScalarImage& image);
 
 // The colour of file from the channels chosen, in linear light and
 // premultiplied by its alpha (alpha_association.h), or with alpha 1 where it
@@ -69,7 +88,7 @@ bool HoldsAlpha(OutputFormat format);
 // exrCompression as its storage says (exr_file.h), in the image's data and
 // display windows. The file appears only once complete (output_file.h).
 // Throws BadInput naming the file.
-void WriteImage(const std::string& path, const RgbaImage& image,
+void WriteImage(const std::string& path, const RgbaView& image,
                 ExrCompression exrCompression = kDefaultExrCompression);
 
 }  // namespace lumisk_tool

@@ -1,5 +1,6 @@
 #include "result_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "alpha_association.h"
@@ -21,13 +22,16 @@ void EncodeAsSrgb(const std::string& path, RgbaImage& image) {
 
 }  // namespace
 
-void WriteResult(const std::string& path, const RgbaImage& image, ORBIQ::LUMISK_ENCODING encoding,
+void WriteResult(const std::string& path, const RgbaView& image, ORBIQ::LUMISK_ENCODING encoding,
                  ExrCompression exrCompression) {
   const std::optional<OutputFormat> format = OutputFormatFor(path);
   if (!format || !HoldsDisplayValues(*format)) return WriteImage(path, image, exrCompression);
   // PNG and TIFF hold straight alpha; JPEG, without alpha, the colour over
   // black, which is the premultiplied colour itself.
-  RgbaImage shown = image;
+  RgbaImage shown(image.width, image.height);
+  std::copy(image.pixels, image.pixels + image.size(), shown.pixels.begin());
+  shown.placement = image.placement;
+  shown.storage = image.storage;
   if (image.storage.alpha && HoldsAlpha(*format)) MakeStraight(shown, encoding);
   if (encoding == ORBIQ::LUMISK_ENCODING_LINEAR) EncodeAsSrgb(path, shown);
   WriteImage(path, shown);

@@ -16,7 +16,7 @@ namespace lumisk_tool {
 // left out of JPEG, which holds the colour over black. An EXR file is
 // compressed with exrCompression. Throws BadInput naming the file, as
 // WriteImage does.
-void WriteResult(const std::string& path, const RgbaImage& image, ORBIQ::LUMISK_ENCODING encoding,
+void WriteResult(const std::string& path, const RgbaView& image, ORBIQ::LUMISK_ENCODING encoding,
                  ExrCompression exrCompression = kDefaultExrCompression);
 
 }  // namespace lumisk_tool

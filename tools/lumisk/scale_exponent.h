@@ -15,12 +15,12 @@ namespace lumisk_tool {
 // The largest finite magnitude of a red, green or blue channel, and of alpha
 // where the image has it, since the library sums alpha as one more channel;
 // at least 1 so that the weight channel, always 1, is covered too.
-double BrightestChannel(const RgbaImage& image);
+double BrightestChannel(const RgbaView& image);
 
 // What bounds the sums of the footprint's frame of these images at maxRadius:
 // the radii its pixels are spread with (FrameRadii) and its brightest channel.
 ORBIQ::SumBounds FrameBounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
-                             const RgbaImage& colour, const ScalarImage& coc, uint32_t maxRadius,
+                             const RgbaView& colour, const ScalarImage& coc, uint32_t maxRadius,
                              ORBIQ::LUMISK_FIELDS fields,
                              const ORBIQ::PolygonShape& polygon = ORBIQ::DefaultPolygon());
 
