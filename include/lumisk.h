@@ -157,7 +157,9 @@ struct LUMISK_OPTIONS {
   // anticlockwise from the image's right; and the row of the whole image
   // that the frame's first row is, for a frame blurred in parts (tiles,
   // bands), so that the polygon's lines follow the whole image's rows and
-  // the parts make the frame one call would. 0 for a whole frame.
+  // the parts make the frame one call would. 0 for a whole frame; below
+  // LUMISK_MAX_SOURCE_SIZE. Blades, rotation (finite) or row outside these
+  // give UNKNOWN_OPTION.
   uint32_t blades = 6;
   float rotation = 0.0f;
   uint32_t imageRow = 0;

@@ -82,6 +82,7 @@ class Storage {
     int width, height, maxRadius, threads;
     EngineLimits limits;
     bool occluded, blocks;
+    int reachPastRadius;
     LUMISK_FIELDS fields;
     Integration integration;
     uint32_t imageRow;  // lines follow the whole image's rows: where the frame starts
@@ -93,7 +94,8 @@ class Storage {
       return width == other.width && height == other.height && maxRadius == other.maxRadius &&
              threads == other.threads && limits.cellBytes == other.limits.cellBytes &&
              limits.stepRows == other.limits.stepRows && occluded == other.occluded &&
-             blocks == other.blocks && fields == other.fields && sameLines &&
+             blocks == other.blocks && reachPastRadius == other.reachPastRadius &&
+             fields == other.fields && sameLines &&
              a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder && imageRow == other.imageRow;
     }
   };
@@ -191,6 +193,7 @@ class Storage {
     inputs.maxRadius = key.maxRadius;
     inputs.layered = layout.layered;
     inputs.blocks = key.blocks;
+    inputs.reachPastRadius = key.reachPastRadius;
     for (int s = 0; s < layout.slots; ++s) {
       inputs.steepRight = inputs.steepRight || layout.slot[s].line > kDownRight;
       inputs.steepLeft = inputs.steepLeft || layout.slot[s].line < kDownLeft;
@@ -472,6 +475,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
                                         limits_,
                                         request.occluded,
                                         footprint.spreadCoverage == Coverage::kBlocks,
+                                        footprint.reachPastRadius,
                                         request.fields,
                                         integration,
                                         request.imageRow};

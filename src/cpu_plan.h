@@ -41,6 +41,7 @@ struct PlanInputs {
   // Some grid's lines move more than a column a row to the right, or the left.
   bool steepRight = false;
   bool steepLeft = false;
+  int reachPastRadius = 0;  // the footprint's (footprint.h)
   int threads = 1;
   // The bytes one column of one grid row takes, every slot's cells.
   size_t columnBytes = 0;

@@ -98,6 +98,11 @@ struct Footprint {
   // Whether it is a polygon of LUMISK_OPTIONS's blades and rotation, its
   // integration its planes' (Integration::polygonPlanes).
   bool takesBlades;
+  // How much further than its radius a pixel's deltas may lie above it and
+  // to its left, beyond what ReachOf (cpu_plan.h) allows every footprint: a
+  // polygon snapped to its lines may hold pixels n + 1 rows from its own,
+  // and its lines' ends lie a column past its edges.
+  int reachPastRadius;
 
   // The bounds, for channels of magnitude `scaled` / 2^scaleExponent and any
   // of the radii, rounding included, and for a footprint that takes blades

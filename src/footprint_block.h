@@ -29,6 +29,7 @@ inline constexpr Footprint kBlockFootprint = {
     .integration = kTentIntegration,
     .blendsRadii = false,
     .takesBlades = false,
+    .reachPastRadius = 0,
     .mostAddedAt = SymmetricMostAddedAt<MostTentAddsAt>,
     .largestValue = AnyShapeLargestValue<LargestTentValue>,
     .rimWeight = AnyShapeRimWeight<TentRimWeight>,

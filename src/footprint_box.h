@@ -35,6 +35,7 @@ inline constexpr Footprint kBoxFootprint = {
     .integration = {1, {kDown}, 1, 1},
     .blendsRadii = false,
     .takesBlades = false,
+    .reachPastRadius = 0,
     .mostAddedAt = SymmetricMostAddedAt<MostBoxAddsAt>,
     .largestValue = AnyShapeLargestValue<LargestBoxValue>,
     .rimWeight = AnyShapeRimWeight<BoxRimWeight>,

@@ -57,6 +57,7 @@ inline constexpr Footprint kOctagonFootprint = {
     .integration = {3, {kDown, kDownRight, kDownLeft}, 1, 1},
     .blendsRadii = true,
     .takesBlades = false,
+    .reachPastRadius = 0,
     .mostAddedAt = SymmetricMostAddedAt<MostOctagonAddsAt>,
     .largestValue = AnyShapeLargestValue<LargestOctagonValue>,
     .rimWeight = AnyShapeRimWeight<OctagonRimWeight>,

@@ -44,6 +44,7 @@ inline constexpr Footprint kPolygonFootprint = {
     .integration = {1, {}, 1, 1, true},
     .blendsRadii = true,
     .takesBlades = true,
+    .reachPastRadius = 1,
     .mostAddedAt = MostPolygonAddsAt,
     .largestValue = LargestPolygonValue,
     .rimWeight = PolygonRimWeight,

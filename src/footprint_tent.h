@@ -35,6 +35,7 @@ inline constexpr Footprint kTentFootprint = {
     .integration = kTentIntegration,
     .blendsRadii = false,
     .takesBlades = false,
+    .reachPastRadius = 0,
     .mostAddedAt = SymmetricMostAddedAt<MostTentAddsAt>,
     .largestValue = AnyShapeLargestValue<LargestTentValue>,
     .rimWeight = AnyShapeRimWeight<TentRimWeight>,

@@ -73,6 +73,9 @@ LUMISK_RETURN_CODE ReadOptions(const LUMISK_OPTIONS& options, FrameRequest& requ
     if (!polygon) return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
     request.polygon = *polygon;
     request.imageRow = fifth ? options.imageRow : 0;
+    // No image has rows beyond the largest side; the lines' arithmetic keeps
+    // exact only for rows of an image that size.
+    if (request.imageRow >= LUMISK_MAX_SOURCE_SIZE) return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
   }
   return LUMISK_RETURN_CODE_SUCCESS;
 }

@@ -100,8 +100,7 @@ std::vector<Rgba> GpuBlur(const reference::Image& image, const reference::Settin
                           const ORBIQ::LUMISK_OPTIONS& options) {
   gpu::Frame frame;
   frame.Load(image, settings, options.precision, options.alpha);
-  EXPECT_EQ(frame.Render(options.footprint, options.encoding, options.fields, options.occlusion),
-            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(frame.Render(options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadOutput();
 }
 
@@ -240,6 +239,41 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathWhateverThePlan) {
     }
   }
 }
+
+// Each count of blades at rotations that leave edges flat, upright or at
+// neither, on a whole frame and on one that starts at another row of the
+// image, in one field and occluded, on one thread and several.
+class CpuEnginePolygonTest : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(CpuEnginePolygonTest, AgreesWithTheVulkanPath) {
+  const uint32_t blades = GetParam();
+  const reference::Image image = WithAlpha(HardFrame(41, 29, 7, 5), 3, true);
+  const reference::Settings settings{7, ExponentFor(ORBIQ::LUMISK_PRECISION_32)};
+  for (float rotation : {0.0f, 13.0f, 22.5f, 217.3f})
+    for (uint32_t imageRow : {0u, 1001u})
+      for (const Fields fields : {Fields::kSingle, Fields::kOccluded}) {
+        ORBIQ::LUMISK_OPTIONS options =
+            OptionsOf({ORBIQ::LUMISK_FOOTPRINT_POLYGON, ORBIQ::LUMISK_PRECISION_32, fields,
+                       ORBIQ::LUMISK_ALPHA_ON},
+                      ORBIQ::LUMISK_ENCODING_LINEAR);
+        options.blades = blades;
+        options.rotation = rotation;
+        options.imageRow = imageRow;
+        const std::vector<Rgba> gpu = GpuBlur(image, settings, options);
+        for (uint32_t threads : {1u, 5u})
+          EXPECT_EQ(Differences(cpu_test::CpuBlur(image, settings, options, threads), gpu, true,
+                                image.width),
+                    "")
+              << rotation << " degrees from image row " << imageRow
+              << (fields == Fields::kOccluded ? ", occluded" : "") << " on " << threads
+              << " threads";
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blades, CpuEnginePolygonTest, testing::Range(3u, 10u),
+                         [](const testing::TestParamInfo<uint32_t>& blades) {
+                           return std::to_string(blades.param) + "Blades";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Everything, CpuEngineTest,

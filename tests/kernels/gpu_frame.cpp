@@ -39,6 +39,10 @@ ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint) {
   return Render(footprint, ORBIQ::LUMISK_ENCODING_GAMMA);
 }
 
+ORBIQ::LUMISK_RETURN_CODE Frame::Render(const ORBIQ::LUMISK_OPTIONS& options) {
+  return ORBIQ::Lumisk_RenderWithOptions(desc, options);
+}
+
 ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
                                         ORBIQ::LUMISK_FIELDS fields,
                                         ORBIQ::LUMISK_OCCLUSION occlusion) {

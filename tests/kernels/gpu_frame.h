@@ -32,6 +32,8 @@ class Frame {
             ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);
   // The footprint's frame call at 32 bits; at 64 Lumisk_RenderWithOptions with gamma.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint);
+  // Lumisk_RenderWithOptions with these, on the last Load's resize.
+  ORBIQ::LUMISK_RETURN_CODE Render(const ORBIQ::LUMISK_OPTIONS& options);
   // Lumisk_RenderWithOptions at the precision and alpha of the last Load.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
                                    ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE,
