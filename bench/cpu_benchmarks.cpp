@@ -193,6 +193,27 @@ void AlphaOverNone(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   ReportGoal(state, Median(with) / Median(without), 1.35);
 }
 
+// A polygon's frame over the octagon's, on every core, on the realistic scene.
+void PolygonOverOctagon(benchmark::State& state, ORBIQ::LUMISK_OPTIONS polygon,
+                        ORBIQ::LUMISK_OPTIONS octagon) {
+  SceneSpec spec;
+  spec.realistic = true;
+  const auto scene = SharedScene(spec);
+  CpuFrame bladed(*scene, 0), octagonal(*scene, 0);
+  bladed.Run(polygon);
+  octagonal.Run(octagon);
+  std::vector<double> polygons, octagons;
+  for (auto _ : state) {
+    const double a = bladed.Run(polygon), b = octagonal.Run(octagon);
+    polygons.push_back(a);
+    octagons.push_back(b);
+    state.SetIterationTime((a + b) * 1e-3);
+  }
+  state.counters["polygon_ms"] = Median(polygons);
+  state.counters["octagon_ms"] = Median(octagons);
+  ReportGoal(state, Median(polygons) / Median(octagons), 1.4);
+}
+
 // The frame on one thread over the frame on every core.
 void Scaling(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   const auto scene = SharedScene(Ramp());
@@ -279,6 +300,18 @@ void RegisterCpuBenchmarks() {
   Register(benchmark::RegisterBenchmark(("cpu/scaling/" + OptionsName(octagon64)).c_str(), Scaling,
                                         octagon64),
            3.0);
+  const ORBIQ::LUMISK_OPTIONS octagon32 =
+      Linear(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_32);
+  for (uint32_t blades = 5; blades <= 9; ++blades) {
+    ORBIQ::LUMISK_OPTIONS polygon =
+        Linear(ORBIQ::LUMISK_FOOTPRINT_POLYGON, ORBIQ::LUMISK_PRECISION_32);
+    polygon.blades = blades;
+    polygon.rotation = 10.0f;
+    Register(benchmark::RegisterBenchmark(
+                 ("goal/cpu_polygon_over_octagon/" + std::to_string(blades) + "_blades").c_str(),
+                 PolygonOverOctagon, polygon, octagon32),
+             3.0);
+  }
   Register(
       benchmark::RegisterBenchmark(("goal/cpu_first_over_steady/" + OptionsName(octagon64)).c_str(),
                                    FirstOverSteady, octagon64),

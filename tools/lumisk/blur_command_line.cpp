@@ -120,7 +120,9 @@ void AddEffectOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& 
           .add_option("--rotation", options.aperture.rotation,
                       "The angle of --variant polygon's first vertex in degrees, anticlockwise "
                       "from the image's right; a blade's angle apart is the same polygon. "
-                      "Default: 0, a flat edge at the top and bottom for an even blade count.")
+                      "Default: " +
+                          (std::ostringstream() << defaults.rotation).str() +
+                          ", a vertex at the image's right.")
           ->type_name("DEG")
           ->check(FiniteNumber());
   const std::string largestRadius = std::to_string(ORBIQ::LUMISK_MAX_RADIUS);
