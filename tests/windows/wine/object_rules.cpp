@@ -10,8 +10,17 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// Empty when the view is one the rule holds for, else what is wrong with it.
-std::string BufferViewProblem(ID3D11UnorderedAccessView* view) {
+// Whether the name is a grid's view: a polygon's planes lie in one buffer,
+// and the grids beyond A are views of its planes.
+bool IsGridView(const std::string& name) {
+  const std::string view = " view";
+  return name.find("grid ") != std::string::npos && name.size() > view.size() &&
+         name.compare(name.size() - view.size(), view.size(), view) == 0;
+}
+
+// Empty when the view is one the rule holds for, else what is wrong with it:
+// a view of a structured buffer covers it, or for a grid's view a part of it.
+std::string BufferViewProblem(ID3D11UnorderedAccessView* view, const std::string& name) {
   D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
   view->GetDesc(&desc);
   if (desc.ViewDimension != D3D11_UAV_DIMENSION_BUFFER) return "";
@@ -25,8 +34,11 @@ std::string BufferViewProblem(ID3D11UnorderedAccessView* view) {
   if (bufferDesc.StructureByteStride == 0) return "a view of a structured buffer of stride 0";
   if (desc.Format != DXGI_FORMAT_UNKNOWN)
     return "a structured view of format " + std::to_string(static_cast<unsigned>(desc.Format));
+  const uint64_t first = uint64_t{desc.Buffer.FirstElement} * bufferDesc.StructureByteStride;
   const uint64_t seen = uint64_t{desc.Buffer.NumElements} * bufferDesc.StructureByteStride;
-  if (desc.Buffer.FirstElement != 0 || seen != bufferDesc.ByteWidth)
+  const bool whole = first == 0 && seen == bufferDesc.ByteWidth;
+  const bool part = seen > 0 && first + seen <= bufferDesc.ByteWidth && IsGridView(name);
+  if (!whole && !part)
     return "a view of elements " + std::to_string(desc.Buffer.FirstElement) + " to " +
            std::to_string(desc.Buffer.FirstElement + desc.Buffer.NumElements) + " of " +
            std::to_string(bufferDesc.ByteWidth / bufferDesc.StructureByteStride);
@@ -64,7 +76,7 @@ void CheckCreatedObjects(const std::string& step, std::span<const CreatedObject>
     std::string problem;
     ComPtr<ID3D11UnorderedAccessView> view;
     if (SUCCEEDED(created.object->QueryInterface(IID_PPV_ARGS(&view))))
-      problem = BufferViewProblem(view.Get());
+      problem = BufferViewProblem(view.Get(), *name);
     ComPtr<ID3D11ComputeShader> kernel;
     if (SUCCEEDED(created.object->QueryInterface(IID_PPV_ARGS(&kernel))))
       problem = KernelCodeProblem(created, *name);
