@@ -10,16 +10,19 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// Whether the name is a grid's view: a polygon's planes lie in one buffer,
-// and the grids beyond A are views of its planes.
-bool IsGridView(const std::string& name) {
-  const std::string view = " view";
-  return name.find("grid ") != std::string::npos && name.size() > view.size() &&
-         name.compare(name.size() - view.size(), view.size(), view) == 0;
+// Whether the name is that of grid B's or C's view, near or far: in a
+// polygon's resize those are views of its planes in grid A's buffer.
+bool IsPlaneView(const std::string& name) {
+  for (const std::string ending : {"grid B view", "grid C view"})
+    if (name.size() >= ending.size() &&
+        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      return true;
+  return false;
 }
 
 // Empty when the view is one the rule holds for, else what is wrong with it:
-// a view of a structured buffer covers it, or for a grid's view a part of it.
+// a view of a structured buffer covers it, or for a plane's view one plane
+// past the first of the buffer's.
 std::string BufferViewProblem(ID3D11UnorderedAccessView* view, const std::string& name) {
   D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
   view->GetDesc(&desc);
@@ -37,8 +40,9 @@ std::string BufferViewProblem(ID3D11UnorderedAccessView* view, const std::string
   const uint64_t first = uint64_t{desc.Buffer.FirstElement} * bufferDesc.StructureByteStride;
   const uint64_t seen = uint64_t{desc.Buffer.NumElements} * bufferDesc.StructureByteStride;
   const bool whole = first == 0 && seen == bufferDesc.ByteWidth;
-  const bool part = seen > 0 && first + seen <= bufferDesc.ByteWidth && IsGridView(name);
-  if (!whole && !part)
+  const bool plane =
+      seen > 0 && first >= seen && first + seen <= bufferDesc.ByteWidth && IsPlaneView(name);
+  if (!whole && !plane)
     return "a view of elements " + std::to_string(desc.Buffer.FirstElement) + " to " +
            std::to_string(desc.Buffer.FirstElement + desc.Buffer.NumElements) + " of " +
            std::to_string(bufferDesc.ByteWidth / bufferDesc.StructureByteStride);
