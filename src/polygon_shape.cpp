@@ -1,9 +1,7 @@
 #include "polygon_shape.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "lumisk.h"
 
@@ -53,26 +51,35 @@ std::optional<PolygonShape> MakePolygonShape(uint32_t blades, float rotationDegr
             FixedPoint(inradius / nx), -1};
   }
 
-  // The planes: each slope once, in ascending order.
-  std::vector<LineSlope> slopes;
-  for (int k = 0; k < shape.edgeCount; ++k)
-    if (shape.edges[k].kind == LUMISK_POLYGON_LEFT || shape.edges[k].kind == LUMISK_POLYGON_RIGHT)
-      slopes.push_back(shape.edges[k].slope);
-  if (cuts) slopes.push_back(0);
-  std::sort(slopes.begin(), slopes.end());
-  slopes.erase(std::unique(slopes.begin(), slopes.end()), slopes.end());
+  // The planes: each slope once, in ascending order, inserted in place (a
+  // handful; std::sort would also export a symbol of the standard library
+  // from a debug build).
   static_assert(kMostIntegratedGrids >= LUMISK_POLYGON_MOST_EDGES + 1,
                 "a plane for each blade and one for a cut's upright lines");
-  shape.planes = int(slopes.size());
-  shape.uprightPlane = -1;
-  for (int p = 0; p < shape.planes; ++p) {
-    shape.planeSlopes[p] = slopes[size_t(p)];
-    if (slopes[size_t(p)] == 0) shape.uprightPlane = p;
-  }
+  shape.planes = 0;
+  const auto addPlane = [&shape](LineSlope slope) {
+    int at = 0;
+    while (at < shape.planes && shape.planeSlopes[at] < slope) ++at;
+    if (at < shape.planes && shape.planeSlopes[at] == slope) return;
+    for (int p = shape.planes; p > at; --p) shape.planeSlopes[p] = shape.planeSlopes[p - 1];
+    shape.planeSlopes[at] = slope;
+    ++shape.planes;
+  };
+  for (int k = 0; k < shape.edgeCount; ++k)
+    if (shape.edges[k].kind == LUMISK_POLYGON_LEFT || shape.edges[k].kind == LUMISK_POLYGON_RIGHT)
+      addPlane(shape.edges[k].slope);
+  if (cuts) addPlane(0);
+  // A plane's index is its slope's; an upright plane's is the cuts'.
+  const auto planeOf = [&shape](LineSlope slope) {
+    for (int p = 0; p < shape.planes; ++p)
+      if (shape.planeSlopes[p] == slope) return p;
+    return -1;
+  };
+  shape.uprightPlane = planeOf(0);
   for (int k = 0; k < shape.edgeCount; ++k) {
     PolygonEdge& edge = shape.edges[k];
     if (edge.kind == LUMISK_POLYGON_LEFT || edge.kind == LUMISK_POLYGON_RIGHT)
-      edge.plane = int(std::find(slopes.begin(), slopes.end(), edge.slope) - slopes.begin());
+      edge.plane = planeOf(edge.slope);
   }
   return shape;
 }

@@ -2,8 +2,8 @@
 
 namespace tool_test {
 
-Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius, bool alpha) {
-  Scene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
+PartScene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius, bool alpha) {
+  PartScene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
   scene.colour.storage.alpha = alpha;
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {
@@ -20,9 +20,9 @@ Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius, bool alpha)
   return scene;
 }
 
-Scene NearBarScene() {
+PartScene NearBarScene() {
   const uint32_t width = 60, height = 400;
-  Scene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
+  PartScene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {
       const bool bar = y >= 60 && y < 64, light = (x % 7 == 3) && (y % 9 == 4);

@@ -9,7 +9,7 @@
 
 namespace tool_test {
 
-struct Scene {
+struct PartScene {
   lumisk_tool::RgbaImage colour;
   lumisk_tool::ScalarImage coc;
 };
@@ -18,11 +18,11 @@ struct Scene {
 // maxRadius and past it (clamped), patches above 2 for the block footprint
 // to merge, and bands in front of the focus plane (negative) for near and
 // far fields; with alpha, premultiplied alpha that varies too.
-Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius, bool alpha = false);
+PartScene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius, bool alpha = false);
 
 // Lights behind a thin near bar whose coc, -200, lies far past the radius, as
 // a depth-derived coc does: 60 x 400 at maxRadius 20.
-Scene NearBarScene();
+PartScene NearBarScene();
 inline constexpr uint32_t kNearBarRadius = 20;
 
 // A polygon's frames take a rotated heptagon, none of whose edges is upright

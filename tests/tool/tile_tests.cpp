@@ -19,7 +19,7 @@ using tool_test::kHeptagon;
 using tool_test::kNearBarRadius;
 using tool_test::MakeScene;
 using tool_test::NearBarScene;
-using tool_test::Scene;
+using Scene = tool_test::PartScene;
 
 using lumisk_tool::TilePlan;
 using lumisk_tool::TileSpan;
