@@ -285,7 +285,7 @@ TEST(SteepLines, EndDeltasPastTheGridsSidesWrapAsTheKernelsLinesDo) {
     inputs.width = kWidth;
     inputs.height = kHeight;
     inputs.maxRadius = kRadius;
-    inputs.steepRight = inputs.steepLeft = true;
+    inputs.pastRight = inputs.pastLeft = kPast;
     inputs.threads = threads;
     inputs.columnBytes = 2 * kLanes * sizeof(Word);
     inputs.cellBytes = size_t{1} << 30;
