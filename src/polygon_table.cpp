@@ -26,8 +26,19 @@ void PolygonTable::Fill(int first, int end) {
       PolygonEntry& entry = entries_[Index(row, n)];
       entry.count = count;
       entry.pixels = PolygonPixels(runs, count);
-      for (int r = 0; r < count; ++r) entry.runs[r] = runs[r];
+      for (int r = 0; r < count; ++r) entry.runs[r] = DeltasOf(runs[r]);
     }
+}
+
+RunDeltas DeltasOf(const PolygonRun& run) {
+  const int first = RunColumn(run, run.first), past = RunColumn(run, run.last + 1);
+  RunDeltas deltas;
+  deltas.x0 = static_cast<int16_t>(run.sign > 0 ? first : past);
+  deltas.x1 = static_cast<int16_t>(run.sign > 0 ? past : first);
+  deltas.y0 = static_cast<int8_t>(run.sign > 0 ? run.first : run.last + 1);
+  deltas.y1 = static_cast<int8_t>(run.sign > 0 ? run.last + 1 : run.first);
+  deltas.plane = static_cast<uint8_t>(run.plane);
+  return deltas;
 }
 
 }  // namespace ORBIQ::cpu

@@ -9,14 +9,30 @@
 
 #include <vector>
 
+#include "lumisk.h"
 #include "polygon_shape.h"
 
 namespace ORBIQ::cpu {
 
+// A run as the spread adds it, its line's two deltas worked out once: +V at
+// (x0, y0) and -V at (x1, y1), columns and rows from the pixel's cell, on a
+// line of its plane. A run that starts rows has its first row at y0 and the
+// row past its last at y1; one that ends them the other way round.
+struct RunDeltas {
+  int16_t x0, x1;
+  int8_t y0, y1;
+  uint8_t plane;
+};
+
+// Rows lie within maxRadius + 2 of the pixel, and a steep line's end at most
+// LUMISK_POLYGON_STEEPEST columns further.
+static_assert(int(LUMISK_MAX_RADIUS) + 2 <= INT8_MAX);
+static_assert(int(LUMISK_MAX_RADIUS) + 3 + LUMISK_POLYGON_STEEPEST <= INT16_MAX);
+
 struct PolygonEntry {
   int count;
   int pixels;
-  PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
+  RunDeltas runs[LUMISK_POLYGON_MOST_EDGES];  // uncut, at most one an edge
 };
 
 class PolygonTable {
@@ -46,5 +62,8 @@ class PolygonTable {
   int radii_;
   std::vector<PolygonEntry> entries_;
 };
+
+// The run's two deltas as RunDeltas orders them.
+RunDeltas DeltasOf(const PolygonRun& run);
 
 }  // namespace ORBIQ::cpu
