@@ -10,22 +10,30 @@
 #define LUMISK_POLYGON_TABLE
 #include "polygon.hlsli"
 
-// A run's line's column where it crosses `row` rows from the pixel, in the
-// grid, which its lines wrap around: a far end of a steep line may lie
-// beyond the padding, on the part of the line that wraps.
-uint WrappedCell(int2 cell, PolygonRun run, int row) {
-  int column = cell.x + RunColumn(run, row);
+// The cell of a delta `offset` cells from the pixel's (CellOffset) in column
+// `x` from it: the grid's lines wrap around its sides, and a far end of a
+// steep line may lie beyond the padding, on the part of the line that wraps.
+uint WrappedCell(int2 cell, int offset, int x) {
+  int column = cell.x + x;
   int columns = bufferResolution.x;
+  int index = cell.y * columns + cell.x + offset;
   if (uint(column) >= uint(columns)) {
-    while (column < 0) column += columns;
-    while (column >= columns) column -= columns;
+    while (column < 0) {
+      column += columns;
+      index += columns;
+    }
+    while (column >= columns) {
+      column -= columns;
+      index -= columns;
+    }
   }
-  return uint(run.plane * planeCells + (cell.y + row) * columns + column);
+  return uint(index);
 }
 
-void AddRun(int2 cell, PolygonRun run, FixedPoint value, bool near) {
-  AddDeltaAtCell(near, WrappedCell(cell, run, run.first), run.sign, value);
-  AddDeltaAtCell(near, WrappedCell(cell, run, run.last + 1), -run.sign, value);
+// A run's two deltas, packed as the table holds them (PackedEnds).
+void AddEnds(int2 cell, int4 ends, FixedPoint value, bool near) {
+  AddDeltaAtCell(near, WrappedCell(cell, ends.x, ends.z), 1, value);
+  AddDeltaAtCell(near, WrappedCell(cell, ends.y, ends.w), -1, value);
 }
 
 // Adds share of the pixel's weight, spread flat over the polygon of radius
@@ -48,16 +56,11 @@ void SpreadPolygon(int2 pixel, int n, float share, float4 color, bool near) {
     cut.uprightPlane = uprightPlane;
     PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
     int count = PolygonRuns(edges, polygonEdgeCount, n, LineRowOf(pixel.y), cut, runs);
-    for (int r = 0; r < count; ++r) AddRun(cell, runs[r], value, near);
+    for (int r = 0; r < count; ++r) AddEnds(cell, PackedEnds(EndsOf(runs[r])), value, near);
     return;
   }
 #endif
-  for (int r = 0; r < counts.x; ++r) {
-    int4 words = polygonRuns[entry + 1u + uint(r)];
-    int plane = words.x >> 1;
-    AddRun(cell, UnpackedRun(words.x, words.y, words.z, words.w, planeSlopes[plane].x), value,
-           near);
-  }
+  for (int r = 0; r < counts.x; ++r) AddEnds(cell, polygonRuns[entry + 1u + uint(r)], value, near);
 }
 
 [numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {

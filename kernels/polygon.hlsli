@@ -25,6 +25,19 @@ RWStructuredBuffer<int4> polygonRuns : LUMISK_UAV(LUMISK_SLOT_GRID_B);
 uint PolygonEntry(int row, int n) {
   return (uint(row) * uint(MaxRadius() + 1) + uint(n)) * uint(LUMISK_POLYGON_ENTRY_WORDS);
 }
+
+// A delta's cell less the pixel's, in the grid of stacked planes: the spread
+// adds the pixel's cell to it, and wraps it at the grid's sides by its column.
+int CellOffset(int plane, int x, int y) {
+  return plane * planeCells + y * bufferResolution.x + x;
+}
+
+// A run's ends in the table, worked out once for every pixel of the row:
+// the cell offsets of its +V and -V deltas and their columns.
+int4 PackedEnds(RunEnds ends) {
+  return int4(CellOffset(ends.plane, ends.x0, ends.y0), CellOffset(ends.plane, ends.x1, ends.y1),
+              ends.x0, ends.x1);
+}
 #endif
 
 void LoadPolygonEdges(out PolygonEdge edges[LUMISK_POLYGON_MOST_EDGES]) {

@@ -31,14 +31,10 @@ void PolygonTable::Fill(int first, int end) {
 }
 
 RunDeltas DeltasOf(const PolygonRun& run) {
-  const int first = RunColumn(run, run.first), past = RunColumn(run, run.last + 1);
-  RunDeltas deltas;
-  deltas.x0 = static_cast<int16_t>(run.sign > 0 ? first : past);
-  deltas.x1 = static_cast<int16_t>(run.sign > 0 ? past : first);
-  deltas.y0 = static_cast<int8_t>(run.sign > 0 ? run.first : run.last + 1);
-  deltas.y1 = static_cast<int8_t>(run.sign > 0 ? run.last + 1 : run.first);
-  deltas.plane = static_cast<uint8_t>(run.plane);
-  return deltas;
+  const RunEnds ends = EndsOf(run);
+  return {static_cast<int16_t>(ends.x0), static_cast<int16_t>(ends.x1),
+          static_cast<int8_t>(ends.y0), static_cast<int8_t>(ends.y1),
+          static_cast<uint8_t>(ends.plane)};
 }
 
 }  // namespace ORBIQ::cpu

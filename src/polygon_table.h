@@ -14,10 +14,8 @@
 
 namespace ORBIQ::cpu {
 
-// A run as the spread adds it, its line's two deltas worked out once: +V at
-// (x0, y0) and -V at (x1, y1), columns and rows from the pixel's cell, on a
-// line of its plane. A run that starts rows has its first row at y0 and the
-// row past its last at y1; one that ends them the other way round.
+// A run's ends (RunEnds of kernels/polygon.h) in eight bytes: +V at
+// (x0, y0) and -V at (x1, y1) from the pixel's cell, on a line of its plane.
 struct RunDeltas {
   int16_t x0, x1;
   int8_t y0, y1;
@@ -63,7 +61,7 @@ class PolygonTable {
   std::vector<PolygonEntry> entries_;
 };
 
-// The run's two deltas as RunDeltas orders them.
+// The run's ends, narrowed.
 RunDeltas DeltasOf(const PolygonRun& run);
 
 }  // namespace ORBIQ::cpu
