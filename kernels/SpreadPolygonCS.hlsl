@@ -10,30 +10,22 @@
 #define LUMISK_POLYGON_TABLE
 #include "polygon.hlsli"
 
-// The cell of a delta `offset` cells from the pixel's (CellOffset) in column
-// `x` from it: the grid's lines wrap around its sides, and a far end of a
-// steep line may lie beyond the padding, on the part of the line that wraps.
-uint WrappedCell(int2 cell, int offset, int x) {
+// The cell of a delta at (x, y) from the pixel's cell in a plane: the grid's
+// lines wrap around its sides, and a far end of a steep line may lie beyond
+// the padding, on the part of the line that wraps.
+uint WrappedCell(int2 cell, int plane, int x, int y) {
   int column = cell.x + x;
   int columns = bufferResolution.x;
-  int index = cell.y * columns + cell.x + offset;
   if (uint(column) >= uint(columns)) {
-    while (column < 0) {
-      column += columns;
-      index += columns;
-    }
-    while (column >= columns) {
-      column -= columns;
-      index -= columns;
-    }
+    while (column < 0) column += columns;
+    while (column >= columns) column -= columns;
   }
-  return uint(index);
+  return uint(plane * planeCells + (cell.y + y) * columns + column);
 }
 
-// A run's two deltas, packed as the table holds them (PackedEnds).
-void AddEnds(int2 cell, int4 ends, FixedPoint value, bool near) {
-  AddDeltaAtCell(near, WrappedCell(cell, ends.x, ends.z), 1, value);
-  AddDeltaAtCell(near, WrappedCell(cell, ends.y, ends.w), -1, value);
+void AddEnds(int2 cell, RunEnds ends, FixedPoint value, bool near) {
+  AddDeltaAtCell(near, WrappedCell(cell, ends.plane, ends.x0, ends.y0), 1, value);
+  AddDeltaAtCell(near, WrappedCell(cell, ends.plane, ends.x1, ends.y1), -1, value);
 }
 
 // Adds share of the pixel's weight, spread flat over the polygon of radius
@@ -56,11 +48,15 @@ void SpreadPolygon(int2 pixel, int n, float share, float4 color, bool near) {
     cut.uprightPlane = uprightPlane;
     PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
     int count = PolygonRuns(edges, polygonEdgeCount, n, LineRowOf(pixel.y), cut, runs);
-    for (int r = 0; r < count; ++r) AddEnds(cell, PackedEnds(EndsOf(runs[r])), value, near);
+    for (int r = 0; r < count; ++r) AddEnds(cell, EndsOf(runs[r]), value, near);
     return;
   }
 #endif
-  for (int r = 0; r < counts.x; ++r) AddEnds(cell, polygonRuns[entry + 1u + uint(r)], value, near);
+  for (int r = 0; r < counts.x; r += 2) {
+    int4 words = polygonRuns[entry + 1u + uint(r / 2)];
+    AddEnds(cell, UnpackedEnds(words.xy), value, near);
+    if (r + 1 < counts.x) AddEnds(cell, UnpackedEnds(words.zw), value, near);
+  }
 }
 
 [numthreads(8, 8, 1)] void main(uint3 id : SV_DispatchThreadID) {

@@ -331,9 +331,9 @@ LUMISK_POLYGON_FUNCTION int PolygonPixels(LUMISK_IN_ARRAY(PolygonRun, runs,
 
 // The frame's table of polygons: for each image row and each whole radius
 // from 0 to the resize's, LUMISK_POLYGON_ENTRY_WORDS groups of four words,
-// the first (runs, pixels, 0, 0), then each run's ends (RunEnds) as the
-// kernels' table packs them (kernels/polygon.hlsli).
-#define LUMISK_POLYGON_ENTRY_WORDS (1 + LUMISK_POLYGON_MOST_EDGES)
+// the first (runs, pixels, 0, 0), then two runs' ends (RunEnds) a group as
+// the kernels' table packs them (kernels/polygon.hlsli).
+#define LUMISK_POLYGON_ENTRY_WORDS (1 + (LUMISK_POLYGON_MOST_EDGES + 1) / 2)
 
 // A run's two deltas as the spread adds them, on its line from the pixel's
 // cell: +V at (x0, y0) and -V at (x1, y1). A run that starts rows has its
