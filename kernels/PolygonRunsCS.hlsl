@@ -16,7 +16,9 @@
   int count = PolygonRuns(edges, polygonEdgeCount, n, LineRowOf(row), NoCut(), runs);
   uint entry = PolygonEntry(row, n);
   polygonRuns[entry] = int4(count, PolygonPixels(runs, count), 0, 0);
-  for (int r = 0; r < count; ++r)
-    polygonRuns[entry + 1u + uint(r)] =
-        int4(RunPlaneAndSide(runs[r]), runs[r].first, runs[r].last, runs[r].position);
+  for (int r = 0; r < count; r += 2) {
+    int2 next = int2(0, 0);
+    if (r + 1 < count) next = PackedEnds(EndsOf(runs[r + 1]));
+    polygonRuns[entry + 1u + uint(r / 2)] = int4(PackedEnds(EndsOf(runs[r])), next);
+  }
 }

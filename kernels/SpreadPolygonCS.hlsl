@@ -10,22 +10,22 @@
 #define LUMISK_POLYGON_TABLE
 #include "polygon.hlsli"
 
-// A run's line's column where it crosses `row` rows from the pixel, in the
-// grid, which its lines wrap around: a far end of a steep line may lie
-// beyond the padding, on the part of the line that wraps.
-uint WrappedCell(int2 cell, PolygonRun run, int row) {
-  int column = cell.x + RunColumn(run, row);
+// The cell of a delta at (x, y) from the pixel's cell in a plane: the grid's
+// lines wrap around its sides, and a far end of a steep line may lie beyond
+// the padding, on the part of the line that wraps.
+uint WrappedCell(int2 cell, int plane, int x, int y) {
+  int column = cell.x + x;
   int columns = bufferResolution.x;
   if (uint(column) >= uint(columns)) {
     while (column < 0) column += columns;
     while (column >= columns) column -= columns;
   }
-  return uint(run.plane * planeCells + (cell.y + row) * columns + column);
+  return uint(plane * planeCells + (cell.y + y) * columns + column);
 }
 
-void AddRun(int2 cell, PolygonRun run, FixedPoint value, bool near) {
-  AddDeltaAtCell(near, WrappedCell(cell, run, run.first), run.sign, value);
-  AddDeltaAtCell(near, WrappedCell(cell, run, run.last + 1), -run.sign, value);
+void AddEnds(int2 cell, RunEnds ends, FixedPoint value, bool near) {
+  AddDeltaAtCell(near, WrappedCell(cell, ends.plane, ends.x0, ends.y0), 1, value);
+  AddDeltaAtCell(near, WrappedCell(cell, ends.plane, ends.x1, ends.y1), -1, value);
 }
 
 // Adds share of the pixel's weight, spread flat over the polygon of radius
@@ -48,15 +48,14 @@ void SpreadPolygon(int2 pixel, int n, float share, float4 color, bool near) {
     cut.uprightPlane = uprightPlane;
     PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
     int count = PolygonRuns(edges, polygonEdgeCount, n, LineRowOf(pixel.y), cut, runs);
-    for (int r = 0; r < count; ++r) AddRun(cell, runs[r], value, near);
+    for (int r = 0; r < count; ++r) AddEnds(cell, EndsOf(runs[r]), value, near);
     return;
   }
 #endif
-  for (int r = 0; r < counts.x; ++r) {
-    int4 words = polygonRuns[entry + 1u + uint(r)];
-    int plane = words.x >> 1;
-    AddRun(cell, UnpackedRun(words.x, words.y, words.z, words.w, planeSlopes[plane].x), value,
-           near);
+  for (int r = 0; r < counts.x; r += 2) {
+    int4 words = polygonRuns[entry + 1u + uint(r / 2)];
+    AddEnds(cell, UnpackedEnds(words.xy), value, near);
+    if (r + 1 < counts.x) AddEnds(cell, UnpackedEnds(words.zw), value, near);
   }
 }
 

@@ -331,25 +331,32 @@ LUMISK_POLYGON_FUNCTION int PolygonPixels(LUMISK_IN_ARRAY(PolygonRun, runs,
 
 // The frame's table of polygons: for each image row and each whole radius
 // from 0 to the resize's, LUMISK_POLYGON_ENTRY_WORDS groups of four words,
-// the first (runs, pixels, 0, 0), then each run as RunWords packs it.
-#define LUMISK_POLYGON_ENTRY_WORDS (1 + LUMISK_POLYGON_MOST_EDGES)
+// the first (runs, pixels, 0, 0), then two runs' ends (RunEnds) a group as
+// the kernels' table packs them (kernels/polygon.hlsli).
+#define LUMISK_POLYGON_ENTRY_WORDS (1 + (LUMISK_POLYGON_MOST_EDGES + 1) / 2)
 
-// A run's plane and side in one word, beside its first and last rows and
-// its position; its slope is its plane's.
-LUMISK_POLYGON_FUNCTION int RunPlaneAndSide(PolygonRun run) {
-  return 2 * run.plane + (run.sign > 0 ? 1 : 0);
-}
+// A run's two deltas as the spread adds them, on its line from the pixel's
+// cell: +V at (x0, y0) and -V at (x1, y1). A run that starts rows has its
+// first row at y0 and the row past its last at y1, one that ends them the
+// other way round.
+struct RunEnds {
+  int plane;
+  int x0;
+  int y0;
+  int x1;
+  int y1;
+};
 
-LUMISK_POLYGON_FUNCTION PolygonRun UnpackedRun(int planeAndSide, int first, int last, int position,
-                                               int slope) {
-  PolygonRun run;
-  run.plane = planeAndSide >> 1;
-  run.sign = (planeAndSide & 1) != 0 ? 1 : -1;
-  run.first = first;
-  run.last = last;
-  run.slope = slope;
-  run.position = position;
-  return run;
+LUMISK_POLYGON_FUNCTION RunEnds EndsOf(PolygonRun run) {
+  const int first = RunColumn(run, run.first), past = RunColumn(run, run.last + 1);
+  const bool starts = run.sign > 0;
+  RunEnds ends;
+  ends.plane = run.plane;
+  ends.x0 = starts ? first : past;
+  ends.y0 = starts ? run.first : run.last + 1;
+  ends.x1 = starts ? past : first;
+  ends.y1 = starts ? run.last + 1 : run.first;
+  return ends;
 }
 
 #ifdef __cplusplus

@@ -25,6 +25,25 @@ RWStructuredBuffer<int4> polygonRuns : LUMISK_UAV(LUMISK_SLOT_GRID_B);
 uint PolygonEntry(int row, int n) {
   return (uint(row) * uint(MaxRadius() + 1) + uint(n)) * uint(LUMISK_POLYGON_ENTRY_WORDS);
 }
+
+// A run's ends in two words of the table, worked out once for every pixel of
+// the row: its plane and rows in eight bits each, its columns in sixteen.
+// Rows lie within maxRadius + 2 of the pixel, and a steep line's end at most
+// LUMISK_POLYGON_STEEPEST columns further (polygon_table.h holds the bounds).
+int2 PackedEnds(RunEnds ends) {
+  return int2(ends.plane | ((ends.y0 & 0xFF) << 8) | ((ends.y1 & 0xFF) << 16),
+              (ends.x0 & 0xFFFF) | (ends.x1 << 16));
+}
+
+RunEnds UnpackedEnds(int2 words) {
+  RunEnds ends;
+  ends.plane = words.x & 0xFF;
+  ends.y0 = (words.x << 16) >> 24;
+  ends.y1 = (words.x << 8) >> 24;
+  ends.x0 = (words.y << 16) >> 16;
+  ends.x1 = words.y >> 16;
+  return ends;
+}
 #endif
 
 void LoadPolygonEdges(out PolygonEdge edges[LUMISK_POLYGON_MOST_EDGES]) {

@@ -195,8 +195,10 @@ class Storage {
     inputs.blocks = key.blocks;
     inputs.reachPastRadius = key.reachPastRadius;
     for (int s = 0; s < layout.slots; ++s) {
-      inputs.steepRight = inputs.steepRight || layout.slot[s].line > kDownRight;
-      inputs.steepLeft = inputs.steepLeft || layout.slot[s].line < kDownLeft;
+      const LineSlope line = layout.slot[s].line;
+      const int past = ColumnsPastTheSide(line);
+      if (line > 0) inputs.pastRight = std::max(inputs.pastRight, past);
+      if (line < 0) inputs.pastLeft = std::max(inputs.pastLeft, past);
     }
     inputs.threads = key.threads;
     inputs.columnBytes = size_t(layout.slots) * sizeof(Word) * Cell::kLanes;

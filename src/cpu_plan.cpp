@@ -22,14 +22,13 @@ Plan::Plan(const PlanInputs& inputs)
   // mirrored at the image's top and bottom, as far as the padding reaches.
   const int folded = inputs.layered ? std::min(inputs.height, padding_) : 0;
   kept_ = {padding_ - folded, padding_ + inputs.height + folded};
-  const int past = std::min(kMostColumnsPastTheSide, gridWidth_);
-  ringColumns_ = {inputs.steepLeft ? -past : 0, gridWidth_ + (inputs.steepRight ? past : 0)};
+  ringColumns_ = {-std::min(inputs.pastLeft, gridWidth_),
+                  gridWidth_ + std::min(inputs.pastRight, gridWidth_)};
   ChooseSpreading();
 }
 
 Plan::Reach Plan::ReachOf(int x, int y, int radius) const {
-  const int left = inputs_.steepLeft ? kMostColumnsPastTheSide : 0;
-  const int right = inputs_.steepRight ? kMostColumnsPastTheSide : 0;
+  const int left = inputs_.pastLeft, right = inputs_.pastRight;
   const int past = inputs_.reachPastRadius;
   return {{y + padding_ - radius - past, y + padding_ + radius + 5},
           {x + padding_ - radius - 1 - past - left, x + padding_ + radius + 5 + right}};

@@ -69,57 +69,129 @@ const PixelCounts& CountsFor(const PolygonShape& polygon) {
   return counts;
 }
 
-// The polygon of radius n + 1/2 around the cell (cx, cy) of image row y,
-// share of the pixel's weight over it: two deltas an edge, in the plane of
-// its slope, the table's runs or, cut, its own (SpreadPolygon of
-// kernels/SpreadPolygonCS.hlsl).
+// The runs' deltas of pixels `count` columns side by side from the cell
+// (cx, cy), each pixel's value along its own: a run's cells lie side by side
+// too, and each of its two rows is found once.
 template <typename Cell>
-void SpreadPolygon(cpu::Sink<Cell>& sink, const cpu::PolygonTable& table, int cx, int cy, int y,
-                   int n, float share, const float* rgba, bool near, const uint8_t* cuts) {
-  const cpu::PolygonEntry& entry = table.At(y, n);
-  const cpu::Value<Cell> value =
-      sink.MakeValue(rgba, sink.scaleFactor() * share / static_cast<float>(entry.pixels));
-  const cpu::Value<Cell> minus = cpu::Negated(value);
-  const PolygonRun* runs = entry.runs;
-  int count = entry.count;
-  PolygonRun cutRuns[LUMISK_POLYGON_MOST_RUNS];
-  const cpu::Extents extents = cpu::CutExtents(cuts, n + 1, near);
-  if (extents.right < n + 1 || extents.left < n + 1 || extents.down < n + 1 || extents.up < n + 1) {
-    const PolygonShape& polygon = table.polygon();
-    const PolygonCut cut = {extents.right, extents.left, extents.down, extents.up,
-                            polygon.uprightPlane};
-    count = PolygonRuns(polygon.edges, polygon.edgeCount, n, table.LineRowOf(y), cut, cutRuns);
-    runs = cutRuns;
-  }
-  for (int r = 0; r < count; ++r) {
-    const PolygonRun& run = runs[r];
-    sink.AddEdge(sink.SlotOf(run.plane, near), cx + RunColumn(run, run.first), cy + run.first,
-                 cx + RunColumn(run, run.last + 1), cy + run.last + 1,
-                 run.sign > 0 ? value : minus);
+void AddRuns(cpu::Sink<Cell>& sink, const cpu::RunDeltas* runs, int runCount, int cx, int cy,
+             bool near, const cpu::Value<Cell>* values, int count) {
+  for (int r = 0; r < runCount; ++r) {
+    const cpu::RunDeltas run = runs[r];
+    const int s = sink.SlotOf(run.plane, near);
+    const auto row0 = sink.RowAt(cy + run.y0), row1 = sink.RowAt(cy + run.y1);
+    const int x0 = cx + run.x0, x1 = cx + run.x1;
+    for (int i = 0; i < count; ++i) sink.AddEdge(s, x0 + i, row0, x1 + i, row1, values[i]);
   }
 }
 
-// A radius n + t blends the polygons of n and n + 1; both take the pixel's cuts.
+// The share of a pixel's weight over its polygon of radius n + 1/2 cut by
+// `extents`, V that of the uncut one (SpreadPolygon of
+// kernels/SpreadPolygonCS.hlsl).
 template <typename Cell>
-void SpreadPolygonPixel(const cpu::Image& image, int x, int y, cpu::Sink<Cell>& sink) {
-  const float coc = image.SpreadCoc(x, y);
-  const float radius = cpu::ClampedFractionalRadius(coc, sink.maxRadius());
-  const int n = static_cast<int>(radius);
-  const float t = radius - static_cast<float>(n);
-  const float* rgba = image.Color(x, y);
-  const int cx = x + sink.padding(), cy = y + sink.padding();
-  const bool near = sink.IsNear(coc);
-  const uint8_t* cuts = image.CutsOf(x, y);
-  SpreadPolygon(sink, *image.polygon, cx, cy, y, n, 1.0f - t, rgba, near, cuts);
-  if (t > 0.0f) SpreadPolygon(sink, *image.polygon, cx, cy, y, n + 1, t, rgba, near, cuts);
-  cpu::SpreadFill(sink, x, y, rgba, near, cuts != nullptr);
+void SpreadCutPolygon(cpu::Sink<Cell>& sink, const cpu::PolygonTable& table, int cx, int cy, int y,
+                      int n, float share, const float* rgba, bool near,
+                      const cpu::Extents& extents) {
+  const PolygonShape& polygon = table.polygon();
+  const PolygonCut cut = {extents.right, extents.left, extents.down, extents.up,
+                          polygon.uprightPlane};
+  PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
+  const int count = PolygonRuns(polygon.edges, polygon.edgeCount, n, table.LineRowOf(y), cut, runs);
+  cpu::RunDeltas deltas[LUMISK_POLYGON_MOST_RUNS];
+  for (int r = 0; r < count; ++r) deltas[r] = cpu::DeltasOf(runs[r]);
+  const cpu::Value<Cell> value =
+      sink.MakeValue(rgba, sink.scaleFactor() * share / static_cast<float>(table.At(y, n).pixels));
+  AddRuns(sink, deltas, count, cx, cy, near, &value, 1);
+}
+
+// The most pixels spread together: a strip's row (kStripWidth of cpu_engine.cpp).
+constexpr int kMostSideBySide = 32;
+
+// Pixels of one image row side by side whose polygons are the table's, of
+// one whole radius and field, with each pixel's value over its polygon of n
+// and over that of n + 1: 0 for a pixel that blends none of it.
+template <typename Cell>
+struct SideBySide {
+  int x = 0;  // the first pixel's column
+  int count = 0;
+  int n = 0;
+  bool near = false;
+  bool blends = false;  // some pixel takes a share of the polygon of n + 1
+  cpu::Value<Cell> values[kMostSideBySide];
+  cpu::Value<Cell> nextValues[kMostSideBySide];
+};
+
+// Whether occlusion cuts the pixel's polygon of radius n + 1/2.
+bool IsCut(const uint8_t* cuts, int n, bool near) {
+  const cpu::Extents extents = cpu::CutExtents(cuts, n + 1, near);
+  return extents.right < n + 1 || extents.left < n + 1 || extents.down < n + 1 ||
+         extents.up < n + 1;
+}
+
+// A radius n + t blends the polygons of n and n + 1, with 1 - t and t of the
+// pixel's weight; both take the pixel's cuts. Pixels side by side of one
+// radius and field, uncut, are spread together.
+template <typename Cell>
+void SpreadPolygonRow(const cpu::Image& image, int y, int xBegin, int xEnd, cpu::Sink<Cell>& sink) {
+  const cpu::PolygonTable& table = *image.polygon;
+  const int cy = y + sink.padding();
+  SideBySide<Cell> run;
+  const auto spreadRun = [&] {
+    if (run.count == 0) return;
+    const int cx = run.x + sink.padding();
+    const cpu::PolygonEntry& entry = table.At(y, run.n);
+    AddRuns(sink, entry.runs, entry.count, cx, cy, run.near, run.values, run.count);
+    if (run.blends) {
+      const cpu::PolygonEntry& next = table.At(y, run.n + 1);
+      AddRuns(sink, next.runs, next.count, cx, cy, run.near, run.nextValues, run.count);
+    }
+    run.count = 0;
+    run.blends = false;
+  };
+  for (int x = xBegin; x < xEnd; ++x) {
+    const float coc = image.SpreadCoc(x, y);
+    const float radius = cpu::ClampedFractionalRadius(coc, sink.maxRadius());
+    const int n = static_cast<int>(radius);
+    const float t = radius - static_cast<float>(n);
+    const float* rgba = image.Color(x, y);
+    const bool near = sink.IsNear(coc);
+    const uint8_t* cuts = image.CutsOf(x, y);
+    cpu::SpreadFill(sink, x, y, rgba, near, cuts != nullptr);
+    if (IsCut(cuts, n, near) || (t > 0.0f && IsCut(cuts, n + 1, near))) {
+      spreadRun();  // the pixels after this one are not beside those before
+      const int cx = x + sink.padding();
+      SpreadCutPolygon(sink, table, cx, cy, y, n, 1.0f - t, rgba, near,
+                       cpu::CutExtents(cuts, n + 1, near));
+      if (t > 0.0f)
+        SpreadCutPolygon(sink, table, cx, cy, y, n + 1, t, rgba, near,
+                         cpu::CutExtents(cuts, n + 2, near));
+      continue;
+    }
+    if (run.count == kMostSideBySide || (run.count > 0 && (n != run.n || near != run.near)))
+      spreadRun();
+    if (run.count == 0) {
+      run.x = x;
+      run.n = n;
+      run.near = near;
+    }
+    const int i = run.count++;
+    run.values[i] = sink.MakeValue(
+        rgba, sink.scaleFactor() * (1.0f - t) / static_cast<float>(table.At(y, n).pixels));
+    run.nextValues[i] = {};
+    if (t > 0.0f) {
+      run.nextValues[i] = sink.MakeValue(
+          rgba, sink.scaleFactor() * t / static_cast<float>(table.At(y, n + 1).pixels));
+      run.blends = true;
+    }
+  }
+  spreadRun();
 }
 
 }  // namespace
 
 template <typename Cell>
 void SpreadPolygonPixels(cpu::Image image, const cpu::Units& units, cpu::Sink<Cell> sink) {
-  cpu::ForEachUnit(units, 1, [&](int x, int y) { SpreadPolygonPixel(image, x, y, sink); });
+  for (int y = units.yBegin; y < units.yEnd; ++y)
+    SpreadPolygonRow(image, y, units.xBegin, units.xEnd, sink);
 }
 #define LUMISK_INSTANTIATE(Cell) \
   template void SpreadPolygonPixels(cpu::Image, const cpu::Units&, cpu::Sink<Cell>);

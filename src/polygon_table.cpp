@@ -26,8 +26,15 @@ void PolygonTable::Fill(int first, int end) {
       PolygonEntry& entry = entries_[Index(row, n)];
       entry.count = count;
       entry.pixels = PolygonPixels(runs, count);
-      for (int r = 0; r < count; ++r) entry.runs[r] = runs[r];
+      for (int r = 0; r < count; ++r) entry.runs[r] = DeltasOf(runs[r]);
     }
+}
+
+RunDeltas DeltasOf(const PolygonRun& run) {
+  const RunEnds ends = EndsOf(run);
+  return {static_cast<int16_t>(ends.x0), static_cast<int16_t>(ends.x1),
+          static_cast<int8_t>(ends.y0), static_cast<int8_t>(ends.y1),
+          static_cast<uint8_t>(ends.plane)};
 }
 
 }  // namespace ORBIQ::cpu

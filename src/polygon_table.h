@@ -9,14 +9,28 @@
 
 #include <vector>
 
+#include "lumisk.h"
 #include "polygon_shape.h"
 
 namespace ORBIQ::cpu {
 
+// A run's ends (RunEnds of kernels/polygon.h) in eight bytes: +V at
+// (x0, y0) and -V at (x1, y1) from the pixel's cell, on a line of its plane.
+struct RunDeltas {
+  int16_t x0, x1;
+  int8_t y0, y1;
+  uint8_t plane;
+};
+
+// Rows lie within maxRadius + 2 of the pixel, and a steep line's end at most
+// LUMISK_POLYGON_STEEPEST columns further.
+static_assert(int(LUMISK_MAX_RADIUS) + 2 <= INT8_MAX);
+static_assert(int(LUMISK_MAX_RADIUS) + 3 + LUMISK_POLYGON_STEEPEST <= INT16_MAX);
+
 struct PolygonEntry {
   int count;
   int pixels;
-  PolygonRun runs[LUMISK_POLYGON_MOST_RUNS];
+  RunDeltas runs[LUMISK_POLYGON_MOST_EDGES];  // uncut, at most one an edge
 };
 
 class PolygonTable {
@@ -46,5 +60,8 @@ class PolygonTable {
   int radii_;
   std::vector<PolygonEntry> entries_;
 };
+
+// The run's ends, narrowed.
+RunDeltas DeltasOf(const PolygonRun& run);
 
 }  // namespace ORBIQ::cpu
