@@ -57,8 +57,7 @@ void ReportRatio(benchmark::State& state, double ratio, double goal, bool meets)
   state.counters["ratio"] = ratio;
   state.counters["goal"] = goal;
   char label[64];
-  std::snprintf(label, sizeof(label), "%.3f %s goal %.2f", ratio, meets ? "meets" : "MISSES",
-                goal);
+  std::snprintf(label, sizeof(label), "%.3f %s goal %.2f", ratio, meets ? "meets" : "MISSES", goal);
   state.SetLabel(label);
 }
 

@@ -172,25 +172,41 @@ void OverCopy(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   ReportGoal(state, Median(cpu) / Median(floor), 2.0);
 }
 
-// The frame with alpha over the same frame without it, on every core.
-void AlphaOverNone(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
-  const auto scene = SharedScene(Ramp());
-  ORBIQ::LUMISK_OPTIONS withAlpha = options;
-  withAlpha.alpha = ORBIQ::LUMISK_ALPHA_ON;
-  // An engine each, so that neither makes its grids anew at every frame.
-  CpuFrame plain(*scene, 0), alpha(*scene, 0);
-  plain.Run(options);
-  alpha.Run(withAlpha);
-  std::vector<double> without, with;
+// Frames with `options` over frames with `other` of one scene on every core,
+// alternating, an engine each so that neither makes its grids anew at every
+// frame; each side's median under its name.
+void OverOther(benchmark::State& state, const SceneSpec& spec, const ORBIQ::LUMISK_OPTIONS& options,
+               const char* name, const ORBIQ::LUMISK_OPTIONS& other, const char* otherName,
+               double goal) {
+  const auto scene = SharedScene(spec);
+  CpuFrame frame(*scene, 0), otherFrame(*scene, 0);
+  frame.Run(options);
+  otherFrame.Run(other);
+  std::vector<double> times, otherTimes;
   for (auto _ : state) {
-    const double a = plain.Run(options), b = alpha.Run(withAlpha);
-    without.push_back(a);
-    with.push_back(b);
+    const double a = frame.Run(options), b = otherFrame.Run(other);
+    times.push_back(a);
+    otherTimes.push_back(b);
     state.SetIterationTime((a + b) * 1e-3);
   }
-  state.counters["plain_ms"] = Median(without);
-  state.counters["alpha_ms"] = Median(with);
-  ReportGoal(state, Median(with) / Median(without), 1.35);
+  state.counters[name] = Median(times);
+  state.counters[otherName] = Median(otherTimes);
+  ReportGoal(state, Median(times) / Median(otherTimes), goal);
+}
+
+// The frame with alpha over the same frame without it.
+void AlphaOverNone(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
+  ORBIQ::LUMISK_OPTIONS withAlpha = options;
+  withAlpha.alpha = ORBIQ::LUMISK_ALPHA_ON;
+  OverOther(state, Ramp(), withAlpha, "alpha_ms", options, "plain_ms", 1.35);
+}
+
+// A polygon's frame over the octagon's, on the realistic scene.
+void PolygonOverOctagon(benchmark::State& state, ORBIQ::LUMISK_OPTIONS polygon,
+                        ORBIQ::LUMISK_OPTIONS octagon) {
+  SceneSpec spec;
+  spec.realistic = true;
+  OverOther(state, spec, polygon, "polygon_ms", octagon, "octagon_ms", 1.4);
 }
 
 // The frame on one thread over the frame on every core.
@@ -279,6 +295,18 @@ void RegisterCpuBenchmarks() {
   Register(benchmark::RegisterBenchmark(("cpu/scaling/" + OptionsName(octagon64)).c_str(), Scaling,
                                         octagon64),
            3.0);
+  const ORBIQ::LUMISK_OPTIONS octagon32 =
+      Linear(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_32);
+  for (uint32_t blades = 5; blades <= 9; ++blades) {
+    ORBIQ::LUMISK_OPTIONS polygon =
+        Linear(ORBIQ::LUMISK_FOOTPRINT_POLYGON, ORBIQ::LUMISK_PRECISION_32);
+    polygon.blades = blades;
+    polygon.rotation = 10.0f;
+    Register(benchmark::RegisterBenchmark(
+                 ("goal/cpu_polygon_over_octagon/" + std::to_string(blades) + "_blades").c_str(),
+                 PolygonOverOctagon, polygon, octagon32),
+             3.0);
+  }
   Register(
       benchmark::RegisterBenchmark(("goal/cpu_first_over_steady/" + OptionsName(octagon64)).c_str(),
                                    FirstOverSteady, octagon64),

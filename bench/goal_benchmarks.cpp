@@ -250,6 +250,24 @@ void RegisterGoalBenchmarks() {
           ("goal/octagon_occlusion_over_near_and_far/" + SceneName(spec) + suffix).c_str(),
           OptionsCost, spec, occluded, fields, 1.3));
   }
+  // A bladed aperture against the octagon, on the realistic scene: a
+  // polygon's resize has the octagon's grids among its planes. At 960 x 540,
+  // whose nine planes fit one of lavapipe's storage buffers.
+  SceneSpec mixed;
+  mixed.realistic = true;
+  mixed.width = 960;
+  mixed.height = 540;
+  for (uint32_t blades = 5; blades <= 9; ++blades) {
+    ORBIQ::LUMISK_OPTIONS polygon =
+        OptionsAt(ORBIQ::LUMISK_FOOTPRINT_POLYGON, ORBIQ::LUMISK_PRECISION_32);
+    polygon.blades = blades;
+    polygon.rotation = 10.0f;
+    Register(benchmark::RegisterBenchmark(
+        ("goal/polygon_over_octagon/" + std::to_string(blades) + "_blades/" + SceneName(mixed))
+            .c_str(),
+        OptionsCost, mixed, polygon,
+        OptionsAt(ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_PRECISION_32), 1.4));
+  }
   for (float coc : {8.0f, 64.0f})
     Register(benchmark::RegisterBenchmark(
         ("goal/merged_block_spread_over_tent_spread/" + SceneName(Uniform(coc))).c_str(),

@@ -60,7 +60,9 @@ Scene::Scene(uint32_t width, uint32_t height, uint32_t maxRadius, std::vector<fl
 
 std::string SceneName(const SceneSpec& spec) {
   std::string name = std::to_string(spec.width) + "x" + std::to_string(spec.height) + "/";
-  name += spec.realistic ? "realistic" : spec.ramp ? "ramp" : "coc:" + std::to_string(int(spec.coc));
+  name += spec.realistic ? "realistic"
+          : spec.ramp    ? "ramp"
+                         : "coc:" + std::to_string(int(spec.coc));
   if (spec.maxRadius != kMaxRadius) name += "/max:" + std::to_string(spec.maxRadius);
   return name;
 }

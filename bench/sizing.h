@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "grid_id.h"
+#include "frame_passes.h"
 #include "lumisk.h"
 
 namespace bench {
@@ -13,9 +13,9 @@ namespace bench {
 struct Sizing {
   uint32_t width = 0, height = 0, maxRadius = 0;
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_32;
-  bool alpha = false;      // the cells hold alpha's sums
-  ORBIQ::GridSet grids;    // every grid the frame's passes bind
-  bool occlusion = false;  // the passes bind the occlusion buffer
+  bool alpha = false;       // the cells hold alpha's sums
+  ORBIQ::ResizePlan made;   // what a resize for the options creates
+  ORBIQ::ResizePlan needs;  // what a frame of them needs of the last resize
 };
 
 // What a resize for frames of this size and these options creates, as the
@@ -26,8 +26,8 @@ std::optional<Sizing> SizingFor(uint32_t width, uint32_t height, uint32_t maxRad
 
 // True when a frame that needs `wanted` runs on what a resize for `made`
 // created. The size, the radius, the precision and alpha must be the same, so that
-// every frame is timed on grids of its own size; grids and the occlusion
-// buffer may be more than the frame binds.
+// every frame is timed on grids of its own size; what the resize made may be
+// more than the frame binds (ORBIQ::Holds).
 bool Serves(const Sizing& made, const Sizing& wanted);
 
 }  // namespace bench

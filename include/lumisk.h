@@ -76,6 +76,14 @@ enum LUMISK_FOOTPRINT : uint32_t {
   // to a lens's round bokeh; a fractional coc blends the octagons of the two
   // whole radii around it. Needs a third grid: resize with this footprint.
   LUMISK_FOOTPRINT_OCTAGON = 3,
+  // Flat over a regular polygon of LUMISK_OPTIONS's blades (3 to 9) at its
+  // rotation, a lens's bladed aperture: its vertices on the circle of radius
+  // coc + 1/2, each edge on the nearest whole-pixel shift of a line of its
+  // slope through the whole image's rows, and its pixels those whose centres
+  // it holds; fractional radii blended as the octagon's. Its grid holds one
+  // plane for each direction of its edges: resize with its blades and
+  // rotation, which its frames must not need more planes than.
+  LUMISK_FOOTPRINT_POLYGON = 4,
 };
 
 // What the output texture receives: colour sums over weight, encoded.
@@ -144,6 +152,17 @@ struct LUMISK_OPTIONS {
   LUMISK_OCCLUSION occlusion = LUMISK_OCCLUSION_OFF;
   // Since the fourth version (structSize 28); ALPHA_OFF for a smaller structSize.
   LUMISK_ALPHA alpha = LUMISK_ALPHA_OFF;
+  // Since the fifth version (structSize 40), read with FOOTPRINT_POLYGON only:
+  // its blades, 3 to 9, and the angle of its first vertex in degrees,
+  // anticlockwise from the image's right; and the row of the whole image
+  // that the frame's first row is, for a frame blurred in parts (tiles,
+  // bands), so that the polygon's lines follow the whole image's rows and
+  // the parts make the frame one call would. 0 for a whole frame; below
+  // LUMISK_MAX_SOURCE_SIZE. Blades, rotation (finite) or row outside these
+  // give UNKNOWN_OPTION.
+  uint32_t blades = 6;
+  float rotation = 0.0f;
+  uint32_t imageRow = 0;
 };
 
 struct LUMISK_DESC {
@@ -229,6 +248,10 @@ struct LUMISK_FOOTPRINT_INFO {
   // 1 when a fractional coc blends the footprints of the two whole radii
   // around it, 0 when it takes the whole radius below.
   uint32_t blendsRadii = 0;
+  // 1 when it takes LUMISK_OPTIONS's blades and rotation, its one grid a
+  // field holding a plane for each direction of its edges; 0 otherwise. It
+  // lies where the first version had padding, within the same 40 bytes.
+  uint32_t takesBlades = 0;
 };
 
 // Fills *info for the footprint; its strings are static and live as long as

@@ -91,17 +91,21 @@ uint2 SplitWords(float value) {
 #define LUMISK_ADD_ALPHA_WORDS(grid, index, k, value)
 #endif
 
-// Defines `void name(int2 position, int k, FixedPoint value)`, which adds k
-// times value to the cell at position of grid.
-#define LUMISK_DEFINE_ADD_DELTA(name, grid)                               \
-  void name(int2 position, int k, FixedPoint value) {                     \
-    float4 delta = float(k) * value.v;                                    \
-    uint index = 2u * uint(position.y * bufferResolution.x + position.x); \
-    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.r), x)                 \
-    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.g), y)                 \
-    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.b), z)                 \
-    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.a), w)                 \
-    LUMISK_ADD_ALPHA_WORDS(grid, index, k, value)                         \
+// Defines `void name##AtCell(uint cell, int k, FixedPoint value)`, which adds
+// k times value to a cell of grid, and `void name(int2 position, ...)`, which
+// adds it to the cell at position.
+#define LUMISK_DEFINE_ADD_DELTA(name, grid)                                 \
+  void name##AtCell(uint cell, int k, FixedPoint value) {                   \
+    float4 delta = float(k) * value.v;                                      \
+    uint index = 2u * cell;                                                 \
+    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.r), x)                   \
+    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.g), y)                   \
+    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.b), z)                   \
+    LUMISK_ADD_WORDS(grid, index, SplitWords(delta.a), w)                   \
+    LUMISK_ADD_ALPHA_WORDS(grid, index, k, value)                           \
+  }                                                                         \
+  void name(int2 position, int k, FixedPoint value) {                       \
+    name##AtCell(uint(position.y * bufferResolution.x + position.x), k, value); \
   }
 
 #else
@@ -139,17 +143,20 @@ FixedPoint FixedPointValue(float4 color, float f) {
 #define LUMISK_ADD_ALPHA(grid, index, k, value)
 #endif
 
-// Defines `void name(int2 position, int k, FixedPoint value)`, which adds k
-// times value, wrapping, to the cell at position of grid.
-#define LUMISK_DEFINE_ADD_DELTA(name, grid)                          \
-  void name(int2 position, int k, FixedPoint value) {                \
-    AccumElement delta = k * value.v;                                \
-    uint index = uint(position.y * bufferResolution.x + position.x); \
-    InterlockedAdd(grid[index].x, delta.x);                          \
-    InterlockedAdd(grid[index].y, delta.y);                          \
-    InterlockedAdd(grid[index].z, delta.z);                          \
-    InterlockedAdd(grid[index].w, delta.w);                          \
-    LUMISK_ADD_ALPHA(grid, index, k, value)                          \
+// Defines `void name##AtCell(uint cell, int k, FixedPoint value)`, which adds
+// k times value, wrapping, to a cell of grid, and `void name(int2 position,
+// ...)`, which adds it to the cell at position.
+#define LUMISK_DEFINE_ADD_DELTA(name, grid)                                 \
+  void name##AtCell(uint index, int k, FixedPoint value) {                  \
+    AccumElement delta = k * value.v;                                       \
+    InterlockedAdd(grid[index].x, delta.x);                                 \
+    InterlockedAdd(grid[index].y, delta.y);                                 \
+    InterlockedAdd(grid[index].z, delta.z);                                 \
+    InterlockedAdd(grid[index].w, delta.w);                                 \
+    LUMISK_ADD_ALPHA(grid, index, k, value)                                 \
+  }                                                                         \
+  void name(int2 position, int k, FixedPoint value) {                       \
+    name##AtCell(uint(position.y * bufferResolution.x + position.x), k, value); \
   }
 
 #endif
@@ -163,14 +170,20 @@ RWStructuredBuffer<GridElement> fillIntermediate : LUMISK_UAV(LUMISK_SLOT_FILL);
 
 // Defines `void name(bool near, int2 position, int k, FixedPoint value)`,
 // which adds into farGrid or, for a pixel of the near field, into nearGrid.
-#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid)       \
-  LUMISK_DEFINE_ADD_DELTA(name##Far, farGrid)                    \
-  LUMISK_DEFINE_ADD_DELTA(name##Near, nearGrid)                  \
-  void name(bool near, int2 position, int k, FixedPoint value) { \
-    if (near)                                                    \
-      name##Near(position, k, value);                            \
-    else                                                         \
-      name##Far(position, k, value);                             \
+#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid)             \
+  LUMISK_DEFINE_ADD_DELTA(name##Far, farGrid)                          \
+  LUMISK_DEFINE_ADD_DELTA(name##Near, nearGrid)                        \
+  void name(bool near, int2 position, int k, FixedPoint value) {       \
+    if (near)                                                          \
+      name##Near(position, k, value);                                  \
+    else                                                               \
+      name##Far(position, k, value);                                   \
+  }                                                                    \
+  void name##AtCell(bool near, uint cell, int k, FixedPoint value) {   \
+    if (near)                                                          \
+      name##NearAtCell(cell, k, value);                                \
+    else                                                               \
+      name##FarAtCell(cell, k, value);                                 \
   }
 
 LUMISK_DEFINE_ADD_DELTA(AddFillDelta, fillIntermediate)
@@ -199,10 +212,13 @@ void SpreadFill(int2 pixel, float4 color, bool near) {
 #else
 
 // One field: every delta goes to farGrid, and no pixel is near.
-#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid)       \
-  LUMISK_DEFINE_ADD_DELTA(name##Far, farGrid)                    \
-  void name(bool near, int2 position, int k, FixedPoint value) { \
-    name##Far(position, k, value);                               \
+#define LUMISK_DEFINE_FIELD_DELTA(name, farGrid, nearGrid)             \
+  LUMISK_DEFINE_ADD_DELTA(name##Far, farGrid)                          \
+  void name(bool near, int2 position, int k, FixedPoint value) {       \
+    name##Far(position, k, value);                                     \
+  }                                                                    \
+  void name##AtCell(bool near, uint cell, int k, FixedPoint value) {   \
+    name##FarAtCell(cell, k, value);                                   \
   }
 
 bool IsNear(float coc) { return false; }

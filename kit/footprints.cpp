@@ -74,7 +74,8 @@ const char* NameOf(Footprint footprint) {
 Footprint MostGridsFootprint() {
   const FootprintEntry* most = &Entries().front();
   for (const FootprintEntry& entry : Entries())
-    if (entry.info.gridsPerField > most->info.gridsPerField) most = &entry;
+    if (!entry.info.takesBlades && entry.info.gridsPerField > most->info.gridsPerField)
+      most = &entry;
   return most->footprint;
 }
 
@@ -101,8 +102,19 @@ ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION pr
 ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision,
                                                ORBIQ::LUMISK_FIELDS fields,
                                                ORBIQ::LUMISK_ALPHA alpha) {
-  return OptionsFor(MostGridsFootprint(), precision, ORBIQ::LUMISK_ENCODING_GAMMA, fields,
-                    ORBIQ::LUMISK_OCCLUSION_ON, alpha);
+  ORBIQ::LUMISK_OPTIONS options =
+      OptionsFor(MostGridsFootprint(), precision, ORBIQ::LUMISK_ENCODING_GAMMA, fields,
+                 ORBIQ::LUMISK_OCCLUSION_ON, alpha);
+  for (const FootprintEntry& entry : Entries())
+    if (entry.info.takesBlades) {
+      // Nine blades none of which is flat or upright: a plane for each, and
+      // one for the upright lines of occlusion's cuts, the most a polygon
+      // takes; its grid's planes serve every other footprint's frames too.
+      options.footprint = entry.footprint;
+      options.blades = 9;
+      options.rotation = 5.0f;
+    }
+  return options;
 }
 
 ORBIQ::LUMISK_RETURN_CODE ResizeForEveryFootprint(const ORBIQ::LUMISK_DESC& desc,

@@ -34,8 +34,8 @@ std::span<const Footprint> FrameCallFootprints();
 const FootprintEntry& EntryFor(Footprint footprint);
 const char* NameOf(Footprint footprint);
 
-// The footprint whose frames bind the most grids: a resize for it holds every
-// footprint's frames.
+// Of the footprints with grids of fixed planes, the one whose frames bind the
+// most grids: a resize for it holds every such footprint's frames.
 Footprint MostGridsFootprint();
 
 // The footprint's frame call with desc, or Lumisk_RenderWithOptions for one
@@ -52,7 +52,8 @@ ORBIQ::LUMISK_OPTIONS OptionsFor(Footprint footprint, ORBIQ::LUMISK_PRECISION pr
 
 // Options whose resize makes the grids of every footprint's frames in those
 // fields, at that precision, with occlusion in near and far fields, and with
-// alpha or without.
+// alpha or without: the polygon's with the most planes, where the library
+// has one, whose planes are the other footprints' grids too.
 ORBIQ::LUMISK_OPTIONS OptionsForEveryFootprint(ORBIQ::LUMISK_PRECISION precision,
                                                ORBIQ::LUMISK_FIELDS fields,
                                                ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);

@@ -15,6 +15,7 @@
 #include "cpu_resolve.h"
 #include "cpu_sweep.h"
 #include "grid_geometry.h"
+#include "polygon_table.h"
 #include "precision.h"
 
 namespace ORBIQ::cpu {
@@ -81,8 +82,10 @@ class Storage {
     int width, height, maxRadius, threads;
     EngineLimits limits;
     bool occluded, blocks;
+    int reachPastRadius;
     LUMISK_FIELDS fields;
     Integration integration;
+    uint32_t imageRow;  // lines follow the whole image's rows: where the frame starts
 
     bool operator==(const Key& other) const {
       const Integration &a = integration, &b = other.integration;
@@ -91,8 +94,9 @@ class Storage {
       return width == other.width && height == other.height && maxRadius == other.maxRadius &&
              threads == other.threads && limits.cellBytes == other.limits.cellBytes &&
              limits.stepRows == other.limits.stepRows && occluded == other.occluded &&
-             blocks == other.blocks && fields == other.fields && sameLines &&
-             a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder;
+             blocks == other.blocks && reachPastRadius == other.reachPastRadius &&
+             fields == other.fields && sameLines &&
+             a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder && imageRow == other.imageRow;
     }
   };
 
@@ -176,8 +180,10 @@ class Storage {
   static Layout LayoutOf(const Key& key) {
     const GridGeometry grid =
         GridFor(uint32_t(key.width), uint32_t(key.height), uint32_t(key.maxRadius));
-    return LayoutFor(key.integration, key.fields == LUMISK_FIELDS_NEAR_AND_FAR, int(grid.width),
-                     int(grid.padding), Cell::kLanes);
+    Layout layout = LayoutFor(key.integration, key.fields == LUMISK_FIELDS_NEAR_AND_FAR,
+                              int(grid.width), int(grid.padding), Cell::kLanes);
+    layout.imageRow = key.imageRow;
+    return layout;
   }
 
   static Plan PlanOf(const Key& key, const Layout& layout) {
@@ -187,9 +193,12 @@ class Storage {
     inputs.maxRadius = key.maxRadius;
     inputs.layered = layout.layered;
     inputs.blocks = key.blocks;
+    inputs.reachPastRadius = key.reachPastRadius;
     for (int s = 0; s < layout.slots; ++s) {
-      inputs.steepRight = inputs.steepRight || layout.slot[s].line > kDownRight;
-      inputs.steepLeft = inputs.steepLeft || layout.slot[s].line < kDownLeft;
+      const LineSlope line = layout.slot[s].line;
+      const int past = ColumnsPastTheSide(line);
+      if (line > 0) inputs.pastRight = std::max(inputs.pastRight, past);
+      if (line < 0) inputs.pastLeft = std::max(inputs.pastLeft, past);
     }
     inputs.threads = key.threads;
     inputs.columnBytes = size_t(layout.slots) * sizeof(Word) * Cell::kLanes;
@@ -381,6 +390,23 @@ void Engine::Render(const Frame& frame, const FrameRequest& request) {
     wide ? RenderAt(frame, request, storage64_) : RenderAt(frame, request, storage32_);
 }
 
+const PolygonTable& Engine::PolygonTableFor(const Frame& frame, const FrameRequest& request) {
+  const int rows = frame.image.height;
+  if (!polygonTable_ ||
+      !polygonTable_->Holds(request.polygon, request.imageRow, rows, frame.maxRadius)) {
+    polygonTable_.reset();
+    polygonTable_ =
+        std::make_unique<PolygonTable>(request.polygon, request.imageRow, rows, frame.maxRadius);
+    PolygonTable& made = *polygonTable_;
+    const int threads = team_.size();
+    team_.Run([&](int k) {
+      const Rows part = PartOf({0, rows}, k, threads);
+      made.Fill(part.begin, part.end);
+    });
+  }
+  return *polygonTable_;
+}
+
 void Engine::FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_t* cuts) {
   const int threads = team_.size();
   team_.Run([&](int k) {
@@ -451,8 +477,10 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
                                         limits_,
                                         request.occluded,
                                         footprint.spreadCoverage == Coverage::kBlocks,
+                                        footprint.reachPastRadius,
                                         request.fields,
-                                        integration};
+                                        integration,
+                                        request.imageRow};
   const int threads = team_.size();
   if (!storage || !(storage->key() == key)) {
     storage.reset();
@@ -469,6 +497,7 @@ void Engine::RenderAt(const Frame& frame, const FrameRequest& request,
     spread.image.adjustedCoc = s.adjustedCoc();
     spread.image.cuts = s.cuts();
   }
+  if (footprint.takesBlades) spread.image.polygon = &PolygonTableFor(frame, request);
   const float scaleFactor = ScaleFactor(frame.scaleExponent, request.precision);
   const int rowOrder = integration.rowOrder, phases = PhasesOf(plan, layout.layered);
   std::fill(s.lineState(), s.lineState() + LineStateWords(layout), Word{0});

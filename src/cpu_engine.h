@@ -61,6 +61,10 @@ class Engine {
   // The adjusted coc and the cuts of the image's pixels, on the team.
   void FindOcclusion(const Image& image, int maxRadius, float* coc, uint8_t* cuts);
 
+  // The table of the frame's polygons, made again only for another polygon,
+  // size or part of the image.
+  const PolygonTable& PolygonTableFor(const Frame& frame, const FrameRequest& request);
+
   template <typename Cell>
   void RenderAt(const Frame& frame, const FrameRequest& request,
                 std::unique_ptr<Storage<Cell>>& storage);
@@ -72,6 +76,7 @@ class Engine {
   std::unique_ptr<Storage<Cells64>> storage64_;
   std::unique_ptr<Storage<AlphaCells32>> alphaStorage32_;
   std::unique_ptr<Storage<AlphaCells64>> alphaStorage64_;
+  std::unique_ptr<PolygonTable> polygonTable_;
 };
 
 }  // namespace ORBIQ::cpu

@@ -22,16 +22,16 @@ Plan::Plan(const PlanInputs& inputs)
   // mirrored at the image's top and bottom, as far as the padding reaches.
   const int folded = inputs.layered ? std::min(inputs.height, padding_) : 0;
   kept_ = {padding_ - folded, padding_ + inputs.height + folded};
-  const int past = std::min(kMostColumnsPastTheSide, gridWidth_);
-  ringColumns_ = {inputs.steepLeft ? -past : 0, gridWidth_ + (inputs.steepRight ? past : 0)};
+  ringColumns_ = {-std::min(inputs.pastLeft, gridWidth_),
+                  gridWidth_ + std::min(inputs.pastRight, gridWidth_)};
   ChooseSpreading();
 }
 
 Plan::Reach Plan::ReachOf(int x, int y, int radius) const {
-  const int left = inputs_.steepLeft ? kMostColumnsPastTheSide : 0;
-  const int right = inputs_.steepRight ? kMostColumnsPastTheSide : 0;
-  return {{y + padding_ - radius, y + padding_ + radius + 5},
-          {x + padding_ - radius - 1 - left, x + padding_ + radius + 5 + right}};
+  const int left = inputs_.pastLeft, right = inputs_.pastRight;
+  const int past = inputs_.reachPastRadius;
+  return {{y + padding_ - radius - past, y + padding_ + radius + 5},
+          {x + padding_ - radius - 1 - past - left, x + padding_ + radius + 5 + right}};
 }
 
 Rows Plan::Step(int step) const {
@@ -47,9 +47,10 @@ int Plan::SourceEndFor(int step, int stepRows) const {
   const int steps = (kept_.size() + stepRows - 1) / stepRows;
   if (step < 0) return 0;
   if (step >= steps - 1) return inputs_.height;
-  // The units whose reach begins above the step's end: y + padding - maxRadius < end.
+  // The units whose reach begins above the step's end (ReachOf).
   const int end = std::min(kept_.end, kept_.begin + (step + 1) * stepRows);
-  int units = std::clamp(end - padding_ + inputs_.maxRadius, 0, inputs_.height);
+  int units = std::clamp(end - padding_ + inputs_.maxRadius + inputs_.reachPastRadius, 0,
+                         inputs_.height);
   if (inputs_.blocks) units = std::min(inputs_.height, (units + 1) & ~1);
   return units;
 }

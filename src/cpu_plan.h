@@ -22,11 +22,20 @@ struct Rows {
 // Part k of n of [begin, end), all parts within one of the same size.
 Rows PartOf(Rows whole, int k, int n);
 
-// On a line that moves more than a column a row, an edge's end delta may lie
-// this many columns further that way than the unit's reach, past the grid's
-// side too; the ring's cells hold that many columns beyond each side such a
-// line moves past.
-inline constexpr int kMostColumnsPastTheSide = 130;
+// On a line that moves more than a column a row, an edge's end delta, a row
+// below the unit's last, may lie as far further that way than the unit's
+// reach as the line moves in a row, rounded up, and two columns more: past
+// the grid's side too, where the ring's cells hold that many columns beyond
+// each side such a line moves past. A line of `slope` in 2^-16 of a column a
+// row; 0 for one moving a column a row or less, whose ends the reach holds.
+constexpr int ColumnsPastTheSide(int32_t slope) {
+  const int64_t moved = slope < 0 ? -int64_t{slope} : int64_t{slope};
+  return moved > (int64_t{1} << 16) ? static_cast<int>((moved + 0xFFFF) >> 16) + 2 : 0;
+}
+
+// What the steepest line a polygon's edge lies on, 128 columns a row, takes.
+inline constexpr int kMostColumnsPastTheSide = ColumnsPastTheSide(128 << 16);
+static_assert(kMostColumnsPastTheSide == 130);
 
 // The least grid rows a step sums, before they are shared out evenly among
 // the threads: fewer steps, fewer meetings.
@@ -38,9 +47,11 @@ struct PlanInputs {
   int maxRadius = 0;
   bool layered = false;  // near and far fields: the near field folds at the sides
   bool blocks = false;   // the spread's units are 2 x 2 blocks
-  // Some grid's lines move more than a column a row to the right, or the left.
-  bool steepRight = false;
-  bool steepLeft = false;
+  // The columns past the reach that end deltas may lie on the right, and on
+  // the left: ColumnsPastTheSide of the steepest line moving that way.
+  int pastRight = 0;
+  int pastLeft = 0;
+  int reachPastRadius = 0;  // the footprint's (footprint.h)
   int threads = 1;
   // The bytes one column of one grid row takes, every slot's cells.
   size_t columnBytes = 0;
@@ -75,7 +86,7 @@ class Plan {
   // The grid rows and columns that the deltas of a unit at image (x, y) of
   // the radius can land in: every footprint's spread of a pixel of that
   // radius, and of a block by its top-left pixel, stays within them, save
-  // the end deltas of steep lines, within kMostColumnsPastTheSide further.
+  // the end deltas of steep lines, within pastRight or pastLeft further.
   struct Reach {
     Rows rows;
     Rows columns;

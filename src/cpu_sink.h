@@ -15,6 +15,8 @@
 
 namespace ORBIQ::cpu {
 
+class PolygonTable;
+
 // A frame's input images, rows top first, rowBytes apart.
 struct Image {
   int width = 0;
@@ -28,6 +30,8 @@ struct Image {
   // and its cuts (right, left, down, up). Null without.
   const float* adjustedCoc = nullptr;
   const uint8_t* cuts = nullptr;
+  // For a footprint that takes blades: the frame's polygons, every row's.
+  const PolygonTable* polygon = nullptr;
 
   const float* Color(int x, int y) const {
     return reinterpret_cast<const float*>(reinterpret_cast<const char*>(color) +
@@ -82,6 +86,12 @@ struct Layout {
   int gridWidth = 0;
   int padding = 0;
   int lanes = 4;
+  // The whole image's row of the frame's first row, for a frame blurred in
+  // parts: lines follow the whole image's rows (LineOf).
+  uint32_t imageRow = 0;
+
+  // The whole image's row of a grid row.
+  int64_t ImageRowOf(int row) const { return int64_t{imageRow} + row - padding; }
 
   int NearSlot(int grid) const { return footprintGrids + grid; }
   int FillSlot() const { return 2 * footprintGrids; }
@@ -96,10 +106,10 @@ Layout LayoutFor(const Integration& integration, bool layered, int gridWidth, in
                  int lanes);
 
 // The line of a slot's grid through column x of grid row `row`: its column at
-// image row 0, by the image's own row whatever part of the grid holds the
-// row, wrapping at the grid's sides.
+// the whole image's row 0, by the image's own row whatever part of the grid
+// holds the row, wrapping at the grid's sides.
 inline int LineOf(LineSlope line, int x, int row, const Layout& layout) {
-  const int64_t shifted = int64_t{x} - LineOffset(line, row - layout.padding);
+  const int64_t shifted = int64_t{x} - LineOffset(line, layout.ImageRowOf(row));
   const int64_t width = layout.gridWidth;
   return static_cast<int>((shifted % width + width) % width);
 }

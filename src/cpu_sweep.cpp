@@ -39,8 +39,8 @@ size_t LineStateOffset(const Layout& layout, int s) {
 FoldedLines FoldedLinesOf(const Layout& layout, int s, Rows columns, int firstKeptRow) {
   if (firstKeptRow <= 0) return {};
   const LineSlope slope = layout.slot[s].line;
-  const int64_t top = LineOffset(slope, -layout.padding);
-  const int64_t bottom = LineOffset(slope, firstKeptRow - 1 - layout.padding);
+  const int64_t top = LineOffset(slope, layout.ImageRowOf(0));
+  const int64_t bottom = LineOffset(slope, layout.ImageRowOf(firstKeptRow - 1));
   // A line's number falls as its offset grows: the first line is the one
   // through the first column at the larger offset.
   const int64_t count = columns.size() + (top > bottom ? top - bottom : bottom - top);

@@ -21,6 +21,7 @@
 #include "kernel_table.h"
 #include "lumisk.h"
 #include "pass.h"
+#include "polygon_shape.h"
 #include "precision.h"
 
 namespace ORBIQ {
@@ -81,6 +82,10 @@ struct Footprint {
   // sums, which it binds from u0; in near and far fields also the near grids,
   // the fill and the occlusion buffer in their slots (kernels/constants.h).
   Coverage spreadCoverage;
+  // A pass before the spread that makes what every pixel's spread shares,
+  // into a buffer of its own that the spread reads (the polygon's runs, in
+  // the slot of grid B), or kNoKernel.
+  KernelId setup;
   KernelId spread;
   KernelId layeredSpread;
   KernelId occludedSpread;
@@ -90,17 +95,27 @@ struct Footprint {
   // footprint of n and t over that of n + 1, so that the blur follows a
   // smoothly varying coc; false where it takes n alone.
   bool blendsRadii;
+  // Whether it is a polygon of LUMISK_OPTIONS's blades and rotation, its
+  // integration its planes' (Integration::polygonPlanes).
+  bool takesBlades;
+  // How much further than its radius a pixel's deltas may lie above it and
+  // to its left, beyond what ReachOf (cpu_plan.h) allows every footprint: a
+  // polygon snapped to its lines may hold pixels n + 1 rows from its own,
+  // and its lines' ends lie a column past its edges.
+  int reachPastRadius;
 
   // The bounds, for channels of magnitude `scaled` / 2^scaleExponent and any
-  // of the radii, rounding included:
-  // the most a pixel at offset (a, b) from an element adds to its sum;
-  double (*mostAddedAt)(uint32_t a, uint32_t b, const Radii& radii, double scaled);
+  // of the radii, rounding included, and for a footprint that takes blades
+  // any row of the frame's polygon:
+  // the most a pixel at offset (dx, dy) from an element adds to its sum;
+  double (*mostAddedAt)(int dx, int dy, const Radii& radii, double scaled,
+                        const PolygonShape& polygon);
   // the largest fixed-point value a pixel's deltas are formed from, which the
   // kernels saturate (LargestUnsaturatedValue);
-  double (*largestValue)(const Radii& radii, double scaled);
+  double (*largestValue)(const Radii& radii, double scaled, const PolygonShape& polygon);
   // the fixed-point weight a pixel of radius maxRadius adds at the rim of
   // its footprint, rounded as the kernels round it.
-  double (*rimWeight)(uint32_t maxRadius, int32_t scaleExponent);
+  double (*rimWeight)(uint32_t maxRadius, int32_t scaleExponent, const PolygonShape& polygon);
 
   CpuSpreads cpu;
 
@@ -110,6 +125,23 @@ struct Footprint {
   int (*cutExtent)(float radius);
 };
 
+// The bounds of a footprint symmetric in both axes and the same whatever the
+// options, as Footprint takes them: its offsets by their magnitudes.
+template <double (*most)(uint32_t, uint32_t, const Radii&, double)>
+double SymmetricMostAddedAt(int dx, int dy, const Radii& radii, double scaled,
+                            const PolygonShape&) {
+  return most(static_cast<uint32_t>(dx < 0 ? -dx : dx), static_cast<uint32_t>(dy < 0 ? -dy : dy),
+              radii, scaled);
+}
+template <double (*largest)(const Radii&, double)>
+double AnyShapeLargestValue(const Radii& radii, double scaled, const PolygonShape&) {
+  return largest(radii, scaled);
+}
+template <double (*rim)(uint32_t, int32_t)>
+double AnyShapeRimWeight(uint32_t maxRadius, int32_t scaleExponent, const PolygonShape&) {
+  return rim(maxRadius, scaleExponent);
+}
+
 // The grids a footprint's spread adds into, cleared before it: A, B, ... as
 // many as it integrates.
 inline constexpr int kFootprintGridIds[kFootprintGrids] = {kGridA, kGridB, kGridC};
@@ -117,11 +149,22 @@ constexpr std::span<const int> ClearedGrids(const Footprint& footprint) {
   return std::span<const int>(kFootprintGridIds).first(size_t(footprint.integration.grids));
 }
 
-// The footprint's passes in one field: its spread, then its integration;
-// the resolve reads grid A, which the last of them writes.
+// Where a footprint without a setup pass has none.
+inline constexpr KernelId kNoKernel = kKernelCount;
+
+// The footprint's setup pass, when it has one: one thread an image row and
+// a whole radius, into the table the spread reads.
+constexpr Pass SetupPassOf(const Footprint& footprint) {
+  return {footprint.setup, Coverage::kImageRowsOfEveryRadius, Orientation::kNormal,
+          Uavs({kNoGrid, kPolygonRunsView}), kNoGrid};
+}
+
+// The footprint's passes in one field after its setup: its spread, then its
+// integration; the resolve reads grid A, which the last of them writes.
 constexpr std::array<Pass, 3> PassesOf(const Footprint& footprint) {
   UavSlots grids = Uavs({});
   for (int grid : ClearedGrids(footprint)) grids[grid] = grid;
+  if (footprint.setup != kNoKernel) grids[kGridB] = kPolygonRunsView;
   const std::array<Pass, 2> integration = IntegrationPasses(footprint.integration);
   return {{{footprint.spread, footprint.spreadCoverage, Orientation::kNormal, grids, kGridA},
            integration[0],
@@ -132,7 +175,10 @@ constexpr std::array<Pass, 3> PassesOf(const Footprint& footprint) {
 // integration one they run and its spread one thread a pixel or a block.
 constexpr bool Runnable(const Footprint& footprint) {
   const int grids = footprint.integration.grids;
-  return Integrable(footprint.integration) && grids >= 1 && grids <= kFootprintGrids &&
+  // A polygon's planes lie in grid A, and its table where grid B would.
+  const bool polygon = footprint.takesBlades == footprint.integration.polygonPlanes &&
+                       (!footprint.takesBlades || (grids == 1 && footprint.setup != kNoKernel));
+  return Integrable(footprint.integration) && grids >= 1 && grids <= kFootprintGrids && polygon &&
          (footprint.spreadCoverage == Coverage::kPixels ||
           footprint.spreadCoverage == Coverage::kBlocks);
 }

@@ -7,6 +7,7 @@
 #include "footprint_block.h"
 #include "footprint_box.h"
 #include "footprint_octagon.h"
+#include "footprint_polygon.h"
 #include "footprint_tent.h"
 
 namespace ORBIQ {
@@ -16,6 +17,7 @@ inline constexpr const Footprint* kFootprints[] = {
     &kBoxFootprint,      // LUMISK_FOOTPRINT_BOX
     &kBlockFootprint,    // LUMISK_FOOTPRINT_BLOCK
     &kOctagonFootprint,  // LUMISK_FOOTPRINT_OCTAGON
+    &kPolygonFootprint,  // LUMISK_FOOTPRINT_POLYGON
 };
 
 // FootprintFor indexes the list by the enumeration.

@@ -48,6 +48,7 @@ inline constexpr Footprint kOctagonFootprint = {
         "flat over an octagon, the nearest to a lens's round bokeh, with fractional radii "
         "blended",
     .spreadCoverage = Coverage::kPixels,
+    .setup = kNoKernel,
     .spread = kSpreadOctagonCS,
     .layeredSpread = kSpreadOctagonLayeredCS,
     .occludedSpread = kSpreadOctagonOccludedCS,
@@ -55,9 +56,11 @@ inline constexpr Footprint kOctagonFootprint = {
     // B and C, then one sum along the rows of all three.
     .integration = {3, {kDown, kDownRight, kDownLeft}, 1, 1},
     .blendsRadii = true,
-    .mostAddedAt = MostOctagonAddsAt,
-    .largestValue = LargestOctagonValue,
-    .rimWeight = OctagonRimWeight,
+    .takesBlades = false,
+    .reachPastRadius = 0,
+    .mostAddedAt = SymmetricMostAddedAt<MostOctagonAddsAt>,
+    .largestValue = AnyShapeLargestValue<LargestOctagonValue>,
+    .rimWeight = AnyShapeRimWeight<OctagonRimWeight>,
     .cpu = LUMISK_CPU_SPREADS(SpreadOctagonPixels),
     .cutExtent = OctagonCutExtent,
 };

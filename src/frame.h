@@ -10,6 +10,7 @@
 #include "frame_passes.h"
 #include "lumisk.h"
 #include "lumisk_state.h"
+#include "polygon_params.h"
 
 namespace ORBIQ {
 
@@ -35,6 +36,9 @@ struct FramePlan {
   FrameStep steps[kMaxSteps];  // the request's passes, the resolve last
   int stepCount;
   UINT uavSlots;  // every step binds u0 up to this slot, unused ones to null
+  // A polygon's frame binds its constant block at b1 as well.
+  bool polygon;
+  PolygonParams polygonParams;
 
   std::span<const FrameStep> Steps() const { return {steps, size_t(stepCount)}; }
 };
@@ -48,7 +52,8 @@ FramePlan PlanFrame(const LumiskState& state, const LUMISK_DESC& desc, const Fra
 
 // True when the request's grids exist and every pass stays inside them for
 // the descriptor's image and radius.
-bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FramePasses& passes);
+bool FitsGrids(const LumiskState& state, const LUMISK_DESC& desc, const FrameRequest& request,
+               const FramePasses& passes);
 
 // Records the plan: the frame's bindings, the clears, every step, then it
 // unbinds the views and the constant buffer. False when a constant-buffer

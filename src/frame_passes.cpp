@@ -44,16 +44,19 @@ constexpr Pass kOcclusionPasses[] = {
     {kScanColumnsCS, Coverage::kImageColumns, Orientation::kNormal, OcclusionOnly(), kNoGrid},
 };
 
-// What the frames of a footprint add to a plan: one field runs its passes and
-// the resolve; near and far fields the occlusion passes, the layered spread,
+// What the frames of a footprint add to a plan: one field runs its setup, its
+// passes and the resolve; near and far fields the occlusion passes, the setup,
+// the layered spread,
 // every integration twice, the fill's integrations and the layered resolve.
 constexpr bool FitsThePlan(const Footprint& footprint) {
+  const int setup = footprint.setup != kNoKernel ? 1 : 0;
   const int passes = static_cast<int>(PassesOf(footprint).size());
   const int fillIntegrations = static_cast<int>(PassesOf(kFillFootprint).size()) - 1;
   const int occlusion = static_cast<int>(std::size(kOcclusionPasses));
   const int cleared = static_cast<int>(ClearedGrids(footprint).size());
-  return passes + 1 <= FramePasses::kMaxPasses &&
-         occlusion + 1 + 2 * (passes - 1) + fillIntegrations + 1 <= FramePasses::kMaxPasses &&
+  return setup + passes + 1 <= FramePasses::kMaxPasses &&
+         occlusion + setup + 1 + 2 * (passes - 1) + fillIntegrations + 1 <=
+             FramePasses::kMaxPasses &&
          2 * cleared + static_cast<int>(ClearedGrids(kFillFootprint).size()) <= kGridCount;
 }
 static_assert(std::all_of(std::begin(kFootprints), std::end(kFootprints),
@@ -66,6 +69,12 @@ constexpr KernelId kLayeredResolves[2] = {kResolveLayeredCS, kResolveLayeredLine
 
 int Moved(int grid, int offset) {
   return grid >= 0 ? grid + offset : grid;
+}
+
+// A field's grid moved to the other field's, and nothing for a slot that
+// holds no grid: the spread binds its other views once.
+int MovedGrid(int grid, int offset) {
+  return grid >= 0 ? grid + offset : kNoGrid;
 }
 
 Pass MovedTo(const Pass& pass, int offset) {
@@ -92,10 +101,15 @@ void Clear(FramePasses& frame, std::span<const int> grids, int offset) {
   for (int grid : grids) frame.cleared[frame.clearCount++] = grid + offset;
 }
 
+void AddSetup(FramePasses& frame, const Footprint& footprint) {
+  if (footprint.setup != kNoKernel) Add(frame, SetupPassOf(footprint));
+}
+
 FramePasses SingleField(const FrameRequest& request) {
   const Footprint& footprint = *request.footprint;
   FramePasses frame = {};
   Clear(frame, ClearedGrids(footprint), 0);
+  AddSetup(frame, footprint);
   for (const Pass& pass : PassesOf(footprint)) Add(frame, pass);
   // Normalise and encode every image pixel into the caller's output.
   Add(frame, ResolvePass(kResolves, request, Uavs({ResultGrid(footprint), kNoGrid, kOutputView})));
@@ -112,12 +126,13 @@ FramePasses NearAndFarFields(const FrameRequest& request) {
 
   if (request.occluded)
     for (const Pass& pass : kOcclusionPasses) Add(frame, pass);
+  AddSetup(frame, footprint);
 
   const std::array<Pass, 3> passes = PassesOf(footprint), fillPasses = PassesOf(fill);
   Pass spread = passes.front();
   spread.kernel = request.occluded ? footprint.occludedSpread : footprint.layeredSpread;
   for (int slot = 0; slot < kNearSlots; ++slot)
-    spread.uavs[slot + kNearSlots] = Moved(spread.uavs[slot], kNearGrids);
+    spread.uavs[slot + kNearSlots] = MovedGrid(spread.uavs[slot], kNearGrids);
   spread.uavs[kFillSlot] = Moved(fillPasses.front().uavs[0], kFillGrids);
   if (request.occluded) spread.uavs[kOcclusionSlot] = kOcclusionView;
   Add(frame, spread);
@@ -142,12 +157,43 @@ FramePasses PassesOf(const FrameRequest& request) {
                                                       : SingleField(request);
 }
 
-Integration IntegrationOf(const FrameRequest& request) {
-  return request.footprint->integration;
-}
-
 GridSet GridsOf(const FrameRequest& request) {
   return GridsOf(PassesOf(request));
+}
+
+ResizePlan FrameNeeds(const FrameRequest& request) {
+  const FramePasses passes = PassesOf(request);
+  ResizePlan needs;
+  needs.grids = GridsOf(passes);
+  needs.occlusion = NeedsOcclusion(passes);
+  needs.polygonTable = NeedsPolygonRuns(passes);
+  if (request.footprint->takesBlades)
+    needs.gridPlanes = static_cast<uint32_t>(request.polygon.planes);
+  return needs;
+}
+
+ResizePlan ResizePlanFor(const FrameRequest& request) {
+  ResizePlan plan = FrameNeeds(request);
+  if (plan.gridPlanes >= 2) {
+    plan.grids.set(kGridB);
+    if (plan.gridPlanes >= 3) plan.grids.set(kGridC);
+    if (plan.grids[kNearGridA]) {
+      plan.grids.set(kNearGridB);
+      if (plan.gridPlanes >= 3) plan.grids.set(kNearGridC);
+    }
+  }
+  return plan;
+}
+
+bool Holds(const ResizePlan& made, const ResizePlan& wanted) {
+  return (wanted.grids & ~made.grids).none() && wanted.gridPlanes <= made.gridPlanes &&
+         (made.occlusion || !wanted.occlusion) && (made.polygonTable || !wanted.polygonTable);
+}
+
+Integration IntegrationOf(const FrameRequest& request) {
+  if (request.footprint->integration.polygonPlanes)
+    return PlanesIntegration(request.polygon.planeSlopes, request.polygon.planes);
+  return request.footprint->integration;
 }
 
 KernelSet KernelsOf(const FramePasses& frame, SumsKind sums) {
@@ -156,13 +202,14 @@ KernelSet KernelsOf(const FramePasses& frame, SumsKind sums) {
   return kernels;
 }
 
-KernelSet KernelsOfFramesOn(const FrameRequest& request) {
-  const GridSet grids = GridsOf(request);
+KernelSet KernelsOfFramesOn(const FrameRequest& request, const GridSet& grids) {
   const bool occlusion = NeedsOcclusion(PassesOf(request));
   const LUMISK_FIELDS fieldSettings[] = {LUMISK_FIELDS_SINGLE, request.fields};
   const LUMISK_ENCODING encodings[] = {LUMISK_ENCODING_GAMMA, LUMISK_ENCODING_LINEAR};
   KernelSet kernels;
-  for (const Footprint* footprint : kFootprints)
+  for (const Footprint* footprint : kFootprints) {
+    // A polygon's frames need its resize: its planes and its table.
+    if (footprint->takesBlades && footprint != request.footprint) continue;
     for (LUMISK_FIELDS fields : fieldSettings)
       for (LUMISK_ENCODING encoding : encodings)
         for (bool occluded : {false, occlusion && fields == LUMISK_FIELDS_NEAR_AND_FAR}) {
@@ -170,7 +217,15 @@ KernelSet KernelsOfFramesOn(const FrameRequest& request) {
               PassesOf({footprint, request.precision, encoding, fields, occluded, request.alpha});
           if ((GridsOf(passes) & ~grids).none()) kernels |= KernelsOf(passes, request.Sums());
         }
+  }
   return kernels;
+}
+
+bool NeedsPolygonRuns(const FramePasses& frame) {
+  for (int i = 0; i < frame.passCount; ++i)
+    for (int slot : frame.passes[i].uavs)
+      if (slot == kPolygonRunsView) return true;
+  return false;
 }
 
 bool NeedsOcclusion(const FramePasses& frame) {

@@ -6,6 +6,7 @@
 #include "grid_id.h"
 #include "kernel_table.h"
 #include "lumisk.h"
+#include "polygon_shape.h"
 #include "precision.h"
 
 namespace ORBIQ {
@@ -18,6 +19,10 @@ struct FrameRequest {
   LUMISK_FIELDS fields;
   bool occluded = false;  // occlusion at depth edges: only ever in near and far fields
   bool alpha = false;     // alpha blurred with the colour
+  // A footprint that takes blades: its polygon, made for cuts when occluded,
+  // and the whole image's row of the frame's first row.
+  PolygonShape polygon = {};
+  uint32_t imageRow = 0;
 
   SumsKind Sums() const { return {precision, alpha}; }
 };
@@ -37,13 +42,37 @@ struct FramePasses {
 
 FramePasses PassesOf(const FrameRequest& request);
 
-// How the frame's grids are summed: its footprint's integration. A frame's
-// own lines, chosen at run time, would come from here.
+// What a resize creates for the request, or what a frame of it needs of the
+// last resize: the grids, how many planes grid A and the near grid A hold,
+// the occlusion buffer and the polygon's table of runs with its constant block.
+struct ResizePlan {
+  GridSet grids;
+  uint32_t gridPlanes = 1;
+  bool occlusion = false;
+  bool polygonTable = false;
+};
+
+// What a resize for the request creates: the grids its passes bind, and for
+// a polygon its planes, of which grids B and C (and the near ones) are views.
+ResizePlan ResizePlanFor(const FrameRequest& request);
+
+// What a frame of the request needs of the last resize.
+ResizePlan FrameNeeds(const FrameRequest& request);
+
+// Whether a resize that made `made` holds a frame that needs `wanted`.
+bool Holds(const ResizePlan& made, const ResizePlan& wanted);
+
+// How the request's deltas grow into its footprints: its footprint's
+// integration, or for a polygon its planes', with their slopes.
 Integration IntegrationOf(const FrameRequest& request);
 
 // Every grid the passes bind: what a resize for the request creates.
 GridSet GridsOf(const FramePasses& passes);
 GridSet GridsOf(const FrameRequest& request);
+
+// True when the passes bind the polygon's table of runs, which a resize for
+// them creates with its planes and its constant block.
+bool NeedsPolygonRuns(const FramePasses& passes);
 
 // True when the passes bind the occlusion buffer, which a resize for them creates.
 bool NeedsOcclusion(const FramePasses& passes);
@@ -51,10 +80,11 @@ bool NeedsOcclusion(const FramePasses& passes);
 // Every kernel the passes dispatch on grids of that kind.
 KernelSet KernelsOf(const FramePasses& passes, SumsKind sums);
 
-// The kernels of every frame that the grids of a resize for the request hold
-// with its sums: each footprint that needs no more grids, in both encodings,
-// in one field and, when the request has them, in near and far fields. The
-// resize creates them, so that no frame creates anything.
-KernelSet KernelsOfFramesOn(const FrameRequest& request);
+// The kernels of every frame that `grids`, those of a resize for the request,
+// hold with its sums: each footprint that needs no more grids, in both
+// encodings, in one field and, when the request has them, in near and far
+// fields; a polygon only for a polygon's resize. The resize creates them, so
+// that no frame creates anything.
+KernelSet KernelsOfFramesOn(const FrameRequest& request, const GridSet& grids);
 
 }  // namespace ORBIQ

@@ -23,9 +23,10 @@ namespace ORBIQ {
 using LineSlope = int32_t;
 inline constexpr LineSlope kDown = 0, kDownRight = 1 << 16, kDownLeft = -(1 << 16);
 
-// The most grids a frame's integration sums, the one limit on them: the CPU
-// engine's sweep takes any number up to this, the kernels those of
-// IsColumnsThenRows and IsEdgesThenAcross.
+// The most grids a footprint's integration sums: the CPU engine's sweep takes
+// any number up to this, the kernels those of IsColumnsThenRows and
+// IsEdgesThenAcross. A polygon of nine blades, none of them upright, cut by
+// occlusion takes ten: one a blade and one for the cut's upright lines.
 inline constexpr int kMostIntegratedGrids = 10;
 
 struct Integration {
@@ -33,7 +34,18 @@ struct Integration {
   LineSlope lines[kMostIntegratedGrids];
   int lineOrder;  // running sums along each grid's lines: 1 or 2
   int rowOrder;   // then along the rows of their sum: 1 or 2
+  // The grids are the planes of the frame's polygon, as many as it has
+  // slopes, with those slopes (FrameRequest::polygon), stacked in grid A.
+  bool polygonPlanes = false;
 };
+
+// A polygon's planes as an integration: one grid a plane, each summed once
+// along its lines, then their sum once along the rows.
+constexpr Integration PlanesIntegration(const LineSlope* slopes, int planes) {
+  Integration integration = {planes, {}, 1, 1, true};
+  for (int p = 0; p < planes; ++p) integration.lines[p] = slopes[p];
+  return integration;
+}
 
 // Where the line through column x0 at image row 0 passes image row y, before
 // it wraps: the offset floor((slope y + 2^15) / 2^16).
@@ -59,13 +71,28 @@ constexpr bool IsEdgesThenAcross(const Integration& integration) {
          integration.lineOrder == 1 && integration.rowOrder == 1;
 }
 
+// The frame's planes, summed once along their lines and once along the rows:
+// IntegratePlanesCS on each plane of A in place, then IntegrateAcrossPlanesCS
+// into A's first plane.
+constexpr bool IsPlanesThenAcross(const Integration& integration) {
+  return integration.polygonPlanes && integration.lineOrder == 1 && integration.rowOrder == 1;
+}
+
 // The descriptions the kernels and the sweep both run.
 constexpr bool Integrable(const Integration& integration) {
-  return IsColumnsThenRows(integration) || IsEdgesThenAcross(integration);
+  return IsColumnsThenRows(integration) || IsEdgesThenAcross(integration) ||
+         IsPlanesThenAcross(integration);
 }
 
 // The kernels' passes of an integrable description; both leave the sums in A.
 constexpr std::array<Pass, 2> IntegrationPasses(const Integration& integration) {
+  if (IsPlanesThenAcross(integration))
+    return {{
+        {kIntegratePlanesCS, Coverage::kGridLinesOfEveryPlane, Orientation::kNormal, Uavs({kGridA}),
+         kGridA},
+        {kIntegrateAcrossPlanesCS, Coverage::kGridRows, Orientation::kNormal, Uavs({kGridA}),
+         kGridA},
+    }};
   if (IsEdgesThenAcross(integration))
     return {{
         {kIntegrateEdgesCS, Coverage::kGridLines, Orientation::kNormal,

@@ -30,6 +30,7 @@ LUMISK_SPREAD_KERNELS(SpreadTent, SpreadTentCS.hlsl, UNCUT)
 LUMISK_SPREAD_KERNELS(SpreadTentBlock, SpreadTentBlockCS.hlsl, UNCUT)
 LUMISK_SPREAD_KERNELS(SpreadBox, SpreadBoxCS.hlsl, CUT)
 LUMISK_SPREAD_KERNELS(SpreadOctagon, SpreadOctagonCS.hlsl, CUT)
+LUMISK_SPREAD_KERNELS(SpreadPolygon, SpreadPolygonCS.hlsl, CUT)
 // The resolve of one field, then the integrations (integration.h): the three
 // frame calls' kernels come in the order Lumisk_Release releases them
 LUMISK_SUMS_KERNELS(Resolve, ResolveCS.hlsl)
@@ -37,6 +38,8 @@ LUMISK_SUMS_KERNELS(IntegrateOnce, IntegrateCS.hlsl)
 LUMISK_SUMS_KERNELS(IntegrateTwice, IntegrateCS.hlsl, LUMISK_TWICE)
 LUMISK_SUMS_KERNELS(IntegrateEdges, IntegrateEdgesCS.hlsl)
 LUMISK_SUMS_KERNELS(IntegrateAcross, IntegrateAcrossCS.hlsl)
+LUMISK_SUMS_KERNELS(IntegratePlanes, IntegratePlanesCS.hlsl)
+LUMISK_SUMS_KERNELS(IntegrateAcrossPlanes, IntegrateAcrossPlanesCS.hlsl)
 // The other resolves: linear, and of near and far fields
 LUMISK_SUMS_KERNELS(ResolveLinear, ResolveCS.hlsl, LUMISK_LINEAR)
 LUMISK_SUMS_KERNELS(ResolveLayered, ResolveLayeredCS.hlsl)
@@ -45,6 +48,8 @@ LUMISK_SUMS_KERNELS(ResolveLayeredLinear, ResolveLayeredCS.hlsl, LUMISK_LINEAR)
 LUMISK_KERNEL(AdjustCoc, AdjustCocCS.hlsl)
 LUMISK_KERNEL(ScanRows, ScanRowsCS.hlsl)
 LUMISK_KERNEL(ScanColumns, ScanColumnsCS.hlsl)
+// The polygon's runs for every row and radius, before its spread
+LUMISK_KERNEL(PolygonRuns, PolygonRunsCS.hlsl)
 // clang-format on
 #ifdef LUMISK_SPREAD_KERNELS_OF_THE_LIST
 #undef LUMISK_SPREAD_KERNELS

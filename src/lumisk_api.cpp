@@ -19,14 +19,12 @@ LUMISK_RETURN_CODE Resize(const LUMISK_DESC& desc, const FrameRequest& request) 
   // A resize releases the grids before it creates their successors: ask
   // first whether the device creates at all now.
   if (RefusesCreations(desc.deviceContext)) return LUMISK_RETURN_CODE_FAIL;
+  const ResizePlan plan = ResizePlanFor(request);
   // The kernels first: when one is refused, the effect keeps its grids.
-  if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request)) != 0)
+  if (PrepareKernels(*desc.state, desc, KernelsOfFramesOn(request, plan.grids)) != 0)
     return LUMISK_RETURN_CODE_FAIL;
-  const FramePasses passes = PassesOf(request);
-  return ResizeState(*desc.state, desc, request.Sums(), GridsOf(passes), NeedsOcclusion(passes)) ==
-                 0
-             ? LUMISK_RETURN_CODE_SUCCESS
-             : LUMISK_RETURN_CODE_FAIL;
+  return ResizeState(*desc.state, desc, request.Sums(), plan) == 0 ? LUMISK_RETURN_CODE_SUCCESS
+                                                                   : LUMISK_RETURN_CODE_FAIL;
 }
 
 // What the three frame calls ask for: 32-bit sums, gamma, one field.
@@ -109,6 +107,7 @@ LUMISK_RETURN_CODE Lumisk_GetFootprintInfo(LUMISK_FOOTPRINT footprint,
   info->gridsPerField = static_cast<uint32_t>(GridsOf(oneField).count());
   info->cutByOcclusion = CutByOcclusion(*known) ? 1 : 0;
   info->blendsRadii = known->blendsRadii ? 1 : 0;
+  info->takesBlades = known->takesBlades ? 1 : 0;
   return LUMISK_RETURN_CODE_SUCCESS;
 }
 

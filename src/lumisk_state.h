@@ -6,6 +6,7 @@
 #include <d3d11.h>
 #include <stdint.h>
 
+#include "frame_passes.h"
 #include "grid_id.h"
 #include "kernel_table.h"
 #include "lumisk.h"
@@ -21,11 +22,22 @@ struct LumiskState {
   bool alpha;                  // whether its grids hold alpha's sums too
   ID3D11Buffer* grids[kGridCount];
   ID3D11UnorderedAccessView* gridViews[kGridCount];
+  // Grid A and the near grid A hold this many planes, planeCells apart: one
+  // but for the polygon's resize, whose grids B and C (and the near ones) are
+  // views of A's second and third planes, where it has them.
+  uint32_t gridPlanes;
+  uint32_t planeCells;
   // Occlusion at depth edges: two float4 elements an image pixel, for frames
   // of up to occlusionPixels pixels.
   ID3D11Buffer* occlusion;
   ID3D11UnorderedAccessView* occlusionView;
   uint64_t occlusionPixels;
+  // The polygon's table of runs, for frames of up to polygonRows rows with
+  // the resize's radii, and its constant block: from the polygon's resize.
+  ID3D11Buffer* polygonRuns;
+  ID3D11UnorderedAccessView* polygonRunsView;
+  uint32_t polygonRows;
+  ID3D11Buffer* polygonParams;
   ID3D11Buffer* paramsBuffer;
   ID3D11SamplerState* clampSampler;
   ID3D11ComputeShader* kernels[kKernelCount];
@@ -46,10 +58,11 @@ int InitializeState(LumiskState& state, const LUMISK_DESC& desc);
 // initialised, and remembers the set for a later initialise. 0 on success; 1
 // if the device refused one, and then the state is as it was.
 int PrepareKernels(LumiskState& state, const LUMISK_DESC& desc, const KernelSet& kernels);
-// Creates the grids of the set, in the order of their ids, with cells of that
-// kind, then the occlusion buffer if asked for; the others stay null.
-int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, const GridSet& grids,
-                bool occlusion);
+// Creates the plan's grids, in the order of their ids, with cells of that
+// kind, then the occlusion buffer and the polygon's table and constant block
+// if it asks for them; the others stay null. With planes, grids B and C (and
+// the near ones) are views of A's (near A's) second and third planes.
+int ResizeState(LumiskState& state, const LUMISK_DESC& desc, SumsKind sums, const ResizePlan& plan);
 void ReleaseState(LumiskState& state);
 
 // True after an initialise that succeeded, until a release or the next

@@ -3,19 +3,23 @@
 #include <stddef.h>
 
 #include "footprint.h"
+#include "polygon_shape.h"
 
 namespace ORBIQ {
 namespace {
 
 // The first version of LUMISK_OPTIONS ends after its encoding, the second
 // after its fields, the third after its occlusion, the fourth after its
-// alpha; later versions only add fields after them.
+// alpha, the fifth after its image row; later versions only add fields after
+// them.
 constexpr uint32_t kFirstVersionSize = offsetof(LUMISK_OPTIONS, encoding) + sizeof(uint32_t);
 constexpr uint32_t kSecondVersionSize = offsetof(LUMISK_OPTIONS, fields) + sizeof(uint32_t);
 constexpr uint32_t kThirdVersionSize = offsetof(LUMISK_OPTIONS, occlusion) + sizeof(uint32_t);
 constexpr uint32_t kFourthVersionSize = offsetof(LUMISK_OPTIONS, alpha) + sizeof(uint32_t);
+constexpr uint32_t kFifthVersionSize = offsetof(LUMISK_OPTIONS, imageRow) + sizeof(uint32_t);
 static_assert(kFirstVersionSize == 16 && kSecondVersionSize == 20 && kThirdVersionSize == 24 &&
-              kFourthVersionSize == 28 && sizeof(LUMISK_OPTIONS) == kFourthVersionSize);
+              kFourthVersionSize == 28 && kFifthVersionSize == 40 &&
+              sizeof(LUMISK_OPTIONS) == kFifthVersionSize);
 
 bool KnownPrecision(LUMISK_PRECISION precision) {
   return precision == LUMISK_PRECISION_32 || precision == LUMISK_PRECISION_64;
@@ -55,12 +59,24 @@ LUMISK_RETURN_CODE ReadOptions(const LUMISK_OPTIONS& options, FrameRequest& requ
       !KnownFields(fields) || !KnownOcclusion(occlusion) || !KnownAlpha(alpha))
     return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
   // One field has no depth edges to occlude at.
-  request = {footprint,
-             options.precision,
-             options.encoding,
-             fields,
-             fields == LUMISK_FIELDS_NEAR_AND_FAR && occlusion == LUMISK_OCCLUSION_ON,
-             alpha == LUMISK_ALPHA_ON};
+  const bool occluded = fields == LUMISK_FIELDS_NEAR_AND_FAR && occlusion == LUMISK_OCCLUSION_ON;
+  request = {footprint, options.precision, options.encoding,
+             fields,    occluded,          alpha == LUMISK_ALPHA_ON};
+  if (footprint->takesBlades) {
+    // The fifth version's fields, or their defaults for a caller of an
+    // earlier one, which has none to say otherwise with.
+    const bool fifth = options.structSize >= kFifthVersionSize;
+    const LUMISK_OPTIONS defaults;
+    const std::optional<PolygonShape> polygon =
+        MakePolygonShape(fifth ? options.blades : defaults.blades,
+                         fifth ? options.rotation : defaults.rotation, occluded);
+    if (!polygon) return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
+    request.polygon = *polygon;
+    request.imageRow = fifth ? options.imageRow : 0;
+    // No image has rows beyond the largest side; the lines' arithmetic keeps
+    // exact only for rows of an image that size.
+    if (request.imageRow >= LUMISK_MAX_SOURCE_SIZE) return LUMISK_RETURN_CODE_UNKNOWN_OPTION;
+  }
   return LUMISK_RETURN_CODE_SUCCESS;
 }
 

@@ -19,6 +19,12 @@ enum class Coverage {
   kGridRows,      // one row of the grid as the pass sees it, in groups of 64
   kImageRows,     // one row of the image, in groups of 64
   kImageColumns,  // one column of the image, in groups of 64
+  // One column of the grid and one plane of the frame's polygon: groups of
+  // 64 columns, one row of groups a plane.
+  kGridLinesOfEveryPlane,
+  // One row of the image and one whole radius from 0 to the grids': groups
+  // of 64 rows, one row of groups a radius.
+  kImageRowsOfEveryRadius,
 };
 
 // How a pass sees the grid: bufferResolution in the constant block is
@@ -30,8 +36,9 @@ enum class Orientation { kNormal, kTransposed };
 inline constexpr int kMaxUavSlots = 8;
 // What a UAV slot of a pass holds besides a GridId.
 inline constexpr int kNoGrid = -1;
-inline constexpr int kOutputView = -2;     // the caller's resultView
-inline constexpr int kOcclusionView = -3;  // the occlusion buffer (kernels/occlusion.hlsli)
+inline constexpr int kOutputView = -2;       // the caller's resultView
+inline constexpr int kOcclusionView = -3;    // the occlusion buffer (kernels/occlusion.hlsli)
+inline constexpr int kPolygonRunsView = -4;  // the polygon's table of runs (kernels/polygon.hlsli)
 
 // A footprint binds at most the grids A, B and C. In near and far fields its
 // layered spread binds the far grids, the near field's and the fill, which
@@ -54,7 +61,7 @@ struct Pass {
   KernelId kernel;  // on 32-bit sums without alpha; KernelFor gives the frame's
   Coverage coverage;
   Orientation orientation;
-  UavSlots uavs;  // from u0 up: a GridId, kNoGrid, kOutputView or kOcclusionView
+  UavSlots uavs;  // from u0 up: a GridId, kNoGrid or one of the views above
   int written;    // the grid the pass leaves its sums in
 };
 

@@ -22,11 +22,22 @@ double OneFieldSum(const Footprint& footprint, const SumBounds& bounds, int32_t 
     if (bounds.radii[c]) largest = c;
   const double scaled = Scaled(bounds, scaleExponent);
   double sum = 0.0;
-  // Footprints are symmetric in the four quadrants: offsets a, b > 0 stand for two signs each.
+  if (footprint.takesBlades) {
+    // A polygon need not be symmetric, and reaches a row and a column beyond
+    // its radius where snapping moves its edges out.
+    const int reach = static_cast<int>(largest) + 2;
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx)
+        sum += footprint.mostAddedAt(dx, dy, bounds.radii, scaled, bounds.polygon);
+    return sum;
+  }
+  // The others are symmetric in the four quadrants: offsets a, b > 0 stand
+  // for two signs each.
   for (uint32_t a = 0; a <= largest; ++a)
     for (uint32_t b = 0; b <= largest; ++b) {
       const double positions = (a ? 2.0 : 1.0) * (b ? 2.0 : 1.0);
-      sum += positions * footprint.mostAddedAt(a, b, bounds.radii, scaled);
+      sum += positions * footprint.mostAddedAt(static_cast<int>(a), static_cast<int>(b),
+                                               bounds.radii, scaled, bounds.polygon);
     }
   return sum;
 }
@@ -55,7 +66,8 @@ double WorstCaseSum(const SumBounds& bounds, int32_t scaleExponent) {
 
 double LargestValue(const SumBounds& bounds, int32_t scaleExponent) {
   const double field =
-      FootprintFor(bounds.footprint)->largestValue(bounds.radii, Scaled(bounds, scaleExponent));
+      FootprintFor(bounds.footprint)
+          ->largestValue(bounds.radii, Scaled(bounds, scaleExponent), bounds.polygon);
   if (bounds.fields != LUMISK_FIELDS_NEAR_AND_FAR) return field;
   // The near field's boxes spread less than one field's; the fill, a box of
   // maxRadius, spreads more than footprints wider than it.
@@ -81,7 +93,7 @@ ScaleChoice ChooseScaleExponent(const SumBounds& bounds) {
 }
 
 double FaintestWeight(const SumBounds& bounds, int32_t scaleExponent) {
-  return FootprintFor(bounds.footprint)->rimWeight(bounds.maxRadius, scaleExponent);
+  return FootprintFor(bounds.footprint)->rimWeight(bounds.maxRadius, scaleExponent, bounds.polygon);
 }
 
 }  // namespace ORBIQ

@@ -20,6 +20,8 @@ struct SumBounds {
   uint32_t maxRadius = 0;  // the radius the grids are padded for
   double brightest = 1.0;  // the largest magnitude of a colour channel, at least 1 for the weight
   LUMISK_FIELDS fields = LUMISK_FIELDS_SINGLE;
+  // For a footprint that takes blades: the frame's polygon.
+  PolygonShape polygon = DefaultPolygon();
 };
 
 // The largest magnitude any element's sum reaches when every pixel within the

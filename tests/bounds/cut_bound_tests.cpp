@@ -98,8 +98,7 @@ TEST_P(CutBoundTest, ACutFootprintAddsNoMoreThanTheUncutOneAtAnyOffset) {
         for (const Cuts& cut : cuts) {
           int wrong = 0;
           Added(footprint, coc, cut, scale).ForEach([&](int dx, int dy, int64_t value) {
-            const double most =
-                bounds.mostAddedAt(uint32_t(std::abs(dx)), uint32_t(std::abs(dy)), radii, scale);
+            const double most = bounds.mostAddedAt(dx, dy, radii, scale, ORBIQ::PolygonShape{});
             if ((value != uncut.at(dx, dy) || double(value) > most * kMargin) && ++wrong <= 3)
               ADD_FAILURE() << "coc " << coc << ", cuts " << cut[0] << " " << cut[1] << " "
                             << cut[2] << " " << cut[3] << ", exponent " << e << ": at (" << dx

@@ -272,55 +272,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LinesCase>& param) { return param.param.name; });
 
 // A steep line's edges from pixels at the image's right side whose ends lie
-// up to kMostColumnsPastTheSide columns past the grid's side, and a left-
-// moving line's past the left side, in the tiles the plan makes: the ends
-// wrap onto the grid's other side, where the kernels' lines do; an end past
-// even that is dropped, and nothing is written outside the cells.
+// up to the plan's columns past the grid's side, and a left-moving line's
+// past the left side, in the tiles the plan makes: the ends wrap onto the
+// grid's other side, where the kernels' lines do; an end past even that is
+// dropped, and nothing is written outside the cells. With the columns its
+// own slope takes past the side, and with the most any line takes.
 TEST(SteepLines, EndDeltasPastTheGridsSidesWrapAsTheKernelsLinesDo) {
   const std::vector<int32_t> slopes = {5 << 16, -(5 << 16)};  // five columns a row
   constexpr int kRadius = 6, kWidth = 200, kHeight = 80,
-                kPast = ORBIQ::cpu::kMostColumnsPastTheSide;
-  for (int threads : {1, 3}) {
-    ORBIQ::cpu::PlanInputs inputs;
-    inputs.width = kWidth;
-    inputs.height = kHeight;
-    inputs.maxRadius = kRadius;
-    inputs.steepRight = inputs.steepLeft = true;
-    inputs.threads = threads;
-    inputs.columnBytes = 2 * kLanes * sizeof(Word);
-    inputs.cellBytes = size_t{1} << 30;
-    const ORBIQ::cpu::Plan plan(inputs);
-    const int width = plan.gridWidth(), padding = plan.padding();
-    std::vector<Rows> columns;
-    for (int t = 0; t < plan.tiles(); ++t) columns.push_back(plan.TileColumns(t));
-    ASSERT_EQ(columns.front().begin, -kPast);
-    ASSERT_EQ(columns.back().end, width + kPast);
-    const ORBIQ::cpu::Layout layout =
-        ORBIQ::cpu::LayoutFor(IntegrationOf(slopes, 1, 1), false, width, padding, kLanes);
+                kOwnPast = ORBIQ::cpu::ColumnsPastTheSide(5 << 16),
+                kMostPast = ORBIQ::cpu::kMostColumnsPastTheSide;
+  for (int threads : {1, 3})
+    for (int margin : {kOwnPast, kMostPast}) {
+      ORBIQ::cpu::PlanInputs inputs;
+      inputs.width = kWidth;
+      inputs.height = kHeight;
+      inputs.maxRadius = kRadius;
+      inputs.pastRight = inputs.pastLeft = margin;
+      inputs.threads = threads;
+      inputs.columnBytes = 2 * kLanes * sizeof(Word);
+      inputs.cellBytes = size_t{1} << 30;
+      const ORBIQ::cpu::Plan plan(inputs);
+      const int width = plan.gridWidth(), padding = plan.padding();
+      std::vector<Rows> columns;
+      for (int t = 0; t < plan.tiles(); ++t) columns.push_back(plan.TileColumns(t));
+      ASSERT_EQ(columns.front().begin, -margin);
+      ASSERT_EQ(columns.back().end, width + margin);
+      const ORBIQ::cpu::Layout layout =
+          ORBIQ::cpu::LayoutFor(IntegrationOf(slopes, 1, 1), false, width, padding, kLanes);
 
-    // Edges from the grid's last columns along the right-moving line, and
-    // from its first along the left-moving one, whose ends lie 1 to 130
-    // columns past the side, and 200, beyond the cells.
-    std::vector<Edge> edges, expected;
-    std::vector<int> tileOf;
-    for (int slot : {0, 1})
-      for (int past : {1, 60, kPast, 200}) {
-        const int length = (past + 4) / 5, x1 = slot == 0 ? width - 1 + past : -past;
-        const int x0 = slot == 0 ? x1 - 5 * length : x1 + 5 * length;
-        const int row0 = padding + 5 + past % 7;
-        const Edge edge = {slot, x0, row0, x1, row0 + length, Word(past) << 20};
-        edges.push_back(edge);
-        tileOf.push_back(slot == 0 ? plan.tiles() - 1 : 0);
-        // The end the cells cannot hold is dropped: below the kept rows here.
-        expected.push_back(past <= kPast ? edge
-                                         : Edge{slot, x0, row0, x0, plan.kept().end, edge.value});
-      }
-    Sweep sweep(layout, columns, false, plan.kept(), 4, plan.kept().size());
-    sweep.Run(edges, tileOf, 1);
-    EXPECT_EQ(WrongCells(sweep, expected, slopes, layout, plan.kept(), 1, 1), 0)
-        << threads << " threads";
-    EXPECT_TRUE(sweep.AllZero());
-  }
+      // Edges from the grid's last columns along the right-moving line, and
+      // from its first along the left-moving one, whose ends lie 1 to 200
+      // columns past the side, some beyond the cells.
+      std::vector<Edge> edges, expected;
+      std::vector<int> tileOf;
+      for (int slot : {0, 1})
+        for (int past : {1, kOwnPast, 60, kMostPast, 200}) {
+          const int length = (past + 4) / 5, x1 = slot == 0 ? width - 1 + past : -past;
+          const int x0 = slot == 0 ? x1 - 5 * length : x1 + 5 * length;
+          const int row0 = padding + 5 + past % 7;
+          const Edge edge = {slot, x0, row0, x1, row0 + length, Word(past) << 20};
+          edges.push_back(edge);
+          tileOf.push_back(slot == 0 ? plan.tiles() - 1 : 0);
+          // The end the cells cannot hold is dropped: below the kept rows here.
+          expected.push_back(
+              past <= margin ? edge : Edge{slot, x0, row0, x0, plan.kept().end, edge.value});
+        }
+      Sweep sweep(layout, columns, false, plan.kept(), 4, plan.kept().size());
+      sweep.Run(edges, tileOf, 1);
+      EXPECT_EQ(WrongCells(sweep, expected, slopes, layout, plan.kept(), 1, 1), 0)
+          << threads << " threads, " << margin << " columns past";
+      EXPECT_TRUE(sweep.AllZero());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "footprint_list.h"
+#include "grid_geometry.h"
+#include "precision.h"
 #include "lumisk_fixture.h"
 
 namespace lumisk_test {
@@ -35,11 +37,19 @@ TEST_F(FootprintInfoTest, SaysWhatTheFootprintsFramesNeed) {
     options.footprint = footprint->id;
     device.ClearCalls();
     ASSERT_EQ(ORBIQ::Lumisk_ResizeWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+    // Grids hold a cell of four-word elements at every position of the
+    // padded frame (a polygon's a plane for each of its slopes); a polygon's
+    // table of runs, also a structured buffer, holds entries for every row.
+    const ORBIQ::GridGeometry grid = ORBIQ::GridFor(desc.sourceWidth, desc.sourceHeight,
+                                                    desc.maxRadius);
+    const uint64_t gridBytes = ORBIQ::GridBytes(grid, ORBIQ::CellBytes(ORBIQ::LUMISK_PRECISION_32));
     uint32_t grids = 0;
     for (const CallRecord* call : device.Creations())
-      grids +=
-          call->bufferDesc && call->bufferDesc->MiscFlags == D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
+      grids += call->bufferDesc &&
+               call->bufferDesc->MiscFlags == D3D11_RESOURCE_MISC_BUFFER_STRUCTURED &&
+               call->bufferDesc->ByteWidth >= gridBytes;
     EXPECT_EQ(info.gridsPerField, grids);
+    EXPECT_EQ(info.takesBlades != 0, footprint->takesBlades);
   }
 }
 

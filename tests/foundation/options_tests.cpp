@@ -247,6 +247,13 @@ ORBIQ::LUMISK_OPTIONS With(uint32_t offset, uint32_t value) {
   return options;
 }
 
+// A polygon's options with the 32 bits at offset set to value.
+ORBIQ::LUMISK_OPTIONS PolygonWith(uint32_t offset, uint32_t value) {
+  ORBIQ::LUMISK_OPTIONS options = With(offset, value);
+  options.footprint = ORBIQ::LUMISK_FOOTPRINT_POLYGON;
+  return options;
+}
+
 class BadOptionsTest : public LumiskTest, public ::testing::WithParamInterface<BadOptionsCase> {};
 
 TEST_P(BadOptionsTest, AreRefusedFirstAndChangeNothing) {
@@ -276,7 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionsCase{"EncodingTwo", With(12, 2), kUnknown},
                       BadOptionsCase{"FieldsTwo", With(16, 2), kUnknown},
                       BadOptionsCase{"OcclusionTwo", With(20, 2), kUnknown},
-                      BadOptionsCase{"AlphaTwo", With(24, 2), kUnknown}),
+                      BadOptionsCase{"AlphaTwo", With(24, 2), kUnknown},
+                      BadOptionsCase{"BladesTwo", PolygonWith(28, 2), kUnknown},
+                      BadOptionsCase{"BladesTen", PolygonWith(28, 10), kUnknown},
+                      BadOptionsCase{"RotationNaN", PolygonWith(32, 0x7FC00000u), kUnknown},
+                      BadOptionsCase{"RotationInfinite", PolygonWith(32, 0x7F800000u), kUnknown},
+                      BadOptionsCase{"ImageRowPastTheLargestImage", PolygonWith(36, 16384),
+                                     kUnknown}),
     CaseName());
 
 TEST_F(OptionsTest, ALargerStructFromANewerHeaderIsRead) {

@@ -20,6 +20,7 @@
 #include "footprint.h"
 #include "gpu_frame.h"
 #include "lumisk_cpu.h"
+#include "options.h"
 #include "test_images.h"
 
 namespace {
@@ -99,8 +100,7 @@ std::vector<Rgba> GpuBlur(const reference::Image& image, const reference::Settin
                           const ORBIQ::LUMISK_OPTIONS& options) {
   gpu::Frame frame;
   frame.Load(image, settings, options.precision, options.alpha);
-  EXPECT_EQ(frame.Render(options.footprint, options.encoding, options.fields, options.occlusion),
-            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(frame.Render(options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadOutput();
 }
 
@@ -214,7 +214,8 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathWhateverThePlan) {
        {ORBIQ::cpu::kCellBytes, 2}},
   };
   const ORBIQ::LUMISK_OPTIONS options = OptionsOf(GetParam(), ORBIQ::LUMISK_ENCODING_LINEAR);
-  const ORBIQ::Footprint& library = *ORBIQ::FootprintFor(footprint);
+  ORBIQ::FrameRequest request;
+  ASSERT_EQ(ORBIQ::ReadOptions(options, request), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   for (const PlanCase& frame : cases) {
     const reference::Settings settings{frame.maxRadius, ExponentFor(precision)};
     const std::vector<Rgba> gpu = GpuBlur(frame.image, settings, options);
@@ -233,13 +234,47 @@ TEST_P(CpuEngineTest, AgreesWithTheVulkanPathWhateverThePlan) {
       cpuFrame.outputRowBytes = width * sizeof(Rgba);
       cpuFrame.maxRadius = int(settings.maxRadius);
       cpuFrame.scaleExponent = settings.scaleExponent;
-      engine.Render(cpuFrame, {&library, precision, ORBIQ::LUMISK_ENCODING_LINEAR, options.fields,
-                               fields == Fields::kOccluded, alpha == ORBIQ::LUMISK_ALPHA_ON});
+      engine.Render(cpuFrame, request);
       EXPECT_EQ(Differences(cpu, gpu, true, frame.image.width), "")
           << frame.name << " on " << threads << " threads";
     }
   }
 }
+
+// Each count of blades at rotations that leave edges flat, upright or at
+// neither, on a whole frame and on one that starts at another row of the
+// image, in one field and occluded, on one thread and several.
+class CpuEnginePolygonTest : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(CpuEnginePolygonTest, AgreesWithTheVulkanPath) {
+  const uint32_t blades = GetParam();
+  const reference::Image image = WithAlpha(HardFrame(41, 29, 7, 5), 3, true);
+  const reference::Settings settings{7, ExponentFor(ORBIQ::LUMISK_PRECISION_32)};
+  for (float rotation : {0.0f, 13.0f, 22.5f, 217.3f})
+    for (uint32_t imageRow : {0u, 1001u})
+      for (const Fields fields : {Fields::kSingle, Fields::kOccluded}) {
+        ORBIQ::LUMISK_OPTIONS options =
+            OptionsOf({ORBIQ::LUMISK_FOOTPRINT_POLYGON, ORBIQ::LUMISK_PRECISION_32, fields,
+                       ORBIQ::LUMISK_ALPHA_ON},
+                      ORBIQ::LUMISK_ENCODING_LINEAR);
+        options.blades = blades;
+        options.rotation = rotation;
+        options.imageRow = imageRow;
+        const std::vector<Rgba> gpu = GpuBlur(image, settings, options);
+        for (uint32_t threads : {1u, 5u})
+          EXPECT_EQ(Differences(cpu_test::CpuBlur(image, settings, options, threads), gpu, true,
+                                image.width),
+                    "")
+              << rotation << " degrees from image row " << imageRow
+              << (fields == Fields::kOccluded ? ", occluded" : "") << " on " << threads
+              << " threads";
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blades, CpuEnginePolygonTest, testing::Range(3u, 10u),
+                         [](const testing::TestParamInfo<uint32_t>& blades) {
+                           return std::to_string(blades.param) + "Blades";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Everything, CpuEngineTest,

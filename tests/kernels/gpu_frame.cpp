@@ -39,6 +39,10 @@ ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint) {
   return Render(footprint, ORBIQ::LUMISK_ENCODING_GAMMA);
 }
 
+ORBIQ::LUMISK_RETURN_CODE Frame::Render(const ORBIQ::LUMISK_OPTIONS& options) {
+  return ORBIQ::Lumisk_RenderWithOptions(desc, options);
+}
+
 ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
                                         ORBIQ::LUMISK_FIELDS fields,
                                         ORBIQ::LUMISK_OCCLUSION occlusion) {
@@ -46,12 +50,28 @@ ORBIQ::LUMISK_RETURN_CODE Frame::Render(kit::Footprint footprint, ORBIQ::LUMISK_
       desc, kit::OptionsFor(footprint, precision_, encoding, fields, occlusion, alpha_));
 }
 
+// A grid's elements: its own buffer's, or where it is a plane of grid A's
+// (or the near grid A's) buffer, that plane's; the cells of one grid either way.
+std::vector<Sums> Frame::GridElements(ORBIQ::GridId grid) {
+  const ORBIQ::LumiskState& state = *desc.state;
+  const bool plane = !state.grids[grid];
+  const int base = grid < ORBIQ::kNearGridA ? ORBIQ::kGridA : ORBIQ::kNearGridA;
+  std::vector<Sums> elements = ReadSums(device(), context(), state.grids[plane ? base : grid]);
+  const size_t perCell = precision_ == ORBIQ::LUMISK_PRECISION_64 ? 2 : 1;
+  const size_t stride = size_t{state.planeCells} * perCell;
+  const size_t first = plane ? size_t(grid - base) * stride : 0;
+  const size_t cells = size_t{state.bufferWidth} * state.bufferHeight * perCell;
+  if (elements.size() < first + cells) return {};
+  return std::vector<Sums>(elements.begin() + std::ptrdiff_t(first),
+                           elements.begin() + std::ptrdiff_t(first + cells));
+}
+
 std::vector<Sums> Frame::ReadAccumulation(ORBIQ::GridId grid) {
-  return ReadSums(device(), context(), desc.state->grids[grid]);
+  return GridElements(grid);
 }
 
 std::vector<Sums64> Frame::ReadAccumulation64(ORBIQ::GridId grid) {
-  return Cells64(ReadSums(device(), context(), desc.state->grids[grid]));
+  return Cells64(GridElements(grid));
 }
 
 std::vector<Rgba> Frame::ReadOutput() {

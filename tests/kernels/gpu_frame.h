@@ -32,6 +32,8 @@ class Frame {
             ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF);
   // The footprint's frame call at 32 bits; at 64 Lumisk_RenderWithOptions with gamma.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint);
+  // Lumisk_RenderWithOptions with these, on the last Load's resize.
+  ORBIQ::LUMISK_RETURN_CODE Render(const ORBIQ::LUMISK_OPTIONS& options);
   // Lumisk_RenderWithOptions at the precision and alpha of the last Load.
   ORBIQ::LUMISK_RETURN_CODE Render(kit::Footprint footprint, ORBIQ::LUMISK_ENCODING encoding,
                                    ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE,
@@ -47,6 +49,8 @@ class Frame {
   ORBIQ::LUMISK_DESC desc;
 
  private:
+  std::vector<Sums> GridElements(ORBIQ::GridId grid);
+
   kit::VulkanDevice device_;
   kit::FrameTextures textures_;
   ORBIQ::LUMISK_PRECISION precision_ = ORBIQ::LUMISK_PRECISION_32;

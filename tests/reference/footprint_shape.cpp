@@ -47,6 +47,18 @@ ShapePart Octagon(int n, float share, float scale) {
   return part;
 }
 
+// `share` of a unit weight flat over the polygon of whole radius n.
+ShapePart Polygon(const PolygonPlace& place, int n, float share, float scale) {
+  ShapePart part{0.0f, 0.0, n + 2, {}};
+  for (int j = -(n + 2); j <= n + 2; ++j)
+    for (int i = -(n + 2); i <= n + 2; ++i)
+      if (InsideSnappedPolygon(place, n, i, j)) part.offsets.push_back({i, j, 1});
+  const auto pixels = static_cast<int64_t>(part.offsets.size());
+  part.factor = scale * share / static_cast<float>(pixels);
+  part.share = double(share) / double(pixels);
+  return part;
+}
+
 }  // namespace
 
 int WholeRadius(float coc, uint32_t maxRadius) {
@@ -59,7 +71,7 @@ float FractionalRadius(float coc, uint32_t maxRadius) {
 }
 
 std::vector<ShapePart> PixelShape(kit::Footprint footprint, float coc, uint32_t maxRadius,
-                                  float scale, bool near) {
+                                  float scale, bool near, const PolygonPlace* polygon) {
   switch (footprint) {
     case ORBIQ::LUMISK_FOOTPRINT_TENT:
     case ORBIQ::LUMISK_FOOTPRINT_BLOCK: return {Tent(WholeRadius(coc, maxRadius), scale)};
@@ -71,6 +83,15 @@ std::vector<ShapePart> PixelShape(kit::Footprint footprint, float coc, uint32_t 
       std::vector<ShapePart> parts;
       for (const auto& [whole, share] : {std::pair{n, 1.0f - t}, std::pair{n + 1, t}})
         if (share != 0.0f) parts.push_back(Octagon(whole, share, scale));
+      return parts;
+    }
+    case ORBIQ::LUMISK_FOOTPRINT_POLYGON: {
+      const float radius = FractionalRadius(coc, maxRadius);
+      const int n = static_cast<int>(radius);
+      const float t = radius - static_cast<float>(n);
+      std::vector<ShapePart> parts;
+      for (const auto& [whole, share] : {std::pair{n, 1.0f - t}, std::pair{n + 1, t}})
+        if (share != 0.0f) parts.push_back(Polygon(*polygon, whole, share, scale));
       return parts;
     }
   }

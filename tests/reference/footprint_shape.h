@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "footprints.h"
+#include "polygon_raster.h"
 
 namespace reference {
 
@@ -37,9 +38,11 @@ float FractionalRadius(float coc, uint32_t maxRadius);
 // the exponent), one a shape: the tent of its whole radius; the box of its
 // whole radius, whose value in the near field carries a unit weight; the
 // octagon of its whole radius, or for a fractional radius n + t the octagons
-// of n and n + 1 with shares 1 - t and t. A block's pixel spreads the tent.
+// of n and n + 1 with shares 1 - t and t; the polygon as the octagon, at the
+// place `polygon` gives. A block's pixel spreads the tent.
 std::vector<ShapePart> PixelShape(kit::Footprint footprint, float coc, uint32_t maxRadius,
-                                  float scale, bool near = false);
+                                  float scale, bool near = false,
+                                  const PolygonPlace* polygon = nullptr);
 
 // The far field's fill behind a pixel: a box of maxRadius with a unit weight.
 ShapePart FillShape(uint32_t maxRadius, float scale);

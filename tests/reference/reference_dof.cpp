@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "footprint_shape.h"
+#include "polygon_raster.h"
 
 namespace reference {
 namespace {
@@ -105,8 +106,9 @@ void AddPixel(Accumulator& acc, kit::Footprint footprint, int64_t x, int64_t y, 
     AddPart(acc, x, y, FillShape(acc.settings.maxRadius, Scale(acc)), color);
     return;
   }
-  for (const ShapePart& part :
-       PixelShape(footprint, coc, acc.settings.maxRadius, Scale(acc), acc.field == Field::kNear))
+  const PolygonPlace place = {acc.settings.polygon, acc.settings.imageRow + uint32_t(y)};
+  for (const ShapePart& part : PixelShape(footprint, coc, acc.settings.maxRadius, Scale(acc),
+                                          acc.field == Field::kNear, &place))
     AddPart(acc, x, y, part, color);
 }
 

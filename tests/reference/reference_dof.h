@@ -9,6 +9,8 @@
 
 #include "footprints.h"
 #include "lumisk.h"
+#include "polygon_raster.h"
+#include "polygon_shape.h"
 
 namespace reference {
 
@@ -22,6 +24,11 @@ struct Image {
 struct Settings {
   uint32_t maxRadius = 0;
   int32_t scaleExponent = 16;
+  // The polygon's, by default that of the options' default blades and
+  // rotation, and the whole image's row of the frame's first row.
+  ORBIQ::PolygonShape polygon =
+      PolygonShapeOf(ORBIQ::LUMISK_OPTIONS{}.blades, ORBIQ::LUMISK_OPTIONS{}.rotation, false);
+  uint32_t imageRow = 0;
 };
 
 // The accumulation grid after integration: (width + 2p) x (height + 2p)

@@ -66,6 +66,10 @@ class RecordedUnorderedAccessView final : public RecordedChild<ID3D11UnorderedAc
   void STDMETHODCALLTYPE GetResource(ID3D11Resource** resource) override;
   void STDMETHODCALLTYPE GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* desc) override;
 
+  // Without the query GetResource records, or its reference.
+  const ID3D11Resource* resource() const { return resource_; }
+  const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc() const { return desc_; }
+
  private:
   ID3D11Resource* resource_;
   D3D11_UNORDERED_ACCESS_VIEW_DESC desc_;

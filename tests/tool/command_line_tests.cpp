@@ -145,8 +145,6 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
     EXPECT_NE(blur.find(text), std::string::npos) << text;
   // Every footprint, in the synopsis and described under --variant.
   EXPECT_NE(blur.find("[--variant " + VariantNames("|", "|") + "]"), std::string::npos);
-  for (const kit::FootprintEntry& entry : kit::Footprints())
-    EXPECT_NE(blur.find(std::string(entry.name).append(": ")), std::string::npos) << entry.name;
   // The demo's sheet, described in the order it lays the footprints out, its
   // lines joined.
   std::string demo;
@@ -159,6 +157,9 @@ TEST(CommandLine, HelpReadsLikeAManualPage) {
   std::string joined;
   std::istringstream blurWords(blur);
   for (std::string word; blurWords >> word;) joined.append(" ").append(word);
+  for (const kit::FootprintEntry& entry : kit::Footprints())
+    EXPECT_NE(joined.find(std::string(" ").append(entry.name).append(": ")), std::string::npos)
+        << entry.name;
   for (const char* text :
        {"a device, a named pipe, a socket or a folder is refused before any decoder sees it",
         "must be finite and at most 1e+08 in magnitude",

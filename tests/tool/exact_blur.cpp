@@ -15,9 +15,11 @@ using Spread = std::vector<std::pair<std::array<int, 2>, double>>;
 
 // The footprint one pixel spreads on its own, its weights exact; a block
 // pixel does so where its block is not merged.
-Spread PixelFootprint(kit::Footprint footprint, float coc, uint32_t maxRadius) {
+Spread PixelFootprint(kit::Footprint footprint, float coc, uint32_t maxRadius,
+                      const reference::PolygonPlace* polygon = nullptr) {
   Spread spread;
-  for (const reference::ShapePart& part : reference::PixelShape(footprint, coc, maxRadius, 1.0f))
+  for (const reference::ShapePart& part :
+       reference::PixelShape(footprint, coc, maxRadius, 1.0f, false, polygon))
     for (const reference::WeightedOffset& offset : part.offsets)
       spread.push_back({{offset.dx, offset.dy}, part.share * double(offset.weight)});
   return spread;
@@ -79,7 +81,8 @@ void AddBlocks(Accumulation& acc, const std::vector<float>& rgb, const std::vect
 }  // namespace
 
 std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<float>& coc, int width,
-                           int height, kit::Footprint footprint, uint32_t maxRadius) {
+                           int height, kit::Footprint footprint, uint32_t maxRadius,
+                           const ORBIQ::PolygonShape& polygon) {
   Accumulation acc{width, height, std::vector<Rgb>(size_t(width) * height, Rgb{}),
                    std::vector<double>(size_t(width) * height, 0.0)};
   if (footprint == ORBIQ::LUMISK_FOOTPRINT_BLOCK) {
@@ -88,7 +91,9 @@ std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<floa
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const size_t pixel = size_t(y) * width + x;
-        acc.Add(x, y, PixelFootprint(footprint, coc[pixel], maxRadius), ColourAt(rgb, pixel));
+        const reference::PolygonPlace place = {polygon, uint32_t(y)};
+        acc.Add(x, y, PixelFootprint(footprint, coc[pixel], maxRadius, &place),
+                ColourAt(rgb, pixel));
       }
   }
   for (size_t i = 0; i < acc.sums.size(); ++i)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "footprints.h"
+#include "polygon_raster.h"
 
 namespace tool_test {
 
@@ -25,10 +26,14 @@ using Rgb = std::array<double, 3>;
 // spreads tents from 2 x 2 blocks at even coordinates: one whose four pixels
 // (the last column or row repeated at an odd size) all have |coc| above 2 is
 // one tent from its top-left pixel with their mean colour and largest
-// radius, any other its pixels one by one. One field: the coc's sign is
-// ignored.
+// radius, any other its pixels one by one. The polygon spreads as the
+// octagon does, over the snapped polygon of its row (polygon_raster.h), row 0
+// the whole image's first. One field: the coc's sign is ignored.
 std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<float>& coc, int width,
-                           int height, kit::Footprint footprint, uint32_t maxRadius);
+                           int height, kit::Footprint footprint, uint32_t maxRadius,
+                           const ORBIQ::PolygonShape& polygon = reference::PolygonShapeOf(
+                               ORBIQ::LUMISK_OPTIONS{}.blades, ORBIQ::LUMISK_OPTIONS{}.rotation,
+                               false));
 
 // 10 log10(peak^2 / mean squared error) over every channel of every pixel;
 // infinite when the two agree exactly.

@@ -9,11 +9,18 @@
 #include "cpu_effect.h"
 #include "footprints.h"
 #include "frame_canvas.h"
+#include "part_scenes.h"
 #include "row_bands.h"
 #include "scale_exponent.h"
 #include "tile_plan.h"
 
 namespace {
+
+using tool_test::kHeptagon;
+using tool_test::kNearBarRadius;
+using tool_test::MakeScene;
+using tool_test::NearBarScene;
+using Scene = tool_test::PartScene;
 
 using lumisk_tool::RowBand;
 
@@ -75,32 +82,6 @@ TEST(RowBands, ALargeFrameTakesAFractionOfItsColourInSpareRowsAndASmallOneItsHei
   EXPECT_EQ(lumisk_tool::SpareRowsFor(1920, 1080, apron), 1080u);
 }
 
-struct Scene {
-  lumisk_tool::RgbaImage colour;
-  lumisk_tool::ScalarImage coc;
-};
-
-// Colours that differ per pixel, bright spots, radii up to past maxRadius,
-// patches above 2 for the block footprint to merge, and bands in front of
-// the focus plane (negative) for near and far fields.
-Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius, bool alpha) {
-  Scene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
-  scene.colour.storage.alpha = alpha;
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t i = y * width + x;
-      const float a = alpha ? float((x * 3 + y) % 5) / 4.0f : 1.0f;
-      const float bright = (x % 11 == 4 && y % 7 == 2) ? 12.0f : 1.0f;
-      scene.colour.At(x, y) = {bright * a * float(i * 7 % 13) / 4.0f, a * float(i * 5 % 11) / 10.0f,
-                               a * float((x + 2 * y) % 9) / 8.0f, a};
-      const bool patch = (x / 6 + y / 5) % 3 == 0;
-      const float radius = patch ? 2.5f + float((x * y) % 5)
-                                 : float((x * 3 + y * 7) % 23) * float(maxRadius + 2) / 22.0f;
-      scene.coc.At(x, y) = (x + y) % 17 < 6 ? -radius : radius;
-    }
-  return scene;
-}
-
 struct Fields {
   ORBIQ::LUMISK_FIELDS fields;
   ORBIQ::LUMISK_OCCLUSION occlusion;
@@ -121,11 +102,13 @@ void ExpectBandsAreTheWholeFrame(const Scene& scene, uint32_t maxRadius, kit::Fo
   const uint32_t width = scene.colour.width, height = scene.colour.height;
   const int32_t exponent =
       ORBIQ::ChooseScaleExponent(lumisk_tool::FrameBounds(footprint, precision, scene.colour,
-                                                          scene.coc, maxRadius, fields.fields))
+                                                          scene.coc, maxRadius, fields.fields,
+                                                          lumisk_tool::PolygonOf(kHeptagon)))
           .exponent;
   lumisk_tool::CpuEffect effect(4);
   effect.Start({width, height, maxRadius, precision, fields.fields, fields.occlusion,
-                scene.colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF});
+                scene.colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF,
+                lumisk_tool::ApertureFor(footprint, kHeptagon)});
   const lumisk_tool::Frame whole =
       effect.Render(scene.colour, scene.coc, footprint, encoding, exponent);
   const uint32_t apron = lumisk_tool::BandApron(maxRadius, fields.occlusion);
@@ -176,18 +159,11 @@ TEST(BandedFrame, IsBitIdenticalWithAlphaAndInGammaEncoding) {
 // cuts footprints of lights up to 2 maxRadius + 2 rows from it, so a band
 // must hold it in its apron however far below the bar its interior starts.
 TEST(BandedFrame, IsBitIdenticalWithOcclusionByANearBarPastTheRadius) {
-  const uint32_t width = 60, height = 400, maxRadius = 20;
-  Scene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const bool bar = y >= 60 && y < 64, light = (x % 7 == 3) && (y % 9 == 4);
-      scene.colour.At(x, y) = light ? lumisk_tool::Rgba{9.0f, 6.0f, 3.0f, 1.0f}
-                                    : lumisk_tool::Rgba{0.2f, 0.25f, 0.3f, 1.0f};
-      scene.coc.At(x, y) = bar ? -200.0f : 14.0f + float((x + y) % 5);
-    }
-  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_FOOTPRINT_BOX}) {
+  const Scene scene = NearBarScene();
+  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_FOOTPRINT_BOX,
+                                   ORBIQ::LUMISK_FOOTPRINT_POLYGON}) {
     SCOPED_TRACE(kit::NameOf(footprint));
-    ExpectBandsAreTheWholeFrame(scene, maxRadius, footprint, ORBIQ::LUMISK_PRECISION_64,
+    ExpectBandsAreTheWholeFrame(scene, kNearBarRadius, footprint, ORBIQ::LUMISK_PRECISION_64,
                                 kEveryFields[2], ORBIQ::LUMISK_ENCODING_LINEAR);
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "reference_dof.h"
 #include "scale_exponent.h"
@@ -24,7 +25,7 @@ ORBIQ::SumBounds Bounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precis
 // The red sum at the centre of a (2r + 1)-wide image whose only red pixel,
 // of brightness m, sits at offset (a, b) with coc c; black pixels add no red.
 int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, int a, int b,
-                    float c) {
+                    float c, uint32_t imageRow = 0) {
   const uint32_t side = 2 * r + 1;
   reference::Image image;
   image.width = image.height = side;
@@ -33,7 +34,9 @@ int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, in
   const size_t pixel = size_t(int(r) + b) * side + size_t(int(r) + a);
   image.color[pixel] = {m, 0.0f, 0.0f, 1.0f};
   image.coc[pixel] = c;
-  const reference::Grid grid = reference::Accumulate(image, {r, e}, footprint);
+  reference::Settings settings{r, e};
+  settings.imageRow = imageRow;
+  const reference::Grid grid = reference::Accumulate(image, settings, footprint);
   return grid.At(r + grid.padding, r + grid.padding)[0];
 }
 
@@ -42,12 +45,19 @@ int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, in
 // The bound is what they add, from above and from below: exact but for
 // single-precision values where one value a pixel rounds, and within a unit
 // an offset (half a unit for each of its two values) where a pixel blends two.
+// A polygon's snapped shape changes with the row: each neighbour also takes
+// the row that adds most, and the bound, which takes every row at once (the
+// pixels a row's polygon may hold, over the fewest any row's has), is within
+// twice what they add.
 TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
   for (kit::Footprint footprint : kit::AllFootprints())
     for (uint32_t r : {0u, 1u, 3u, 6u}) {
       const float m = 3.3f;
       const int32_t e = 14;
       const bool blends = kit::EntryFor(footprint).info.blendsRadii;
+      const bool rows = kit::EntryFor(footprint).info.takesBlades;
+      const std::vector<uint32_t> imageRows =
+          rows ? std::vector<uint32_t>{0, 1, 2, 5, 11, 1000} : std::vector<uint32_t>{0};
       constexpr int kFractions = 16;
       double expected = 0.0, offsets = 0.0;
       for (int b = -int(r); b <= int(r); ++b)
@@ -55,8 +65,10 @@ TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
           int64_t most = 0;
           for (int c = 0; c <= int(r); ++c)
             for (int k = 0; k < (blends && c < int(r) ? kFractions : 1); ++k)
-              most = std::max(most, RedAtCentre(footprint, r, m, e, a, b,
-                                                float(c) + float(k) / float(kFractions)));
+              for (uint32_t imageRow : imageRows)
+                most = std::max(most, RedAtCentre(footprint, r, m, e, a, b,
+                                                  float(c) + float(k) / float(kFractions),
+                                                  imageRow));
           expected += double(most);
           offsets += most > 0 ? 1.0 : 0.0;
         }
@@ -64,7 +76,9 @@ TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
           ORBIQ::WorstCaseSum(Bounds(footprint, ORBIQ::LUMISK_PRECISION_32, r, m), e);
       SCOPED_TRACE(testing::Message() << kit::NameOf(footprint) << " radius " << r);
       EXPECT_GE(bound, expected * (1.0 - 1e-6));
-      EXPECT_LE(bound, blends ? expected + offsets : expected * (1.0 + 1e-6));
+      EXPECT_LE(bound, rows     ? 2.0 * expected
+                       : blends ? expected + offsets
+                                : expected * (1.0 + 1e-6));
     }
 }
 

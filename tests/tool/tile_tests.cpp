@@ -8,11 +8,18 @@
 #include "footprints.h"
 #include "gpu_effect.h"
 #include "grid_geometry.h"
+#include "part_scenes.h"
 #include "precision.h"
 #include "scale_exponent.h"
 #include "tile_plan.h"
 
 namespace {
+
+using tool_test::kHeptagon;
+using tool_test::kNearBarRadius;
+using tool_test::MakeScene;
+using tool_test::NearBarScene;
+using Scene = tool_test::PartScene;
 
 using lumisk_tool::TilePlan;
 using lumisk_tool::TileSpan;
@@ -94,37 +101,23 @@ class ForcedTileLimit {
   ~ForcedTileLimit() { unsetenv("LUMISK_TILE_LIMIT_BYTES"); }
 };
 
-struct Scene {
-  lumisk_tool::RgbaImage colour;
-  lumisk_tool::ScalarImage coc;
-};
-
-// Colours that differ per pixel, and radii with fractions up to maxRadius and
-// beyond (clamped), with patches above 2 for the block footprint to merge and
-// bands in front of the focus plane (negative) for near and far fields.
-Scene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius) {
-  Scene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t i = y * width + x;
-      scene.colour.At(x, y) = {float(i * 7 % 13) / 4.0f, float(i * 5 % 11) / 10.0f,
-                               float((x + 2 * y) % 9) / 8.0f, 1.0f};
-      const bool patch = (x / 6 + y / 5) % 3 == 0;
-      const float radius = patch ? 2.5f + float((x * y) % 5)
-                                 : float((x * 3 + y * 7) % 23) * float(maxRadius + 2) / 22.0f;
-      scene.coc.At(x, y) = (x + y) % 17 < 6 ? -radius : radius;
-    }
-  return scene;
+lumisk_tool::EffectShape ShapeOf(const Scene& scene, uint32_t maxRadius, kit::Footprint footprint,
+                                 ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
+                                 ORBIQ::LUMISK_OCCLUSION occlusion) {
+  return {scene.colour.width,
+          scene.colour.height,
+          maxRadius,
+          precision,
+          fields,
+          occlusion,
+          scene.colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF,
+          lumisk_tool::ApertureFor(footprint, kHeptagon)};
 }
 
-lumisk_tool::Frame Blur(const Scene& scene, uint32_t maxRadius, kit::Footprint footprint,
-                        ORBIQ::LUMISK_PRECISION precision, ORBIQ::LUMISK_FIELDS fields,
-                        ORBIQ::LUMISK_OCCLUSION occlusion, int32_t exponent, size_t& tiles) {
+lumisk_tool::Frame Blur(const lumisk_tool::EffectShape& shape, const Scene& scene,
+                        kit::Footprint footprint, int32_t exponent, size_t& tiles) {
   lumisk_tool::GpuEffect effect;
-  const ORBIQ::LUMISK_ALPHA alpha =
-      scene.colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF;
-  effect.Start(
-      {scene.colour.width, scene.colour.height, maxRadius, precision, fields, occlusion, alpha});
+  effect.Start(shape);
   tiles = effect.tiles().columns.size() * effect.tiles().rows.size();
   return effect.Render(scene.colour, scene.coc, footprint, ORBIQ::LUMISK_ENCODING_LINEAR, exponent);
 }
@@ -155,19 +148,26 @@ void ExpectTilesAreTheWholeFrame(const Scene& scene, uint32_t maxRadius, kit::Fo
                                  std::initializer_list<Tiling> tilings) {
   const int32_t exponent =
       ORBIQ::ChooseScaleExponent(lumisk_tool::FrameBounds(footprint, precision, scene.colour,
-                                                          scene.coc, maxRadius, fields.fields))
+                                                          scene.coc, maxRadius, fields.fields,
+                                                          lumisk_tool::PolygonOf(kHeptagon)))
           .exponent;
+  const lumisk_tool::EffectShape shape =
+      ShapeOf(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion);
+  // A polygon's grid A holds a plane for each of its slopes, each starting
+  // up to 1280 bytes after the last one's end.
+  const uint32_t planes =
+      lumisk_tool::TilePolygonFor(lumisk_tool::ResizeOptions(shape), maxRadius).planes;
+  const uint64_t slack = planes > 1 ? 1280 : 0;
   size_t wholeTiles = 0;
-  const auto whole = Blur(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion,
-                          exponent, wholeTiles);
+  const auto whole = Blur(shape, scene, footprint, exponent, wholeTiles);
   ASSERT_EQ(wholeTiles, 1u);
   for (const Tiling& tiling : tilings) {
     SCOPED_TRACE(testing::Message() << "tiles of " << tiling.width << " x " << tiling.height);
-    const ForcedTileLimit limit(
-        GridBytes(tiling.width, tiling.height, maxRadius, {precision, scene.colour.storage.alpha}));
+    const ForcedTileLimit limit(planes * (GridBytes(tiling.width, tiling.height, maxRadius,
+                                                    {precision, scene.colour.storage.alpha}) +
+                                          slack));
     size_t tiles = 0;
-    const auto tiled = Blur(scene, maxRadius, footprint, precision, fields.fields, fields.occlusion,
-                            exponent, tiles);
+    const auto tiled = Blur(shape, scene, footprint, exponent, tiles);
     EXPECT_GE(tiles, tiling.tiles);
     ASSERT_EQ(tiled.image.pixels.size(), whole.image.pixels.size());
     size_t differing = 0;
@@ -218,18 +218,11 @@ TEST(TiledFrame, IsBitIdenticalToTheWholeFrameWithAlpha) {
 // of rows away, from tiles far below it, unless its coc counts no more than
 // the radius.
 TEST(TiledFrame, IsBitIdenticalWithOcclusionByANearBarPastTheRadius) {
-  const uint32_t width = 60, height = 400, maxRadius = 20;
-  Scene scene{lumisk_tool::RgbaImage(width, height), lumisk_tool::ScalarImage(width, height)};
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const bool bar = y >= 60 && y < 64, light = (x % 7 == 3) && (y % 9 == 4);
-      scene.colour.At(x, y) = light ? lumisk_tool::Rgba{9.0f, 6.0f, 3.0f, 1.0f}
-                                    : lumisk_tool::Rgba{0.2f, 0.25f, 0.3f, 1.0f};
-      scene.coc.At(x, y) = bar ? -200.0f : 14.0f + float((x + y) % 5);
-    }
-  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_FOOTPRINT_BOX}) {
+  const Scene scene = NearBarScene();
+  for (kit::Footprint footprint : {ORBIQ::LUMISK_FOOTPRINT_OCTAGON, ORBIQ::LUMISK_FOOTPRINT_BOX,
+                                   ORBIQ::LUMISK_FOOTPRINT_POLYGON}) {
     SCOPED_TRACE(kit::NameOf(footprint));
-    ExpectTilesAreTheWholeFrame(scene, maxRadius, footprint, ORBIQ::LUMISK_PRECISION_64,
+    ExpectTilesAreTheWholeFrame(scene, kNearBarRadius, footprint, ORBIQ::LUMISK_PRECISION_64,
                                 kEveryFields[2], {{60, 200, 3}, {60, 140, 8}});
   }
 }

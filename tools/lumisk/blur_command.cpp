@@ -78,9 +78,11 @@ void Blur(Effect& effect, const BlurOptions& options, DecodedFrame& in, std::ost
   const RgbaView colour = in.canvas.ColourView();
   const uint32_t maxRadius = options.maxRadius.value_or(DefaultMaxRadius(in.coc));
   const bool layered = options.layered.value_or(IsSigned(in.coc));
+  const std::optional<Aperture> aperture = ApertureFor(options.footprint, options.aperture);
   const ORBIQ::SumBounds bounds =
       FrameBounds(options.footprint, options.precision, colour, in.coc, maxRadius,
-                  layered ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE);
+                  layered ? ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR : ORBIQ::LUMISK_FIELDS_SINGLE,
+                  aperture ? PolygonOf(*aperture) : ORBIQ::DefaultPolygon());
   const bool chosen = !options.scaleExponent;
   const int32_t exponent =
       options.scaleExponent.value_or(ORBIQ::ChooseScaleExponent(bounds).exponent);
@@ -104,8 +106,8 @@ void Blur(Effect& effect, const BlurOptions& options, DecodedFrame& in, std::ost
       layered && options.occlusion ? ORBIQ::LUMISK_OCCLUSION_ON : ORBIQ::LUMISK_OCCLUSION_OFF;
   const ORBIQ::LUMISK_ALPHA alpha =
       colour.storage.alpha ? ORBIQ::LUMISK_ALPHA_ON : ORBIQ::LUMISK_ALPHA_OFF;
-  effect.Start(
-      {colour.width, colour.height, maxRadius, options.precision, bounds.fields, occlusion, alpha});
+  effect.Start({colour.width, colour.height, maxRadius, options.precision, bounds.fields, occlusion,
+                alpha, aperture});
   const TilePlan* tiles = effect.Tiles();
   if (options.verbose && tiles)
     report << "tiles: " << tiles->columns.size() << " x " << tiles->rows.size() << " of "

@@ -10,6 +10,7 @@
 #include "name_choice.h"
 #include "number_checks.h"
 #include "option_names.h"
+#include "polygon_shape.h"
 #include "precision.h"
 #include "tool_error.h"
 
@@ -104,8 +105,26 @@ std::string OcclusionText() {
 
 // What the library is asked for: the footprint, the radius the grids are
 // padded for, the scale and width of its sums, the encoding and the fields.
-void AddEffectOptions(CLI::App& command, BlurOptions& options) {
+void AddEffectOptions(CLI::App& command, BlurOptions& options, BlurCommandLine& line) {
   AddChoice(command, "--variant", options.footprint, FootprintNames(), VariantText());
+  const Aperture defaults;
+  line.blades =
+      command
+          .add_option("--blades", options.aperture.blades,
+                      "The blades of --variant polygon's aperture, 3 to 9: its edges. Default: " +
+                          std::to_string(defaults.blades) + ".")
+          ->type_name("N")
+          ->check(WholeNumberIn(ORBIQ::kFewestBlades, ORBIQ::kMostBlades));
+  line.rotation =
+      command
+          .add_option("--rotation", options.aperture.rotation,
+                      "The angle of --variant polygon's first vertex in degrees, anticlockwise "
+                      "from the image's right; a blade's angle apart is the same polygon. "
+                      "Default: " +
+                          (std::ostringstream() << defaults.rotation).str() +
+                          ", a vertex at the image's right.")
+          ->type_name("DEG")
+          ->check(FiniteNumber());
   const std::string largestRadius = std::to_string(ORBIQ::LUMISK_MAX_RADIUS);
   command
       .add_option("--max-radius", options.maxRadius,
@@ -248,6 +267,15 @@ void CheckOutput(const BlurCommandLine& line, const BlurOptions& options) {
     throw BadUsage("-d applies only to an .exr output, not to " + options.outputPath);
 }
 
+// Only the polygon has blades.
+void CheckAperture(const BlurCommandLine& line, const BlurOptions& options) {
+  if (kit::EntryFor(options.footprint).info.takesBlades) return;
+  for (CLI::Option* option : {line.blades, line.rotation})
+    if (option->count())
+      throw BadUsage(option->get_name() + " applies only to --variant polygon, not to " +
+                     kit::NameOf(options.footprint));
+}
+
 // Only the CPU engine has threads to set; auto may still take it.
 void CheckEngine(const BlurCommandLine& line, const BlurOptions& options) {
   if (line.threads->count() && options.device == Device::kVulkan)
@@ -312,7 +340,7 @@ void AddBlurCommand(CLI::App& app, BlurOptions& options, BlurCommandLine& line) 
   line.command = app.add_subcommand("blur", help::BlurPage());
   line.command->footer(help::BlurFooter());
   CLI::Option* depth = AddFiles(*line.command, options);
-  AddEffectOptions(*line.command, options);
+  AddEffectOptions(*line.command, options, line);
   AddEngineOptions(*line.command, options, line);
   AddOutputOptions(*line.command, options, line);
   AddSequenceOptions(*line.command, options, line);
@@ -322,6 +350,7 @@ void AddBlurCommand(CLI::App& app, BlurOptions& options, BlurCommandLine& line) 
 void FinishBlurOptions(const BlurCommandLine& line, BlurOptions& options) {
   CheckOutput(line, options);
   CheckEngine(line, options);
+  CheckAperture(line, options);
   if (line.frames) options.frames = ParseFrameList(*line.frames);
   CheckReporting(options);
   CheckScaleExponent(options);

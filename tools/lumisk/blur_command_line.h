@@ -17,6 +17,8 @@ struct BlurCommandLine {
   CLI::Option* compression = nullptr;
   CLI::Option* pixelType = nullptr;
   CLI::Option* threads = nullptr;
+  CLI::Option* blades = nullptr;
+  CLI::Option* rotation = nullptr;
   CLI::Option* focusDistance = nullptr;
   CLI::Option* nearPlane = nullptr;
   CLI::Option* farPlane = nullptr;

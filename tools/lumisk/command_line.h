@@ -25,13 +25,14 @@ struct BlurOptions {
   Lens lens;
   DepthStorage depthStorage;
   kit::Footprint footprint = ORBIQ::LUMISK_FOOTPRINT_OCTAGON;  // the nearest to a lens's bokeh
+  Aperture aperture;                                           // the polygon's blades and rotation
   ORBIQ::LUMISK_PRECISION precision = ORBIQ::LUMISK_PRECISION_64;
   ORBIQ::LUMISK_ENCODING encoding = ORBIQ::LUMISK_ENCODING_LINEAR;
   std::optional<bool> layered;  // near and far fields; default: when the coc is signed
   bool occlusion = true;        // at depth edges, wherever the frame is in near and far fields
   ExrCompression exrCompression = kDefaultExrCompression;  // for an EXR output
-  std::optional<PixelType> pixelType;    // of an EXR output; default: the colour's
-  std::optional<uint32_t> maxRadius;     // default: the image's largest coc, at most LUMISK_MAX_RADIUS
+  std::optional<PixelType> pixelType;  // of an EXR output; default: the colour's
+  std::optional<uint32_t> maxRadius;  // default: the image's largest coc, at most LUMISK_MAX_RADIUS
   std::optional<int32_t> scaleExponent;  // default: ChooseScaleExponent
   Device device = Device::kAuto;
   uint32_t threads = 0;  // the CPU engine's; 0 for every core

@@ -39,8 +39,6 @@ std::optional<double> CpuEffect::RenderCanvas(FrameCanvas& canvas, const ScalarI
     throw ToolError(ExitStatus::kDeviceFailure,
                     "CPU engine: " + std::to_string(canvas.spareRows()) +
                         " spare rows hold no band of the frame");
-  const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(
-      footprint, shape_.precision, encoding, shape_.fields, shape_.occlusion, shape_.alpha);
   const size_t rowBytes = size_t{width} * sizeof(Rgba);
   std::vector<Rgba> kept;  // the rows of the band above that a band's top apron writes over
   const auto start = std::chrono::steady_clock::now();
@@ -58,7 +56,10 @@ std::optional<double> CpuEffect::RenderCanvas(FrameCanvas& canvas, const ScalarI
     frame.cocRowBytes = size_t{width} * sizeof(float);
     frame.output = canvas.Row(band.origin)->data();
     frame.outputRowBytes = rowBytes;
-    CheckReturnCode("Lumisk_RenderCpu", ORBIQ::Lumisk_RenderCpu(engine_, frame, options));
+    // A polygon's lines follow the whole frame's rows, whatever band blurs them.
+    CheckReturnCode(
+        "Lumisk_RenderCpu",
+        ORBIQ::Lumisk_RenderCpu(engine_, frame, FrameOptions(shape_, footprint, encoding, band.origin)));
     std::copy(kept.begin(), kept.end(), canvas.Row(band.origin));
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

@@ -37,12 +37,17 @@ void RunDemo(const DemoOptions& options, std::ostream& report) {
            << BrightestChannel(scene.colour) << ", max radius " << maxRadius << '\n';
 
   const std::unique_ptr<Effect> effect = MakeEffect(Device::kAuto, 0);
-  effect->Start({kWidth, kHeight, maxRadius, precision});
   std::vector<RgbaImage> blurred;
   for (const auto& [name, footprint] : FootprintNames()) {
+    // The polygon as a lens of six blades turned a little from level would
+    // have it.
+    const std::optional<Aperture> aperture = ApertureFor(footprint, {6, 15.0f});
+    effect->Start({kWidth, kHeight, maxRadius, precision, ORBIQ::LUMISK_FIELDS_SINGLE,
+                   ORBIQ::LUMISK_OCCLUSION_OFF, ORBIQ::LUMISK_ALPHA_OFF, aperture});
     // Each footprint gets the finest scale its own sums allow.
-    const ORBIQ::SumBounds bounds = FrameBounds(footprint, precision, scene.colour, coc, maxRadius,
-                                                ORBIQ::LUMISK_FIELDS_SINGLE);
+    const ORBIQ::SumBounds bounds =
+        FrameBounds(footprint, precision, scene.colour, coc, maxRadius, ORBIQ::LUMISK_FIELDS_SINGLE,
+                    aperture ? PolygonOf(*aperture) : ORBIQ::DefaultPolygon());
     const int32_t exponent = ORBIQ::ChooseScaleExponent(bounds).exponent;
     if (options.verbose) ReportScaleExponent(report, bounds, exponent, true);
     WarnAboutScale("demo scene", bounds, exponent, true, false, false);

@@ -14,14 +14,25 @@
 #include "frame_canvas.h"
 #include "image.h"
 #include "lumisk.h"
+#include "polygon_shape.h"
 #include "tile_plan.h"
 
 namespace lumisk_tool {
 
+// A polygon's blades and rotation, for frames of a footprint that takes them.
+struct Aperture {
+  uint32_t blades = ORBIQ::LUMISK_OPTIONS{}.blades;
+  float rotation = ORBIQ::LUMISK_OPTIONS{}.rotation;
+
+  bool operator==(const Aperture&) const = default;
+};
+
 // What a resize is made for: frames of width x height, grids padded for
 // maxRadius, sums of the precision, in one field or in near and far fields,
 // with occlusion at depth edges or not, with the colour's alpha blurred or
-// not. The footprint and the scale exponent are each frame's own.
+// not, and for a polygon's frames its aperture, whose planes its grids hold.
+// The footprint and the scale exponent are each frame's own; a polygon's
+// frames need a shape with its aperture, any other footprint's one without.
 struct EffectShape {
   uint32_t width = 0;
   uint32_t height = 0;
@@ -30,9 +41,26 @@ struct EffectShape {
   ORBIQ::LUMISK_FIELDS fields = ORBIQ::LUMISK_FIELDS_SINGLE;
   ORBIQ::LUMISK_OCCLUSION occlusion = ORBIQ::LUMISK_OCCLUSION_OFF;
   ORBIQ::LUMISK_ALPHA alpha = ORBIQ::LUMISK_ALPHA_OFF;
+  std::optional<Aperture> polygon = std::nullopt;
 
   bool operator==(const EffectShape&) const = default;
 };
+
+// The options of a frame of the footprint in the encoding, on a resize for
+// the shape, whose first row is the frame's imageRow.
+ORBIQ::LUMISK_OPTIONS FrameOptions(const EffectShape& shape, kit::Footprint footprint,
+                                   ORBIQ::LUMISK_ENCODING encoding, uint32_t imageRow = 0);
+
+// The polygon of an aperture, for the bounds on its frames' sums.
+ORBIQ::PolygonShape PolygonOf(const Aperture& aperture);
+
+// The aperture a footprint's frames take from the options: none but for a
+// polygon.
+std::optional<Aperture> ApertureFor(kit::Footprint footprint, const Aperture& options);
+
+// The options of a resize for the shape's frames: the grids of every
+// footprint that needs no planes, or the polygon's of its aperture.
+ORBIQ::LUMISK_OPTIONS ResizeOptions(const EffectShape& shape);
 
 struct Frame {
   RgbaImage image;  // the library's output, in the frame's encoding, alpha 1 or blurred

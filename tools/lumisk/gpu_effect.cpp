@@ -38,9 +38,11 @@ void GpuEffect::Start(const EffectShape& shape) {
     initialized_ = true;
   }
   if (shape_ == shape) return;
-  const std::optional<TilePlan> plan = PlanTiles(
-      shape.width, shape.height, shape.maxRadius,
-      {shape.precision, shape.alpha == ORBIQ::LUMISK_ALPHA_ON}, shape.occlusion, GridLimitBytes());
+  const ORBIQ::LUMISK_OPTIONS resize = ResizeOptions(shape);
+  const std::optional<TilePlan> plan =
+      PlanTiles(shape.width, shape.height, shape.maxRadius,
+                {shape.precision, shape.alpha == ORBIQ::LUMISK_ALPHA_ON}, shape.occlusion,
+                GridLimitBytes(), TilePolygonFor(resize, shape.maxRadius));
   if (!plan)
     throw ToolError(ExitStatus::kDeviceFailure,
                     "Vulkan device: its storage buffers hold no tile with room for footprints "
@@ -51,10 +53,7 @@ void GpuEffect::Start(const EffectShape& shape) {
   plan_ = *plan;
   if (!sameTiles) MakeTileTextures();
   desc_.maxRadius = shape.maxRadius;
-  CheckReturnCode(
-      "Lumisk_ResizeWithOptions",
-      ORBIQ::Lumisk_ResizeWithOptions(
-          desc_, kit::OptionsForEveryFootprint(shape.precision, shape.fields, shape.alpha)));
+  CheckReturnCode("Lumisk_ResizeWithOptions", ORBIQ::Lumisk_ResizeWithOptions(desc_, resize));
   shape_ = shape;
 }
 
@@ -81,8 +80,6 @@ std::optional<double> GpuEffect::RenderCanvas(FrameCanvas& canvas, const ScalarI
                                               int32_t scaleExponent) {
   const EffectShape& shape = shape_.value();
   desc_.scaleExponent = scaleExponent;
-  const ORBIQ::LUMISK_OPTIONS options = kit::OptionsFor(footprint, shape.precision, encoding,
-                                                        shape.fields, shape.occlusion, shape.alpha);
   const RgbaView colour = canvas.ColourView();
   // Straight to the canvas where its output rows hold no colour; else apart,
   // since tiles further down still read the colour the output would go over.
@@ -93,6 +90,8 @@ std::optional<double> GpuEffect::RenderCanvas(FrameCanvas& canvas, const ScalarI
   bool timed = true;
   for (const TileSpan& row : plan_.rows)
     for (const TileSpan& column : plan_.columns) {
+      // A polygon's lines follow the whole frame's rows, whatever tile blurs them.
+      const ORBIQ::LUMISK_OPTIONS options = FrameOptions(shape, footprint, encoding, row.origin);
       const std::vector<kit::Rgba> tile =
           RenderTile(colour, coc, column.origin, row.origin, options, milliseconds, timed);
       for (uint32_t y = row.begin; y < row.end; ++y)

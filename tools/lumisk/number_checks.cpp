@@ -41,4 +41,20 @@ CLI::Validator NumberAboveZero(bool infinityAllowed) {
       "");
 }
 
+CLI::Validator FiniteNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        size_t used = 0;
+        double value = std::numeric_limits<double>::quiet_NaN();
+        try {
+          value = std::stod(text, &used);
+        } catch (const std::exception&) {
+          used = 0;
+        }
+        if (!text.empty() && used == text.size() && std::isfinite(value)) return "";
+        return text + " is not a finite number";
+      },
+      "");
+}
+
 }  // namespace lumisk_tool

@@ -12,4 +12,7 @@ CLI::Validator WholeNumberIn(long long lowest, long long highest);
 // A number above 0: finite, or also infinite where infinityAllowed.
 CLI::Validator NumberAboveZero(bool infinityAllowed);
 
+// Any finite number, in degrees.
+CLI::Validator FiniteNumber();
+
 }  // namespace lumisk_tool

@@ -19,9 +19,9 @@ double BrightestChannel(const RgbaView& image) {
 
 ORBIQ::SumBounds FrameBounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
                              const RgbaView& colour, const ScalarImage& coc, uint32_t maxRadius,
-                             ORBIQ::LUMISK_FIELDS fields) {
+                             ORBIQ::LUMISK_FIELDS fields, const ORBIQ::PolygonShape& polygon) {
   return {footprint, precision, FrameRadii(coc, maxRadius), maxRadius, BrightestChannel(colour),
-          fields};
+          fields,    polygon};
 }
 
 }  // namespace lumisk_tool

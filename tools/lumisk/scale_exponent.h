@@ -7,6 +7,7 @@
 
 #include "footprints.h"
 #include "image.h"
+#include "polygon_shape.h"
 #include "sum_bounds.h"
 
 namespace lumisk_tool {
@@ -20,6 +21,7 @@ double BrightestChannel(const RgbaView& image);
 // the radii its pixels are spread with (FrameRadii) and its brightest channel.
 ORBIQ::SumBounds FrameBounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precision,
                              const RgbaView& colour, const ScalarImage& coc, uint32_t maxRadius,
-                             ORBIQ::LUMISK_FIELDS fields);
+                             ORBIQ::LUMISK_FIELDS fields,
+                             const ORBIQ::PolygonShape& polygon = ORBIQ::DefaultPolygon());
 
 }  // namespace lumisk_tool

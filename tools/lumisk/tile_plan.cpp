@@ -8,6 +8,8 @@
 #include "device_limits.h"
 #include "grid_geometry.h"
 #include "lumisk.h"
+#include "options.h"
+#include "polygon.h"
 #include "precision.h"
 #include "tool_error.h"
 
@@ -50,11 +52,28 @@ uint32_t TileApron(uint32_t maxRadius, ORBIQ::LUMISK_OCCLUSION occlusion) {
   return footprints + blockers + lightEdges;
 }
 
+TilePolygon TilePolygonFor(const ORBIQ::LUMISK_OPTIONS& resize, uint32_t maxRadius) {
+  ORBIQ::FrameRequest request;
+  if (ORBIQ::ReadOptions(resize, request) != ORBIQ::LUMISK_RETURN_CODE_SUCCESS ||
+      !request.footprint->takesBlades)
+    return {};
+  return {static_cast<uint32_t>(request.polygon.planes),
+          uint64_t{maxRadius + 1} * LUMISK_POLYGON_ENTRY_WORDS * 16};
+}
+
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
                                   ORBIQ::SumsKind sums, ORBIQ::LUMISK_OCCLUSION occlusion,
-                                  uint64_t limitBytes) {
+                                  uint64_t limitBytes, const TilePolygon& polygon) {
   const uint32_t apron = TileApron(maxRadius, occlusion);
-  const uint64_t cells = limitBytes / ORBIQ::CellBytes(sums);
+  // A plane of a polygon's grid may start up to 1280 bytes after the last
+  // one ends (src/lumisk_state.cpp).
+  const uint64_t planeBytes = limitBytes / polygon.planes;
+  const uint64_t slack = polygon.planes > 1 ? 1280 : 0;
+  if (planeBytes <= slack) return std::nullopt;
+  const uint64_t cells = (planeBytes - slack) / ORBIQ::CellBytes(sums);
+  // Its table holds every row of the tile.
+  const uint64_t tableRows =
+      polygon.tableRowBytes ? limitBytes / polygon.tableRowBytes : ORBIQ::LUMISK_MAX_SOURCE_SIZE;
   std::optional<TilePlan> best;
   uint64_t bestArea = 0;
   for (uint32_t tileWidth = LongestSide(width, ORBIQ::LUMISK_MAX_SOURCE_SIZE); tileWidth >= 1;
@@ -66,7 +85,9 @@ std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxR
     const uint64_t rowsThatFit = cells / border.width;
     if (rowsThatFit <= border.height) continue;
     const uint32_t tileHeight =
-        LongestSide(height, std::min<uint64_t>(rowsThatFit - border.height, ORBIQ::LUMISK_MAX_SOURCE_SIZE));
+        LongestSide(height, std::min<uint64_t>({rowsThatFit - border.height, tableRows,
+                                                uint64_t{ORBIQ::LUMISK_MAX_SOURCE_SIZE}}));
+    if (tileHeight == 0) continue;
     TilePlan plan{std::min(tileWidth, width), std::min(tileHeight, height),
                   Spans(width, tileWidth, apron), Spans(height, tileHeight, apron)};
     if (plan.columns.empty() || plan.rows.empty()) continue;

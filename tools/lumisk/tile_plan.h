@@ -36,13 +36,25 @@ struct TilePlan {
 // The apron a tile needs at maxRadius, with occlusion at depth edges or without.
 uint32_t TileApron(uint32_t maxRadius, ORBIQ::LUMISK_OCCLUSION occlusion);
 
-// The plan with the least padded grid area in all whose grids each take at
+// The plan with the least padded grid area in all whose grids (and a
+// polygon's planes and table) each take at
 // most limitBytes, their cells as sums says (wider with alpha); the whole
 // frame as one tile when it fits. Nothing when no tile with room inside its
 // aprons fits, of at most the side Lumisk_Resize takes (LUMISK_MAX_SOURCE_SIZE).
+// What a polygon's resize makes beyond grids of one plane: as many planes in
+// grid A as its slopes, each starting where a view may, and a table of runs
+// of tableRowBytes a row of the frame.
+struct TilePolygon {
+  uint32_t planes = 1;
+  uint64_t tableRowBytes = 0;
+};
+
+// What a resize with these options makes, for frames up to maxRadius.
+TilePolygon TilePolygonFor(const ORBIQ::LUMISK_OPTIONS& resize, uint32_t maxRadius);
+
 std::optional<TilePlan> PlanTiles(uint32_t width, uint32_t height, uint32_t maxRadius,
                                   ORBIQ::SumsKind sums, ORBIQ::LUMISK_OCCLUSION occlusion,
-                                  uint64_t limitBytes);
+                                  uint64_t limitBytes, const TilePolygon& polygon = {});
 
 // Lowers the bytes a grid may take, so that tests tile small frames.
 inline constexpr const char* kTileLimitVariable = "LUMISK_TILE_LIMIT_BYTES";

@@ -5,8 +5,10 @@
 #include "frame.h"
 #include "lumisk_state.h"
 #include "options.h"
+#include "recorded_objects.h"
 #include "recording_device.h"
 #include "scenario.h"
+#include "view_range.h"
 
 namespace wine_check {
 namespace {
@@ -81,6 +83,16 @@ class Namer {
     return name.empty() ? kUnnamed : name;
   }
 
+  // The name of an object a step created, a structured buffer's view with
+  // the elements it covers.
+  std::string Created(const void* handle) const {
+    const std::string named = (*this)(handle);
+    const auto* view = device_.FindAs<const lumisk_test::RecordedUnorderedAccessView>(handle);
+    if (!view) return named;
+    const auto* buffer = device_.FindAs<const lumisk_test::RecordedBuffer>(view->resource());
+    return buffer ? named + ViewRange(view->desc(), buffer->desc()) : named;
+  }
+
  private:
   const RecordingDevice& device_;
   const void* output_;
@@ -142,7 +154,7 @@ bool ExpectedSteps(std::vector<StepRecord>& records, std::string& error) {
       return stop(record.step + " returned " + std::to_string(record.result));
     const std::vector<const TrackedObject*> objects = device.objects();
     for (size_t i = before; i < objects.size(); ++i)
-      record.created.push_back(name(objects[i]->handle()));
+      record.created.push_back(name.Created(objects[i]->handle()));
     if (RendersFrame(step.call) && !PlanOf(step, desc, name, record))
       return stop(record.step + ": its options do not read");
     records.push_back(std::move(record));

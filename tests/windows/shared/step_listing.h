@@ -3,7 +3,9 @@
 // fields separated by tabs:
 //   step      <Describe(step)>
 //   result    <LUMISK_RETURN_CODE>
-//   created   <debug name>             each object the call created, in order
+//   created   <debug name>[<range>]    each object the call created, in order,
+//                                      a structured buffer's view with its
+//                                      ViewRange (view_range.h)
 //   cleared   <debug name of the view> each clear, in order
 //   dispatch  <kernel> <x> <y> <z> <u0> ... <u7>
 //   end

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "debug_name.h"
+#include "view_range.h"
 
 namespace wine_check {
 
@@ -28,10 +29,25 @@ StepRecord CallRecorder::End() {
   recording_ = false;
   StepRecord record;
   for (const CreatedObject& created : CreatedInCall())
-    record.created.push_back(ListedName(created.object));
+    record.created.push_back(CreatedName(created.object));
   record.cleared = std::move(cleared_);
   record.dispatches = std::move(dispatches_);
   return record;
+}
+
+std::string CallRecorder::CreatedName(ID3D11DeviceChild* object) {
+  const std::string named = ListedName(object);
+  ComPtr<ID3D11UnorderedAccessView> view;
+  if (FAILED(object->QueryInterface(IID_PPV_ARGS(&view)))) return named;
+  ComPtr<ID3D11Resource> resource;
+  view->GetResource(&resource);
+  ComPtr<ID3D11Buffer> buffer;
+  if (!resource || FAILED(resource.As(&buffer))) return named;
+  D3D11_UNORDERED_ACCESS_VIEW_DESC viewDesc = {};
+  view->GetDesc(&viewDesc);
+  D3D11_BUFFER_DESC bufferDesc = {};
+  buffer->GetDesc(&bufferDesc);
+  return named + ViewRange(viewDesc, bufferDesc);
 }
 
 std::span<const CreatedObject> CallRecorder::CreatedInCall() const {

@@ -38,6 +38,9 @@ class CallRecorder final : public DeviceCallSink {
   StepRecord End();
   // The objects the last call created.
   std::span<const CreatedObject> CreatedInCall() const;
+  // How the listing names an object a call created: a structured buffer's
+  // view with the elements it covers.
+  static std::string CreatedName(ID3D11DeviceChild* object);
 
   // Drops every reference the recorder holds, the last object first. The
   // objects someone else still held then: "Lumisk grid A (1 reference left)";

@@ -10,8 +10,20 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// Empty when the view is one the rule holds for, else what is wrong with it.
-std::string BufferViewProblem(ID3D11UnorderedAccessView* view) {
+// Whether the name is that of grid B's or C's view, near or far: in a
+// polygon's resize those are views of its planes in grid A's buffer.
+bool IsPlaneView(const std::string& name) {
+  for (const std::string ending : {"grid B view", "grid C view"})
+    if (name.size() >= ending.size() &&
+        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      return true;
+  return false;
+}
+
+// Empty when the view is one the rule holds for, else what is wrong with it:
+// a view of a structured buffer covers it, or for a plane's view one plane
+// past the first of the buffer's.
+std::string BufferViewProblem(ID3D11UnorderedAccessView* view, const std::string& name) {
   D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
   view->GetDesc(&desc);
   if (desc.ViewDimension != D3D11_UAV_DIMENSION_BUFFER) return "";
@@ -25,8 +37,12 @@ std::string BufferViewProblem(ID3D11UnorderedAccessView* view) {
   if (bufferDesc.StructureByteStride == 0) return "a view of a structured buffer of stride 0";
   if (desc.Format != DXGI_FORMAT_UNKNOWN)
     return "a structured view of format " + std::to_string(static_cast<unsigned>(desc.Format));
+  const uint64_t first = uint64_t{desc.Buffer.FirstElement} * bufferDesc.StructureByteStride;
   const uint64_t seen = uint64_t{desc.Buffer.NumElements} * bufferDesc.StructureByteStride;
-  if (desc.Buffer.FirstElement != 0 || seen != bufferDesc.ByteWidth)
+  const bool whole = first == 0 && seen == bufferDesc.ByteWidth;
+  const bool plane =
+      seen > 0 && first >= seen && first + seen <= bufferDesc.ByteWidth && IsPlaneView(name);
+  if (!whole && !plane)
     return "a view of elements " + std::to_string(desc.Buffer.FirstElement) + " to " +
            std::to_string(desc.Buffer.FirstElement + desc.Buffer.NumElements) + " of " +
            std::to_string(bufferDesc.ByteWidth / bufferDesc.StructureByteStride);
@@ -64,7 +80,7 @@ void CheckCreatedObjects(const std::string& step, std::span<const CreatedObject>
     std::string problem;
     ComPtr<ID3D11UnorderedAccessView> view;
     if (SUCCEEDED(created.object->QueryInterface(IID_PPV_ARGS(&view))))
-      problem = BufferViewProblem(view.Get());
+      problem = BufferViewProblem(view.Get(), *name);
     ComPtr<ID3D11ComputeShader> kernel;
     if (SUCCEEDED(created.object->QueryInterface(IID_PPV_ARGS(&kernel))))
       problem = KernelCodeProblem(created, *name);
