@@ -70,6 +70,12 @@ class CellMemory {
   size_t alignment_ = 64;
 };
 
+// A limit on cells of the colour's four lanes, for cells of `lanes`: bytes x
+// lanes / 4, without overflow.
+size_t ForLanes(size_t bytes, int lanes) {
+  return bytes / 4 * size_t(lanes) + bytes % 4 * size_t(lanes) / 4;
+}
+
 }  // namespace
 
 // What one kind of frame needs beyond its images.
@@ -202,7 +208,7 @@ class Storage {
     }
     inputs.threads = key.threads;
     inputs.columnBytes = size_t(layout.slots) * sizeof(Word) * Cell::kLanes;
-    inputs.cellBytes = key.limits.cellBytes;
+    inputs.cellBytes = ForLanes(key.limits.cellBytes, Cell::kLanes);
     inputs.stepRows = key.limits.stepRows;
     return Plan(inputs);
   }

@@ -38,7 +38,9 @@ class Storage;
 // columns. The ring holds the rows a unit's deltas reach and three steps': a
 // frame's memory grows with neither its height nor its threads, and the
 // 64-bit ring of a 4096 x 2160 frame of one octagon field at radius 64 on 15
-// threads takes 85 MB.
+// threads takes 85 MB. The limit is for cells of the colour's four lanes;
+// cells with alpha's fifth take a fourth more (110 MiB by default), so that a
+// frame with alpha keeps the plan of the frame without it.
 inline constexpr size_t kCellBytes = size_t{88} << 20;
 
 struct EngineLimits {
