@@ -48,8 +48,12 @@ bool EffectModel::Resize(const ORBIQ::LUMISK_DESC& desc, const Request& request,
       desc.maxRadius > kLargestRadius)
     return actual == ORBIQ::LUMISK_RETURN_CODE_INVALID_SIZE;
   if (!desc.device) return actual == ORBIQ::LUMISK_RETURN_CODE_NO_DEVICE;
-  Sized made = {desc.sourceWidth, desc.sourceHeight, desc.maxRadius, request.precision,
-                request.alpha == ORBIQ::LUMISK_ALPHA_ON, GridsFor(request)};
+  Sized made = {desc.sourceWidth,
+                desc.sourceHeight,
+                desc.maxRadius,
+                request.precision,
+                request.alpha == ORBIQ::LUMISK_ALPHA_ON,
+                GridsFor(request)};
   if (!GridFitsByteWidth(desc, request)) {
     // Refused without creating a grid, once the old ones are gone; unless a
     // creation before that failed under a fault and left them.

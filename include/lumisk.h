@@ -111,15 +111,16 @@ enum LUMISK_FIELDS : uint32_t {
 enum LUMISK_OCCLUSION : uint32_t {
   LUMISK_OCCLUSION_OFF = 0,
   // Closer to a real lens where depth changes. A bright pixel (red, green or
-  // blue above 1; alpha does not count) takes the signed coc of the nearest of its 3 x 3 neighbours when
-  // that is more than 1 smaller, so a light's edge blurs with the light and
-  // not with the wall behind it. The octagon's and the box's far footprints
-  // are cut by the near and in-focus pixels in front of them, found by scans
-  // along each row and column at a constant cost per pixel (a blocker's coc,
-  // like every pixel's, counts at most maxRadius): a light behind a
-  // near edge comes out cut, as a lens shows it; the light cut off is dropped,
-  // and the fill behind near pixels takes each channel at most 1. The tent
-  // and the block take the first change only. Needs a resize with this option.
+  // blue above 1; alpha does not count) takes the signed coc of the nearest
+  // of its 3 x 3 neighbours when that is more than 1 smaller, so a light's
+  // edge blurs with the light and not with the wall behind it. The octagon's,
+  // the box's and the polygon's far footprints are cut by the near and
+  // in-focus pixels in front of them, found by scans along each row and
+  // column at a constant cost per pixel (a blocker's coc, like every
+  // pixel's, counts at most maxRadius): a light behind a near edge comes out
+  // cut, as a lens shows it; the light cut off is dropped, and the fill
+  // behind near pixels takes each channel at most 1. The tent and the block
+  // take the first change only. Needs a resize with this option.
   LUMISK_OCCLUSION_ON = 1,
 };
 

@@ -101,8 +101,8 @@ class Storage {
              threads == other.threads && limits.cellBytes == other.limits.cellBytes &&
              limits.stepRows == other.limits.stepRows && occluded == other.occluded &&
              blocks == other.blocks && reachPastRadius == other.reachPastRadius &&
-             fields == other.fields && sameLines &&
-             a.lineOrder == b.lineOrder && a.rowOrder == b.rowOrder && imageRow == other.imageRow;
+             fields == other.fields && sameLines && a.lineOrder == b.lineOrder &&
+             a.rowOrder == b.rowOrder && imageRow == other.imageRow;
     }
   };
 

@@ -49,8 +49,8 @@ int Plan::SourceEndFor(int step, int stepRows) const {
   if (step >= steps - 1) return inputs_.height;
   // The units whose reach begins above the step's end (ReachOf).
   const int end = std::min(kept_.end, kept_.begin + (step + 1) * stepRows);
-  int units = std::clamp(end - padding_ + inputs_.maxRadius + inputs_.reachPastRadius, 0,
-                         inputs_.height);
+  int units =
+      std::clamp(end - padding_ + inputs_.maxRadius + inputs_.reachPastRadius, 0, inputs_.height);
   if (inputs_.blocks) units = std::min(inputs_.height, (units + 1) & ~1);
   return units;
 }

@@ -7,8 +7,8 @@
 
 #include "footprint_list.h"
 #include "grid_geometry.h"
-#include "precision.h"
 #include "lumisk_fixture.h"
+#include "precision.h"
 
 namespace lumisk_test {
 namespace {
@@ -40,8 +40,8 @@ TEST_F(FootprintInfoTest, SaysWhatTheFootprintsFramesNeed) {
     // Grids hold a cell of four-word elements at every position of the
     // padded frame (a polygon's a plane for each of its slopes); a polygon's
     // table of runs, also a structured buffer, holds entries for every row.
-    const ORBIQ::GridGeometry grid = ORBIQ::GridFor(desc.sourceWidth, desc.sourceHeight,
-                                                    desc.maxRadius);
+    const ORBIQ::GridGeometry grid =
+        ORBIQ::GridFor(desc.sourceWidth, desc.sourceHeight, desc.maxRadius);
     const uint64_t gridBytes = ORBIQ::GridBytes(grid, ORBIQ::CellBytes(ORBIQ::LUMISK_PRECISION_32));
     uint32_t grids = 0;
     for (const CallRecord* call : device.Creations())

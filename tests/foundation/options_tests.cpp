@@ -154,7 +154,8 @@ TEST_F(OptionsTest, GridsWithAlphaHoldAFifthWordACell) {
     const uint32_t elements = precision == ORBIQ::LUMISK_PRECISION_64 ? 2 : 1;
     size_t grids = 0;
     for (const CallRecord* call : device.Creations()) {
-      if (call->bufferDesc && call->bufferDesc->MiscFlags == D3D11_RESOURCE_MISC_BUFFER_STRUCTURED) {
+      if (call->bufferDesc &&
+          call->bufferDesc->MiscFlags == D3D11_RESOURCE_MISC_BUFFER_STRUCTURED) {
         ++grids;
         EXPECT_EQ(call->bufferDesc->ByteWidth, kCells * elements * 20);
         EXPECT_EQ(call->bufferDesc->StructureByteStride, 20u);
@@ -168,8 +169,7 @@ TEST_F(OptionsTest, GridsWithAlphaHoldAFifthWordACell) {
     device.ClearCalls();
     ASSERT_EQ(ORBIQ::Lumisk_RenderWithOptions(desc, options), ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
     const std::string suffix = precision == ORBIQ::LUMISK_PRECISION_64 ? "Alpha64CS" : "AlphaCS";
-    EXPECT_THAT(CallLines(),
-                ::testing::Contains("CSSetShader(SpreadTent" + suffix + ", null, 0)"));
+    EXPECT_THAT(CallLines(), ::testing::Contains("CSSetShader(SpreadTent" + suffix + ", null, 0)"));
     EXPECT_THAT(CallLines(),
                 ::testing::Contains("CSSetShader(ResolveLinear" + suffix + ", null, 0)"));
   }

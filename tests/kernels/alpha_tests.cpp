@@ -25,13 +25,12 @@ std::vector<Rgba> Blur(const reference::Image& image, const Setting& setting,
   const auto& [footprint, precision, fields] = setting;
   gpu::Frame frame;
   frame.Load(image, {7, precision == ORBIQ::LUMISK_PRECISION_64 ? 40 : 18}, precision, alpha);
-  EXPECT_EQ(
-      frame.Render(footprint, encoding,
-                   fields == Fields::kSingle ? ORBIQ::LUMISK_FIELDS_SINGLE
-                                             : ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
-                   fields == Fields::kOccluded ? ORBIQ::LUMISK_OCCLUSION_ON
-                                               : ORBIQ::LUMISK_OCCLUSION_OFF),
-      ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
+  EXPECT_EQ(frame.Render(footprint, encoding,
+                         fields == Fields::kSingle ? ORBIQ::LUMISK_FIELDS_SINGLE
+                                                   : ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR,
+                         fields == Fields::kOccluded ? ORBIQ::LUMISK_OCCLUSION_ON
+                                                     : ORBIQ::LUMISK_OCCLUSION_OFF),
+            ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   return frame.ReadOutput();
 }
 
@@ -100,13 +99,12 @@ TEST(Alpha, AFrameWhoseAlphaIsNotTheResizesIsRefused) {
     frame.Load(image, {3, 16}, ORBIQ::LUMISK_PRECISION_32, resized);
     const ORBIQ::LUMISK_ALPHA other =
         resized == ORBIQ::LUMISK_ALPHA_ON ? ORBIQ::LUMISK_ALPHA_OFF : ORBIQ::LUMISK_ALPHA_ON;
-    EXPECT_EQ(ORBIQ::Lumisk_RenderWithOptions(
-                  frame.desc, kit::OptionsFor(ORBIQ::LUMISK_FOOTPRINT_TENT,
-                                              ORBIQ::LUMISK_PRECISION_32,
-                                              ORBIQ::LUMISK_ENCODING_LINEAR,
-                                              ORBIQ::LUMISK_FIELDS_SINGLE,
-                                              ORBIQ::LUMISK_OCCLUSION_OFF, other)),
-              ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH);
+    EXPECT_EQ(
+        ORBIQ::Lumisk_RenderWithOptions(
+            frame.desc, kit::OptionsFor(ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_PRECISION_32,
+                                        ORBIQ::LUMISK_ENCODING_LINEAR, ORBIQ::LUMISK_FIELDS_SINGLE,
+                                        ORBIQ::LUMISK_OCCLUSION_OFF, other)),
+        ORBIQ::LUMISK_RETURN_CODE_ALPHA_MISMATCH);
     EXPECT_EQ(frame.Render(ORBIQ::LUMISK_FOOTPRINT_TENT, ORBIQ::LUMISK_ENCODING_LINEAR),
               ORBIQ::LUMISK_RETURN_CODE_SUCCESS);
   }

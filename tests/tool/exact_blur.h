@@ -31,9 +31,9 @@ using Rgb = std::array<double, 3>;
 // the whole image's first. One field: the coc's sign is ignored.
 std::vector<Rgb> ExactBlur(const std::vector<float>& rgb, const std::vector<float>& coc, int width,
                            int height, kit::Footprint footprint, uint32_t maxRadius,
-                           const ORBIQ::PolygonShape& polygon = reference::PolygonShapeOf(
-                               ORBIQ::LUMISK_OPTIONS{}.blades, ORBIQ::LUMISK_OPTIONS{}.rotation,
-                               false));
+                           const ORBIQ::PolygonShape& polygon =
+                               reference::PolygonShapeOf(ORBIQ::LUMISK_OPTIONS{}.blades,
+                                                         ORBIQ::LUMISK_OPTIONS{}.rotation, false));
 
 // 10 log10(peak^2 / mean squared error) over every channel of every pixel;
 // infinite when the two agree exactly.

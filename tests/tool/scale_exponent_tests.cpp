@@ -24,8 +24,8 @@ ORBIQ::SumBounds Bounds(kit::Footprint footprint, ORBIQ::LUMISK_PRECISION precis
 
 // The red sum at the centre of a (2r + 1)-wide image whose only red pixel,
 // of brightness m, sits at offset (a, b) with coc c; black pixels add no red.
-int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, int a, int b,
-                    float c, uint32_t imageRow = 0) {
+int64_t RedAtCentre(kit::Footprint footprint, uint32_t r, float m, int32_t e, int a, int b, float c,
+                    uint32_t imageRow = 0) {
   const uint32_t side = 2 * r + 1;
   reference::Image image;
   image.width = image.height = side;
@@ -66,9 +66,9 @@ TEST(ScaleExponent, WorstCaseSumIsWhatTheMostHarmfulNeighboursAdd) {
           for (int c = 0; c <= int(r); ++c)
             for (int k = 0; k < (blends && c < int(r) ? kFractions : 1); ++k)
               for (uint32_t imageRow : imageRows)
-                most = std::max(most, RedAtCentre(footprint, r, m, e, a, b,
-                                                  float(c) + float(k) / float(kFractions),
-                                                  imageRow));
+                most =
+                    std::max(most, RedAtCentre(footprint, r, m, e, a, b,
+                                               float(c) + float(k) / float(kFractions), imageRow));
           expected += double(most);
           offsets += most > 0 ? 1.0 : 0.0;
         }

@@ -57,9 +57,9 @@ std::optional<double> CpuEffect::RenderCanvas(FrameCanvas& canvas, const ScalarI
     frame.output = canvas.Row(band.origin)->data();
     frame.outputRowBytes = rowBytes;
     // A polygon's lines follow the whole frame's rows, whatever band blurs them.
-    CheckReturnCode(
-        "Lumisk_RenderCpu",
-        ORBIQ::Lumisk_RenderCpu(engine_, frame, FrameOptions(shape_, footprint, encoding, band.origin)));
+    CheckReturnCode("Lumisk_RenderCpu",
+                    ORBIQ::Lumisk_RenderCpu(
+                        engine_, frame, FrameOptions(shape_, footprint, encoding, band.origin)));
     std::copy(kept.begin(), kept.end(), canvas.Row(band.origin));
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
