@@ -172,26 +172,37 @@ void OverCopy(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   ReportGoal(state, Median(cpu) / Median(floor), 2.0);
 }
 
+struct Medians {
+  double first, second;
+};
+
+// Frames of `first` with its options and of `second` with its, alternating,
+// each engine once before, so that neither makes its grids in a timed frame.
+Medians Alternate(benchmark::State& state, CpuFrame& first, const ORBIQ::LUMISK_OPTIONS& options,
+                  CpuFrame& second, const ORBIQ::LUMISK_OPTIONS& otherOptions) {
+  first.Run(options);
+  second.Run(otherOptions);
+  std::vector<double> firsts, seconds;
+  for (auto _ : state) {
+    const double a = first.Run(options), b = second.Run(otherOptions);
+    firsts.push_back(a);
+    seconds.push_back(b);
+    state.SetIterationTime((a + b) * 1e-3);
+  }
+  return {Median(firsts), Median(seconds)};
+}
+
 // Frames with `options` over frames with `other` of one scene on every core,
-// alternating, an engine each so that neither makes its grids anew at every
-// frame; each side's median under its name.
+// an engine each; each side's median under its name.
 void OverOther(benchmark::State& state, const SceneSpec& spec, const ORBIQ::LUMISK_OPTIONS& options,
                const char* name, const ORBIQ::LUMISK_OPTIONS& other, const char* otherName,
                double goal) {
   const auto scene = SharedScene(spec);
   CpuFrame frame(*scene, 0), otherFrame(*scene, 0);
-  frame.Run(options);
-  otherFrame.Run(other);
-  std::vector<double> times, otherTimes;
-  for (auto _ : state) {
-    const double a = frame.Run(options), b = otherFrame.Run(other);
-    times.push_back(a);
-    otherTimes.push_back(b);
-    state.SetIterationTime((a + b) * 1e-3);
-  }
-  state.counters[name] = Median(times);
-  state.counters[otherName] = Median(otherTimes);
-  ReportGoal(state, Median(times) / Median(otherTimes), goal);
+  const Medians medians = Alternate(state, frame, options, otherFrame, other);
+  state.counters[name] = medians.first;
+  state.counters[otherName] = medians.second;
+  ReportGoal(state, medians.first / medians.second, goal);
 }
 
 // The frame with alpha over the same frame without it.
@@ -213,19 +224,11 @@ void PolygonOverOctagon(benchmark::State& state, ORBIQ::LUMISK_OPTIONS polygon,
 void Scaling(benchmark::State& state, ORBIQ::LUMISK_OPTIONS options) {
   const auto scene = SharedScene(Ramp());
   CpuFrame one(*scene, 1), all(*scene, 0);
-  one.Run(options);
-  all.Run(options);
-  std::vector<double> single, every;
-  for (auto _ : state) {
-    const double a = one.Run(options), b = all.Run(options);
-    single.push_back(a);
-    every.push_back(b);
-    state.SetIterationTime((a + b) * 1e-3);
-  }
-  state.counters["one_ms"] = Median(single);
-  state.counters["all_ms"] = Median(every);
+  const Medians medians = Alternate(state, one, options, all, options);
+  state.counters["one_ms"] = medians.first;
+  state.counters["all_ms"] = medians.second;
   state.counters["threads"] = std::max(1u, std::thread::hardware_concurrency());
-  state.SetLabel("speed-up " + std::to_string(Median(single) / Median(every)));
+  state.SetLabel("speed-up " + std::to_string(medians.first / medians.second));
 }
 
 // An engine's first frame, which makes its storage and maps its pages, over

@@ -6,6 +6,7 @@
 
 #include "effect.h"
 #include "image.h"
+#include "lumisk.h"
 
 namespace tool_test {
 
@@ -24,6 +25,19 @@ PartScene MakeScene(uint32_t width, uint32_t height, uint32_t maxRadius, bool al
 // a depth-derived coc does: 60 x 400 at maxRadius 20.
 PartScene NearBarScene();
 inline constexpr uint32_t kNearBarRadius = 20;
+
+// One field, near and far fields, and near and far fields with occlusion.
+struct Fields {
+  ORBIQ::LUMISK_FIELDS fields;
+  ORBIQ::LUMISK_OCCLUSION occlusion;
+  const char* name;
+};
+
+inline constexpr Fields kEveryFields[] = {
+    {ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_OCCLUSION_OFF, "one field"},
+    {ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_OFF, "near and far"},
+    {ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_ON, "occluded"},
+};
 
 // A polygon's frames take a rotated heptagon, none of whose edges is upright
 // or flat: its lines step at rows a part's own row would not place them at.

@@ -16,6 +16,8 @@
 
 namespace {
 
+using tool_test::Fields;
+using tool_test::kEveryFields;
 using tool_test::kHeptagon;
 using tool_test::kNearBarRadius;
 using tool_test::MakeScene;
@@ -81,18 +83,6 @@ TEST(RowBands, ALargeFrameTakesAFractionOfItsColourInSpareRowsAndASmallOneItsHei
   EXPECT_EQ(lumisk_tool::SpareRowsFor(4096, 2160, apron), 2160u);
   EXPECT_EQ(lumisk_tool::SpareRowsFor(1920, 1080, apron), 1080u);
 }
-
-struct Fields {
-  ORBIQ::LUMISK_FIELDS fields;
-  ORBIQ::LUMISK_OCCLUSION occlusion;
-  const char* name;
-};
-
-constexpr Fields kEveryFields[] = {
-    {ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_OCCLUSION_OFF, "one field"},
-    {ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_OFF, "near and far"},
-    {ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_ON, "occluded"},
-};
 
 // The scene blurred whole, and in bands for each count of spare rows, in the
 // encoding: no pixel differs.

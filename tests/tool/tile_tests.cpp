@@ -15,6 +15,8 @@
 
 namespace {
 
+using tool_test::Fields;
+using tool_test::kEveryFields;
 using tool_test::kHeptagon;
 using tool_test::kNearBarRadius;
 using tool_test::MakeScene;
@@ -121,19 +123,6 @@ lumisk_tool::Frame Blur(const lumisk_tool::EffectShape& shape, const Scene& scen
   tiles = effect.tiles().columns.size() * effect.tiles().rows.size();
   return effect.Render(scene.colour, scene.coc, footprint, ORBIQ::LUMISK_ENCODING_LINEAR, exponent);
 }
-
-// One field, near and far fields, and near and far fields with occlusion.
-struct Fields {
-  ORBIQ::LUMISK_FIELDS fields;
-  ORBIQ::LUMISK_OCCLUSION occlusion;
-  const char* name;
-};
-
-constexpr Fields kEveryFields[] = {
-    {ORBIQ::LUMISK_FIELDS_SINGLE, ORBIQ::LUMISK_OCCLUSION_OFF, "one field"},
-    {ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_OFF, "near and far"},
-    {ORBIQ::LUMISK_FIELDS_NEAR_AND_FAR, ORBIQ::LUMISK_OCCLUSION_ON, "occluded"},
-};
 
 // A grid limit that tiles a frame: tiles of about width x height, and at
 // least `tiles` of them.

@@ -1,10 +1,26 @@
 #include "number_checks.h"
 
 #include <cmath>
-#include <limits>
+#include <optional>
 #include <string>
 
 namespace lumisk_tool {
+namespace {
+
+// The number the whole text reads as (std::stod, infinities included), else nothing.
+std::optional<double> NumberOf(const std::string& text) {
+  size_t used = 0;
+  double value = 0.0;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (used != text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
 
 CLI::Validator WholeNumberIn(long long lowest, long long highest) {
   return CLI::Validator(
@@ -26,15 +42,9 @@ CLI::Validator WholeNumberIn(long long lowest, long long highest) {
 CLI::Validator NumberAboveZero(bool infinityAllowed) {
   return CLI::Validator(
       [=](std::string& text) -> std::string {
-        size_t used = 0;
-        double value = std::numeric_limits<double>::quiet_NaN();
-        try {
-          value = std::stod(text, &used);
-        } catch (const std::exception&) {
-          used = 0;
-        }
-        const bool finiteEnough = std::isfinite(value) || (infinityAllowed && value > 0.0);
-        if (used == text.size() && value > 0.0 && finiteEnough) return "";
+        const std::optional<double> value = NumberOf(text);
+        const bool finiteEnough = value && (std::isfinite(*value) || infinityAllowed);
+        if (value && *value > 0.0 && finiteEnough) return "";
         return text +
                (infinityAllowed ? " is not a number above 0" : " is not a finite number above 0");
       },
@@ -44,14 +54,8 @@ CLI::Validator NumberAboveZero(bool infinityAllowed) {
 CLI::Validator FiniteNumber() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
-        size_t used = 0;
-        double value = std::numeric_limits<double>::quiet_NaN();
-        try {
-          value = std::stod(text, &used);
-        } catch (const std::exception&) {
-          used = 0;
-        }
-        if (!text.empty() && used == text.size() && std::isfinite(value)) return "";
+        const std::optional<double> value = NumberOf(text);
+        if (value && std::isfinite(*value)) return "";
         return text + " is not a finite number";
       },
       "");

@@ -37,18 +37,8 @@ int32_t ScaleFor(const CpuFrame& frame, const LUMISK_OPTIONS& options) {
 
 LUMISK_RETURN_CODE Render(LUMISK_CPU_ENGINE* engine, const CpuFrame& input, CpuOutput& output) {
   output.output.assign(input.color.size(), 0.0f);
-  LUMISK_CPU_FRAME frame;
-  frame.width = input.width;
-  frame.height = input.height;
-  frame.maxRadius = input.maxRadius;
-  frame.scaleExponent = output.scaleExponent;
-  frame.color = input.color.data();
-  frame.colorRowBytes = size_t{4} * sizeof(float) * input.width;
-  frame.coc = input.coc.data();
-  frame.cocRowBytes = sizeof(float) * input.width;
-  frame.output = output.output.data();
-  frame.outputRowBytes = frame.colorRowBytes;
-  return Lumisk_RenderCpu(engine, frame, output.options);
+  return Lumisk_RenderCpu(engine, EngineFrameOf(input, output.scaleExponent, output.output.data()),
+                          output.options);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "recorded_objects.h"
 #include "recording_device.h"
 #include "scenario.h"
+#include "texture_desc.h"
 #include "view_range.h"
 
 namespace wine_check {
@@ -34,14 +35,7 @@ struct CallerViews {
 };
 
 ID3D11Texture2D* MakeTexture(RecordingDevice& device, DXGI_FORMAT format, UINT bindFlags) {
-  D3D11_TEXTURE2D_DESC desc = {};
-  desc.Width = kFrameWidth;
-  desc.Height = kFrameHeight;
-  desc.MipLevels = 1;
-  desc.ArraySize = 1;
-  desc.Format = format;
-  desc.SampleDesc.Count = 1;
-  desc.BindFlags = bindFlags;
+  const D3D11_TEXTURE2D_DESC desc = TextureDesc(kFrameWidth, kFrameHeight, format, bindFlags);
   ID3D11Texture2D* texture = nullptr;
   return device.CreateTexture2D(&desc, nullptr, &texture) == S_OK ? texture : nullptr;
 }

@@ -149,4 +149,19 @@ bool ReadCpuFrames(const std::string& path, CpuFrames& frames, std::string& erro
   return true;
 }
 
+ORBIQ::LUMISK_CPU_FRAME EngineFrameOf(const CpuFrame& input, int32_t scaleExponent, float* output) {
+  ORBIQ::LUMISK_CPU_FRAME frame;
+  frame.width = input.width;
+  frame.height = input.height;
+  frame.maxRadius = input.maxRadius;
+  frame.scaleExponent = scaleExponent;
+  frame.color = input.color.data();
+  frame.colorRowBytes = size_t{4} * sizeof(float) * input.width;
+  frame.coc = input.coc.data();
+  frame.cocRowBytes = sizeof(float) * input.width;
+  frame.output = output;
+  frame.outputRowBytes = frame.colorRowBytes;
+  return frame;
+}
+
 }  // namespace wine_check

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lumisk.h"
+#include "lumisk_cpu.h"
 
 namespace wine_check {
 
@@ -36,6 +37,10 @@ struct CpuFrames {
 
 // False, with why, when the file cannot be written or read, or its contents
 // are not such frames.
+// Lumisk_RenderCpu's frame of the input at the scale, rows packed, its
+// output to `output`: four floats a pixel, as the colour has.
+ORBIQ::LUMISK_CPU_FRAME EngineFrameOf(const CpuFrame& input, int32_t scaleExponent, float* output);
+
 bool WriteCpuFrames(const std::string& path, const CpuFrames& frames, std::string& error);
 bool ReadCpuFrames(const std::string& path, CpuFrames& frames, std::string& error);
 

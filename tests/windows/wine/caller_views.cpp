@@ -3,29 +3,18 @@
 #include <vector>
 
 #include "scenario.h"
+#include "texture_desc.h"
 
 namespace wine_check {
 namespace {
 
 using Microsoft::WRL::ComPtr;
 
-D3D11_TEXTURE2D_DESC FrameTexture(DXGI_FORMAT format, D3D11_USAGE usage, UINT bindFlags) {
-  D3D11_TEXTURE2D_DESC desc = {};
-  desc.Width = kFrameWidth;
-  desc.Height = kFrameHeight;
-  desc.MipLevels = 1;
-  desc.ArraySize = 1;
-  desc.Format = format;
-  desc.SampleDesc.Count = 1;
-  desc.Usage = usage;
-  desc.BindFlags = bindFlags;
-  return desc;
-}
-
 bool CreateSource(ID3D11Device* device, DXGI_FORMAT format, const std::vector<float>& texels,
                   UINT texelBytes, ComPtr<ID3D11ShaderResourceView>& view) {
-  const D3D11_TEXTURE2D_DESC desc =
-      FrameTexture(format, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE);
+  D3D11_TEXTURE2D_DESC desc =
+      TextureDesc(kFrameWidth, kFrameHeight, format, D3D11_BIND_SHADER_RESOURCE);
+  desc.Usage = D3D11_USAGE_IMMUTABLE;
   const D3D11_SUBRESOURCE_DATA data = {texels.data(), kFrameWidth * texelBytes, 0};
   ComPtr<ID3D11Texture2D> texture;
   return SUCCEEDED(device->CreateTexture2D(&desc, &data, &texture)) &&
@@ -50,8 +39,8 @@ bool CreateCallerViews(ID3D11Device* device, CallerViews& views) {
                     views.color) ||
       !CreateSource(device, DXGI_FORMAT_R32_FLOAT, coc, sizeof(float), views.coc))
     return false;
-  D3D11_TEXTURE2D_DESC desc = FrameTexture(DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_USAGE_DEFAULT,
-                                           D3D11_BIND_UNORDERED_ACCESS);
+  D3D11_TEXTURE2D_DESC desc = TextureDesc(kFrameWidth, kFrameHeight, DXGI_FORMAT_R32G32B32A32_FLOAT,
+                                          D3D11_BIND_UNORDERED_ACCESS);
   if (FAILED(device->CreateTexture2D(&desc, nullptr, &views.output)) ||
       FAILED(device->CreateUnorderedAccessView(views.output.Get(), nullptr, &views.outputView)))
     return false;

@@ -66,18 +66,8 @@ std::string Difference(const CpuFrame& frame, const CpuOutput& expected,
 LUMISK_RETURN_CODE Render(LUMISK_CPU_ENGINE* engine, const CpuFrame& input,
                           const CpuOutput& expected, std::vector<float>& output) {
   output.assign(input.color.size(), kUnwritten);
-  LUMISK_CPU_FRAME frame;
-  frame.width = input.width;
-  frame.height = input.height;
-  frame.maxRadius = input.maxRadius;
-  frame.scaleExponent = expected.scaleExponent;
-  frame.color = input.color.data();
-  frame.colorRowBytes = size_t{4} * sizeof(float) * input.width;
-  frame.coc = input.coc.data();
-  frame.cocRowBytes = sizeof(float) * input.width;
-  frame.output = output.data();
-  frame.outputRowBytes = frame.colorRowBytes;
-  return Lumisk_RenderCpu(engine, frame, expected.options);
+  return Lumisk_RenderCpu(engine, EngineFrameOf(input, expected.scaleExponent, output.data()),
+                          expected.options);
 }
 
 }  // namespace
